@@ -1,0 +1,29 @@
+#pragma once
+// Assets that scenes name, from content/assets.json:
+//   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
+//    "clips": {"click": {"length": 0.2}, ...}}
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/assets.h"
+
+namespace engine {
+
+class AssetsDb {
+public:
+    // Replaces the assets with those of the file; on failure keeps none and says why.
+    bool load(const std::string& path, std::string* error);
+    const Material* material(std::string_view name) const;
+    const AudioClip* clip(std::string_view name) const;
+    // For tests that build scenes in code.
+    const Material* addMaterial(std::string name, Color color);
+    const AudioClip* addClip(std::string name, float length);
+
+private:
+    std::map<std::string, Material, std::less<>> materials_;
+    std::map<std::string, AudioClip, std::less<>> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// The platform's GameObject and Component, backed by the current runtime's world.
+#include <algorithm>
+
+#include "engine/runtime.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace {
+engine::World& world() { return engine::Runtime::current().world; }
+}  // namespace
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+void GameObject::setName(std::string name) { world().rename(this, std::move(name)); }
+void GameObject::setTag(std::string tag) { world().retag(this, std::move(tag)); }
+void GameObject::SetActive(bool active) { world().setActive(this, active); }
+
+std::string GameObject::path() const {
+    std::string out = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->gameObject()->name() + "/" + out;
+    return out;
+}
+
+Component* GameObject::addComponentImpl(std::unique_ptr<Component> c, uint32_t hooks) {
+    return world().addComponent(this, std::move(c), hooks);
+}
+
+GameObject* GameObject::Create(std::string name) { return world().createObject(std::move(name)); }
+GameObject* GameObject::Find(std::string_view nameOrPath) { return world().find(nameOrPath); }
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    world().findWithTag(tag, out);
+    return out;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    world().findWithTag(tag, out);
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    world().findWithTag(tag, out);
+    return out.empty() ? nullptr : out.front();
+}
+
+void GameObject::Destroy(GameObject* object) { world().destroy(object); }
+void GameObject::Destroy(Component* component) { world().destroy(component); }
+void GameObject::DontDestroyOnLoad(GameObject* object) { world().dontDestroyOnLoad(object); }
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+void Component::setEnabled(bool enabled) { world().setComponentEnabled(this, enabled); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+SequenceHandle Component::startSequence(Sequence sequence) {
+    // As in the engines we follow, an inactive object cannot run sequences.
+    if (!owner_ || !owner_->activeInHierarchy() || destroyed_) return {};
+    return engine::Runtime::current().scheduler.start(std::move(sequence), this);
+}
+
+void Component::stopSequence(SequenceHandle handle) {
+    engine::Runtime::current().scheduler.stop(handle);
+}
+
+void Component::stopAllSequences() { engine::Runtime::current().scheduler.stopOwnedBy(this); }
+
+namespace {
+Sequence delayedCall(std::function<void()> fn, float seconds) {
+    co_await waitSeconds(seconds);
+    fn();
+}
+}  // namespace
+
+SequenceHandle Component::invoke(std::function<void()> fn, float seconds) {
+    return startSequence(delayedCall(std::move(fn), seconds));
+}

@@ -1,0 +1,489 @@
+#include "engine/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Marks the file as ours, so a database of some other program is never mistaken for one.
+constexpr int32_t kApplicationId = 0x436d6450;
+constexpr int kSchemaVersion = 1;
+// Long enough to ride out a checkpoint by another connection, short enough not to stall a frame.
+constexpr int kBusyTimeoutMs = 50;
+
+// `value` has no declared type on purpose: no affinity, so a float stays REAL (keeping -0.0)
+// and an integer stays INTEGER. A NaN float is stored as NULL, as SQLite cannot hold NaN.
+std::string createSchemaSql() {
+    return "BEGIN IMMEDIATE;"
+           "CREATE TABLE prefs (name TEXT NOT NULL, kind TEXT NOT NULL, value,"
+           " PRIMARY KEY (name, kind)) WITHOUT ROWID;"
+           "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+           "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+           "COMMIT;";
+}
+
+constexpr const char* kPutInt =
+    "INSERT INTO prefs (name, kind, value) VALUES (?1, 'int', ?2)"
+    " ON CONFLICT (name, kind) DO UPDATE SET value = excluded.value";
+constexpr const char* kPutFloat =
+    "INSERT INTO prefs (name, kind, value) VALUES (?1, 'float', ?2)"
+    " ON CONFLICT (name, kind) DO UPDATE SET value = excluded.value";
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+bool isUnreadableCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a statement that yields one integer.
+int queryInt(sqlite3* db, const char* sql, int64_t* out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    *out = sqlite3_column_int64(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+// Runs a statement that yields one line of text.
+int queryText(sqlite3* db, const char* sql, std::string* out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    *out = text ? text : "";
+    return SQLITE_OK;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%S", &utc);
+    return buffer;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// A journal left beside a fresh file would be replayed into it, so every companion moves too.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool moveAside(const std::string& path, std::string* target, std::string* error) {
+    const std::string base = path + ".corrupt-" + utcStamp();
+    std::string candidate = base;
+    for (int n = 1;; ++n) {
+        bool taken = exists(candidate);
+        for (const char* companion : kCompanions) taken = taken || exists(candidate + companion);
+        if (!taken) break;
+        candidate = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), candidate.c_str()) != 0) {
+        *error = "cannot rename " + path + " to " + candidate + ": " + std::strerror(errno);
+        return false;
+    }
+    *target = candidate;
+    for (const char* companion : kCompanions) {
+        const std::string from = path + companion;
+        if (!exists(from)) continue;
+        const std::string to = candidate + companion;
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            *error = "moved " + path + " to " + candidate + " but cannot move " + from + ": " +
+                     std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite given a non-database with a -wal beside it would rebuild the -shm before failing;
+// checking the header first moves such a file without anything touched.
+bool lacksSqliteHeader(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return false;
+    char header[16] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return got != sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0;
+}
+
+bool sameFloat(float a, float b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore() = default;
+
+PrefsStore::~PrefsStore() { close(); }
+
+PrefsOpenResult PrefsStore::open(const std::string& path) {
+    close();
+    ints_.clear();
+    floats_.clear();
+    pendingInts_.clear();
+    pendingFloats_.clear();
+    path_ = path;
+
+    PrefsOpenResult result;
+    std::string why;
+    const Attach first = attach(path, &why);
+    if (first == Attach::Ok) {
+        result.ok = true;
+        result.message = why;
+        return result;
+    }
+    if (first == Attach::Failed) {
+        result.message = "cannot open prefs file " + path + ": " + why;
+        return result;
+    }
+
+    std::string target;
+    std::string moveError;
+    if (!moveAside(path, &target, &moveError)) {
+        result.movedAsideTo = target;
+        result.message = "prefs file " + path + " cannot be read (" + why + "); " + moveError;
+        return result;
+    }
+    result.movedAsideTo = target;
+    std::string freshWhy;
+    if (attach(path, &freshWhy) != Attach::Ok) {
+        ints_.clear();
+        floats_.clear();
+        result.message = "prefs file " + path + " cannot be read (" + why + "); moved it to " +
+                         target + " but cannot create a new one: " + freshWhy;
+        return result;
+    }
+    result.ok = true;
+    result.message = "prefs file " + path + " cannot be read (" + why + "); moved it to " + target +
+                     " and started from defaults";
+    return result;
+}
+
+PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why) {
+    if (lacksSqliteHeader(path)) {
+        *why = "file is not a database";
+        return Attach::Unreadable;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        release();
+        return Attach::Failed;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file has proved to be ours, nothing may write to it, not even a checkpoint at close.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    auto sqliteFailure = [&](int code, const std::string& what) {
+        *why = what + ": " + sqlite3_errmsg(db_);
+        release();
+        return isUnreadableCode(code) ? Attach::Unreadable : Attach::Failed;
+    };
+    auto unreadable = [&](const std::string& what) {
+        *why = what;
+        release();
+        return Attach::Unreadable;
+    };
+
+    std::string check;
+    rc = queryText(db_, "PRAGMA quick_check(1)", &check);
+    if (rc != SQLITE_OK) return sqliteFailure(rc, "quick check");
+    if (check != "ok") return unreadable("quick check: " + check);
+
+    int64_t applicationId = 0;
+    int64_t version = 0;
+    int64_t objects = 0;
+    if ((rc = queryInt(db_, "PRAGMA application_id", &applicationId)) != SQLITE_OK ||
+        (rc = queryInt(db_, "PRAGMA user_version", &version)) != SQLITE_OK ||
+        (rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK) {
+        return sqliteFailure(rc, "reading the header");
+    }
+    const bool empty = objects == 0 && applicationId == 0 && version == 0;
+    if (!empty && applicationId != kApplicationId) return unreadable("not a prefs file");
+    if (!empty && version != kSchemaVersion) {
+        return unreadable("unknown prefs schema version " + std::to_string(version));
+    }
+
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (empty) {
+        rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            *why = "creating the table: " + message;
+            release();
+            return isUnreadableCode(rc) ? Attach::Unreadable : Attach::Failed;
+        }
+    }
+
+    // WAL keeps every commit atomic across a kill; NORMAL skips the fsync per commit, which only
+    // power loss would need.
+    std::string journalMode;
+    rc = queryText(db_, "PRAGMA journal_mode = WAL", &journalMode);
+    if (rc != SQLITE_OK) return sqliteFailure(rc, "switching to WAL");
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(rc, "setting synchronous");
+
+    std::string loadWhy;
+    if (!load(&loadWhy)) {
+        *why = loadWhy;
+        const int code = sqlite3_errcode(db_);
+        release();
+        // A table of ours that cannot be queried is as unreadable as a damaged page.
+        return code == SQLITE_ERROR || isUnreadableCode(code) ? Attach::Unreadable : Attach::Failed;
+    }
+
+    const struct {
+        const char* sql;
+        sqlite3_stmt** stmt;
+    } statements[] = {{kPutInt, &putInt_},           {kPutFloat, &putFloat_},
+                      {"BEGIN IMMEDIATE", &begin_}, {"COMMIT", &commit_},
+                      {"ROLLBACK", &rollback_}};
+    for (const auto& s : statements) {
+        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            ints_.clear();
+            floats_.clear();
+            return unreadable(std::string("preparing statements: ") + sqlite3_errmsg(db_));
+        }
+    }
+
+    *why = loadWhy;
+    if (journalMode != "wal") {
+        if (!why->empty()) *why += "; ";
+        *why += "journal mode is " + journalMode + ", not wal";
+    }
+    return Attach::Ok;
+}
+
+bool PrefsStore::load(std::string* why) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name, kind, value FROM prefs", -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) {
+        *why = std::string("reading the table: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    int skipped = 0;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const auto* nameText = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        std::string name(nameText ? nameText : "", static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+        const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+        const std::string_view kind = kindText ? kindText : "";
+        const int type = sqlite3_column_type(stmt.get(), 2);
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            const int64_t value = sqlite3_column_int64(stmt.get(), 2);
+            if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+                ints_.insert_or_assign(std::move(name), static_cast<int32_t>(value));
+                continue;
+            }
+        } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            floats_.insert_or_assign(std::move(name), static_cast<float>(sqlite3_column_double(stmt.get(), 2)));
+            continue;
+        } else if (kind == "float" && type == SQLITE_NULL) {
+            floats_.insert_or_assign(std::move(name), std::numeric_limits<float>::quiet_NaN());
+            continue;
+        }
+        ++skipped;
+    }
+    if (rc != SQLITE_DONE) {
+        *why = std::string("reading the table: ") + sqlite3_errmsg(db_);
+        ints_.clear();
+        floats_.clear();
+        return false;
+    }
+    // Rows we never write are left in the file untouched; one odd row is no reason to drop the rest.
+    if (skipped > 0) *why = "ignored " + std::to_string(skipped) + " rows of unknown kind or type";
+    return true;
+}
+
+void PrefsStore::release() {
+    for (sqlite3_stmt** stmt : {&putInt_, &putFloat_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void PrefsStore::close() {
+    if (!db_) return;
+    // A failed commit here keeps its changes in memory; there is no one left to report to.
+    commit();
+    release();
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t defaultValue) const {
+    const auto it = ints_.find(key);
+    return it == ints_.end() ? defaultValue : it->second;
+}
+
+void PrefsStore::setInt(std::string_view key, int32_t value) {
+    const auto it = ints_.find(key);
+    if (it != ints_.end()) {
+        if (it->second == value) return;  // unchanged values cost no write
+        it->second = value;
+    } else {
+        ints_.emplace(std::string(key), value);
+    }
+    pendingInts_.insert_or_assign(std::string(key), value);
+}
+
+float PrefsStore::getFloat(std::string_view key, float defaultValue) const {
+    const auto it = floats_.find(key);
+    return it == floats_.end() ? defaultValue : it->second;
+}
+
+void PrefsStore::setFloat(std::string_view key, float value) {
+    const auto it = floats_.find(key);
+    if (it != floats_.end()) {
+        if (sameFloat(it->second, value)) return;
+        it->second = value;
+    } else {
+        floats_.emplace(std::string(key), value);
+    }
+    pendingFloats_.insert_or_assign(std::string(key), value);
+}
+
+bool PrefsStore::hasKey(std::string_view key) const {
+    return ints_.find(key) != ints_.end() || floats_.find(key) != floats_.end();
+}
+
+bool PrefsStore::run(sqlite3_stmt* stmt, std::string* error) {
+    const int rc = sqlite3_step(stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && error) *error = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    return ok;
+}
+
+bool PrefsStore::putInt(const std::string& key, int32_t value, std::string* error) {
+    sqlite3_bind_text(putInt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(putInt_, 2, value);
+    return run(putInt_, error);
+}
+
+bool PrefsStore::putFloat(const std::string& key, float value, std::string* error) {
+    sqlite3_bind_text(putFloat_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (std::isnan(value)) {
+        sqlite3_bind_null(putFloat_, 2);
+    } else {
+        sqlite3_bind_double(putFloat_, 2, static_cast<double>(value));
+    }
+    return run(putFloat_, error);
+}
+
+void PrefsStore::rollback() {
+    if (!sqlite3_get_autocommit(db_)) run(rollback_, nullptr);
+}
+
+bool PrefsStore::commit(std::string* error) {
+    if (!dirty()) return true;
+    if (!db_) {
+        pendingInts_.clear();
+        pendingFloats_.clear();
+        return true;
+    }
+    auto fail = [&] {
+        rollback();
+        return false;
+    };
+    if (!run(begin_, error)) return fail();
+    for (const auto& [key, value] : pendingInts_) {
+        if (!putInt(key, value, error)) return fail();
+    }
+    for (const auto& [key, value] : pendingFloats_) {
+        if (!putFloat(key, value, error)) return fail();
+    }
+    if (!run(commit_, error)) return fail();
+    pendingInts_.clear();
+    pendingFloats_.clear();
+    return true;
+}
+
+bool PrefsStore::commitEachSeparately(std::string* error) {
+    if (!dirty()) return true;
+    if (!db_) {
+        pendingInts_.clear();
+        pendingFloats_.clear();
+        return true;
+    }
+    auto inOwnTransaction = [&](auto write) {
+        if (!run(begin_, error)) return false;
+        if (!write() || !run(commit_, error)) {
+            rollback();
+            return false;
+        }
+        return true;
+    };
+    for (auto it = pendingInts_.begin(); it != pendingInts_.end(); it = pendingInts_.erase(it)) {
+        if (!inOwnTransaction([&] { return putInt(it->first, it->second, error); })) return false;
+    }
+    for (auto it = pendingFloats_.begin(); it != pendingFloats_.end(); it = pendingFloats_.erase(it)) {
+        if (!inOwnTransaction([&] { return putFloat(it->first, it->second, error); })) return false;
+    }
+    return true;
+}
+
+PrefsStore& prefs() {
+    static PrefsStore store;
+    return store;
+}
+
+std::string defaultPrefsPath(std::string_view gameName) {
+    namespace fs = std::filesystem;
+    fs::path base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = home ? home : "";
+        if (homeDir.empty()) {
+            std::vector<char> buffer(16384);
+            passwd entry{};
+            passwd* found = nullptr;
+            if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+                found->pw_dir) {
+                homeDir = found->pw_dir;
+            }
+        }
+        base = fs::path(homeDir) / ".local" / "share";
+    }
+    return (base / std::string(gameName) / "prefs.sqlite3").string();
+}
+
+}  // namespace engine

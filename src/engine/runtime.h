@@ -1,0 +1,83 @@
+#pragma once
+// One running game: the world, its clock, sequences, log, random numbers, input and scenes.
+// The platform functions that game code calls reach the current runtime. Tests make a fresh
+// one per case; the game binary makes one for the whole run.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app_services.h"
+#include "engine/assets_db.h"
+#include "engine/clock.h"
+#include "engine/handle_table.h"
+#include "engine/input_state.h"
+#include "engine/log_sink.h"
+#include "engine/rng.h"
+#include "engine/scene_manager.h"
+#include "engine/scheduler.h"
+#include "engine/world.h"
+
+namespace engine {
+
+struct RuntimeConfig {
+    std::string contentDir;     // holds scenes/, build.json, assets.json, config/
+    uint32_t seed = 0;
+    double frameSeconds = 1.0 / 60.0;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool echoLog = false;       // also print log lines to stderr
+};
+
+// A frame step that a subsystem outside the core hooks in (UI events, physics, drawing).
+using FrameHook = std::function<void()>;
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    // Reads the build list, the assets and the app configuration from the content folder.
+    bool loadContent(std::string* error);
+
+    // One frame, in the engine's fixed order (see DESIGN §4.2).
+    void runFrame();
+    void runFrames(int n) {
+        for (int i = 0; i < n; ++i) runFrame();
+    }
+
+    const RuntimeConfig& config() const { return config_; }
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    HandleTable handles;  // first: everything below registers handles in it
+    LogSink log;
+    AppServices app;
+    Clock clock;
+    Rng random;
+    InputState input;
+    AssetsDb assets;
+    Scheduler scheduler;
+    World world;
+    SceneManager scenes;
+
+    // Hooks of subsystems that live outside the core, each run at its place in the frame.
+    FrameHook onPhysicsStep;   // after FixedUpdate, before physics-step sequences resume
+    FrameHook onInputEvents;   // step 3
+    FrameHook onDraw;          // after OnGUI
+    FrameHook onEndFrame;      // after destruction and scene load, before the prefs commit
+
+private:
+    RuntimeConfig config_;
+    Runtime* previous_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

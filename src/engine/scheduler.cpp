@@ -1,0 +1,225 @@
+#include "engine/scheduler.h"
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "engine/clock.h"
+#include "engine/runtime.h"
+#include "platform/component.h"
+
+namespace engine {
+
+namespace {
+// Float time from the game's point of view; a wait of 2 s at 60 fps must end on frame 120,
+// not one frame later because of rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 32;  // pooled up to 2 KiB
+std::array<std::vector<void*>, kFrameClasses> gFramePool;
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+}  // namespace
+
+void* allocateSequenceFrame(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (c < kFrameClasses && !gFramePool[c].empty()) {
+        void* p = gFramePool[c].back();
+        gFramePool[c].pop_back();
+        return p;
+    }
+    return ::operator new(c < kFrameClasses ? c * kFrameClass : size);
+}
+
+void freeSequenceFrame(void* p, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (c < kFrameClasses) {
+        try {
+            gFramePool[c].push_back(p);
+            return;
+        } catch (...) {
+        }
+        ::operator delete(p);
+        return;
+    }
+    ::operator delete(p);
+}
+
+Scheduler::~Scheduler() { stopAll(); }
+
+uint32_t Scheduler::slotOf(std::coroutine_handle<> h) const {
+    return Sequence::Handle::from_address(h.address()).promise().slot;
+}
+
+SequenceHandle Scheduler::start(Sequence sequence, Component* owner) {
+    Sequence::Handle frame = sequence.release();
+    if (!frame) return {};
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& s = slots_[slot];
+    s.frame = frame;
+    s.owner = owner;
+    s.awaitingParent = {};
+    s.live = true;
+    s.runningNow = false;
+    s.stopRequested = false;
+    frame.promise().slot = slot;
+    ++live_;
+    const SequenceHandle handle{slot, s.generation};
+    resume(slot);
+    return handle;
+}
+
+void Scheduler::resume(uint32_t slot) {
+    Sequence::Handle frame = slots_[slot].frame;
+    slots_[slot].runningNow = true;
+    frame.resume();
+    // The slot array may have grown while the sequence ran.
+    Slot& s = slots_[slot];
+    s.runningNow = false;
+    if (frame.done()) {
+        finish(slot);
+    } else if (s.stopRequested) {
+        releaseStopped(slot);
+    }
+}
+
+void Scheduler::finish(uint32_t slot) {
+    const SequenceHandle parent = slots_[slot].awaitingParent;
+    release(slot);
+    if (parent.slot != 0 && running(parent) && !slots_[parent.slot].runningNow) resume(parent.slot);
+}
+
+void Scheduler::release(uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.live) return;
+    Sequence::Handle frame = s.frame;
+    s.frame = {};
+    s.live = false;
+    s.owner = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    free_.push_back(slot);
+    --live_;
+    frame.destroy();
+}
+
+void Scheduler::stop(SequenceHandle handle) {
+    if (!running(handle)) return;
+    Slot& s = slots_[handle.slot];
+    if (s.runningNow) {
+        s.stopRequested = true;
+        return;
+    }
+    releaseStopped(handle.slot);
+}
+
+void Scheduler::releaseStopped(uint32_t slot) {
+    const SequenceHandle parent = slots_[slot].awaitingParent;
+    release(slot);
+    // A sequence waiting for this one goes on at the next frame rather than hanging.
+    if (parent.slot != 0 && running(parent)) {
+        frameWaiters_.push_back({parent.slot, parent.generation, clock_.frameCount(), -1.0});
+    }
+}
+
+void Scheduler::stopOwnedBy(const Component* owner) {
+    if (live_ == 0) return;
+    for (uint32_t i = 1; i < slots_.size(); ++i) {
+        if (slots_[i].live && slots_[i].owner == owner) stop({i, slots_[i].generation});
+    }
+}
+
+void Scheduler::stopAll() {
+    for (uint32_t i = 1; i < slots_.size(); ++i) {
+        if (slots_[i].live) stop({i, slots_[i].generation});
+    }
+}
+
+bool Scheduler::running(SequenceHandle handle) const {
+    if (handle.slot == 0 || handle.slot >= slots_.size()) return false;
+    const Slot& s = slots_[handle.slot];
+    return s.live && !s.stopRequested && s.generation == handle.generation;
+}
+
+void Scheduler::waitSeconds(std::coroutine_handle<> h, float seconds) {
+    const uint32_t slot = slotOf(h);
+    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), clock_.time() + seconds});
+}
+
+void Scheduler::waitFrame(std::coroutine_handle<> h) {
+    const uint32_t slot = slotOf(h);
+    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), -1.0});
+}
+
+void Scheduler::waitPhysicsStep(std::coroutine_handle<> h) {
+    const uint32_t slot = slotOf(h);
+    physicsWaiters_.push_back({slot, slots_[slot].generation, clock_.fixedStepCount(), 0.0});
+}
+
+void Scheduler::waitSequence(std::coroutine_handle<> h, SequenceHandle child) {
+    const uint32_t slot = slotOf(h);
+    slots_[child.slot].awaitingParent = {slot, slots_[slot].generation};
+}
+
+void Scheduler::resumeFrameWaiters() {
+    frameScratch_.swap(frameWaiters_);
+    const int64_t frame = clock_.frameCount();
+    const double now = clock_.time() + kTimeEpsilon;
+    for (const Waiter& w : frameScratch_) {
+        if (!isCurrent(w)) continue;
+        if (frame > w.afterTick && (w.until < 0 || now >= w.until)) {
+            resume(w.slot);
+        } else {
+            frameWaiters_.push_back(w);
+        }
+    }
+    frameScratch_.clear();
+}
+
+void Scheduler::resumePhysicsWaiters() {
+    physicsScratch_.swap(physicsWaiters_);
+    const int64_t step = clock_.fixedStepCount();
+    for (const Waiter& w : physicsScratch_) {
+        if (!isCurrent(w)) continue;
+        if (step > w.afterTick) {
+            resume(w.slot);
+        } else {
+            physicsWaiters_.push_back(w);
+        }
+    }
+    physicsScratch_.clear();
+}
+
+}  // namespace engine
+
+// The awaitables of platform/sequence.h.
+
+namespace {
+engine::Scheduler& scheduler() { return engine::Runtime::current().scheduler; }
+}  // namespace
+
+bool SequenceHandle::running() const {
+    engine::Runtime* rt = engine::Runtime::currentOrNull();
+    return rt && rt->scheduler.running(*this);
+}
+
+void SequenceHandle::await_suspend(std::coroutine_handle<> awaiting) const { scheduler().waitSequence(awaiting, *this); }
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { scheduler().waitSeconds(h, seconds); }
+void NextFrame::await_suspend(std::coroutine_handle<> h) const { scheduler().waitFrame(h); }
+void NextPhysicsStep::await_suspend(std::coroutine_handle<> h) const { scheduler().waitPhysicsStep(h); }
+
+void Sequence::promise_type::unhandled_exception() noexcept {
+    std::fprintf(stderr, "fatal: an exception escaped a sequence\n");
+    std::terminate();
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) { return engine::allocateSequenceFrame(size); }
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept { engine::freeSequenceFrame(p, size); }

@@ -1,0 +1,379 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/runtime.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace engine {
+
+namespace {
+template <class V, class T>
+void eraseOne(V& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+// The runtime empties the world (destroyAll) before it goes; what is left here is freed
+// without lifecycle calls.
+World::~World() = default;
+
+GameObject* World::createObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    HandleTable& handles = Runtime::current().handles;
+    go->handle_ = handles.add(go);
+    go->transform_.handle_ = handles.add(&go->transform_);
+    go->creationOrder_ = nextCreationOrder_++;
+    objects_.push_back(std::move(owned));
+    byName_[go->name_].push_back(go);
+    byTag_[go->tag_].push_back(go);
+    if (parent) {
+        go->transform_.parent_ = parent;
+        parent->children_.push_back(&go->transform_);
+        go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+    } else {
+        roots_.push_back(&go->transform_);
+        go->activeInHierarchy_ = true;
+    }
+    return go;
+}
+
+Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned, uint32_t hooks) {
+    Component* c = owned.get();
+    c->owner_ = go;
+    c->hooks_ = hooks;
+    if (!c->type_) c->type_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
+    c->handle_ = Runtime::current().handles.add(c);
+    go->components_.push_back(std::move(owned));
+    if (hooks & kHookUpdate) updates_.push_back(c);
+    if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c);
+    if (hooks & kHookLateUpdate) lateUpdates_.push_back(c);
+    if (hooks & kHookOnGUI) guis_.push_back(c);
+    pendingStart_.push_back(c);
+    if (batch_ == 0 && go->activeInHierarchy_ && !go->destroyed_) activateComponent(c);
+    return c;
+}
+
+void World::endBatch() {
+    if (--batch_ > 0) return;
+    // Awake and OnEnable for everything the load made, in hierarchy order.
+    auto visit = [&](auto& self, GameObject* go) -> void {
+        if (!go->activeInHierarchy_ || go->destroyed_) return;
+        activateComponents(go);
+        for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
+            self(self, go->transform_.children_[i]->gameObject());
+        }
+    };
+    const std::vector<Transform*> roots = roots_;
+    for (Transform* t : roots) visit(visit, t->gameObject());
+}
+
+void World::activateComponent(Component* c) {
+    if (c->destroyed_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->enabled_ && !c->enabledCalled_ && c->owner_->activeInHierarchy_ && !c->destroyed_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void World::deactivateComponent(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    Runtime::current().scheduler.stopOwnedBy(c);
+}
+
+void World::activateComponents(GameObject* go) {
+    // Index loop: a hook may add components to its own object.
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        if (!go->activeInHierarchy_) return;
+        activateComponent(go->components_[i].get());
+    }
+}
+
+void World::deactivateComponents(GameObject* go) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) deactivateComponent(go->components_[i].get());
+}
+
+void World::setActive(GameObject* go, bool active) {
+    if (go->destroyed_ || go->activeSelf_ == active) return;
+    go->activeSelf_ = active;
+    Transform* parent = go->transform_.parent_;
+    const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
+    propagateActive(go, parentActive && active);
+}
+
+void World::propagateActive(GameObject* go, bool activeInHierarchy) {
+    if (go->activeInHierarchy_ == activeInHierarchy || go->destroyed_) return;
+    go->activeInHierarchy_ = activeInHierarchy;
+    if (batch_ == 0) {
+        if (activeInHierarchy) {
+            activateComponents(go);
+        } else {
+            deactivateComponents(go);
+        }
+    }
+    const std::vector<Transform*> children = go->transform_.children_;
+    for (Transform* child : children) {
+        GameObject* cgo = child->gameObject();
+        // A hook may have changed this object's state again meanwhile; follow what holds now.
+        propagateActive(cgo, go->activeInHierarchy_ && cgo->activeSelf_);
+    }
+}
+
+void World::setComponentEnabled(Component* c, bool enabled) {
+    if (c->destroyed_ || c->enabled_ == enabled) return;
+    c->enabled_ = enabled;
+    if (batch_ > 0 || !c->owner_->activeInHierarchy_) return;
+    if (enabled) {
+        activateComponent(c);
+    } else if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void World::markDestroyed(GameObject* go) {
+    if (go->destroyed_) return;
+    if (go->activeInHierarchy_) {
+        go->activeInHierarchy_ = false;
+        deactivateComponents(go);
+    }
+    go->destroyed_ = true;
+    for (auto& c : go->components_) c->destroyed_ = true;
+    unindex(go);
+    const std::vector<Transform*> children = go->transform_.children_;
+    for (Transform* child : children) markDestroyed(child->gameObject());
+}
+
+void World::unindex(GameObject* go) {
+    if (auto it = byName_.find(go->name_); it != byName_.end()) eraseOne(it->second, go);
+    if (auto it = byTag_.find(go->tag_); it != byTag_.end()) eraseOne(it->second, go);
+}
+
+void World::destroy(GameObject* go) {
+    if (!go || go->destroyed_) return;
+    markDestroyed(go);
+    destroyQueue_.push_back(go);
+    listsDirty_ = true;
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->owner_->activeInHierarchy_) deactivateComponent(c);
+    c->destroyed_ = true;
+    destroyComponentQueue_.push_back(c);
+    listsDirty_ = true;
+}
+
+void World::dontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    // Only a root survives on its own; like the engines we follow, a child takes its root along.
+    Transform* root = go->transform_.root();
+    root->gameObject()->survivesLoads_ = true;
+}
+
+void World::setParent(Transform* child, Transform* parent) {
+    if (child->parent_ == parent) return;
+    for (Transform* p = parent; p; p = p->parent_) {
+        if (p == child) return;  // would make a cycle
+    }
+    if (child->parent_) {
+        eraseOne(child->parent_->children_, child);
+    } else {
+        eraseOne(roots_, child);
+    }
+    child->parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(child);
+    } else {
+        roots_.push_back(child);
+    }
+    GameObject* go = child->gameObject();
+    const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
+    propagateActive(go, parentActive && go->activeSelf_);
+}
+
+void World::rename(GameObject* go, std::string name) {
+    if (!go->destroyed_) {
+        if (auto it = byName_.find(go->name_); it != byName_.end()) eraseOne(it->second, go);
+    }
+    go->name_ = std::move(name);
+    if (!go->destroyed_) insertOrdered(byName_[go->name_], go);
+}
+
+void World::retag(GameObject* go, std::string tag) {
+    if (!go->destroyed_) {
+        if (auto it = byTag_.find(go->tag_); it != byTag_.end()) eraseOne(it->second, go);
+    }
+    go->tag_ = std::move(tag);
+    if (!go->destroyed_) insertOrdered(byTag_[go->tag_], go);
+}
+
+void World::insertOrdered(std::vector<GameObject*>& list, GameObject* go) {
+    auto it = std::upper_bound(list.begin(), list.end(), go,
+                               [](const GameObject* a, const GameObject* b) { return a->creationOrder_ < b->creationOrder_; });
+    list.insert(it, go);
+}
+
+GameObject* World::findByPath(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (Transform* root : roots_) {
+        GameObject* go = root->gameObject();
+        if (go->destroyed_ || go->name_ != rootName) continue;
+        if (slash == std::string_view::npos) return go;
+        if (Transform* t = root->Find(path.substr(slash + 1))) {
+            if (!t->gameObject()->destroyed_) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* go = findByPath(nameOrPath);
+        return go && go->activeInHierarchy_ ? go : nullptr;
+    }
+    auto it = byName_.find(nameOrPath);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* go : it->second) {
+        if (go->activeInHierarchy_) return go;
+    }
+    return nullptr;
+}
+
+void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return;
+    for (GameObject* go : it->second) {
+        if (go->activeInHierarchy_) out.push_back(go);
+    }
+}
+
+void World::runStarts() {
+    // Start may create components that are due in this same pass; index loop on purpose.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->destroyed_) continue;
+        if (!c->enabled_ || !c->owner_->activeInHierarchy_ || !c->awoken_) {
+            pendingStart_[kept++] = c;
+            continue;
+        }
+        c->started_ = true;
+        if (c->hooks_ & kHookStart) c->Start();
+    }
+    pendingStart_.resize(kept);
+}
+
+template <class Fn>
+void World::runList(std::vector<Component*>& list, Fn&& fn) {
+    // Components added during the pass wait for their Start; destroyed ones leave at the end.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) fn(c);
+    }
+}
+
+void World::runFixedUpdates() {
+    runList(fixedUpdates_, [](Component* c) { c->FixedUpdate(); });
+}
+void World::runUpdates() {
+    runList(updates_, [](Component* c) { c->Update(); });
+}
+void World::runLateUpdates() {
+    runList(lateUpdates_, [](Component* c) { c->LateUpdate(); });
+}
+void World::runGUI() {
+    runList(guis_, [](Component* c) { c->OnGUI(); });
+}
+
+void World::releaseObject(GameObject* go) {
+    HandleTable& handles = Runtime::current().handles;
+    for (auto& c : go->components_) {
+        if (c->awoken_) c->OnDestroy();
+        handles.remove(c->handle());
+    }
+    handles.remove(go->transform_.handle());
+    handles.remove(go->handle());
+}
+
+void World::flushDestroyed() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    HandleTable& handles = Runtime::current().handles;
+
+    // Single components first; their objects stay.
+    std::vector<Component*> comps;
+    comps.swap(destroyComponentQueue_);
+    for (Component* c : comps) {
+        if (c->owner_->destroyed_) continue;  // goes with its object below
+        if (c->awoken_) c->OnDestroy();
+        handles.remove(c->handle());
+    }
+
+    // Whole objects with their subtrees.
+    std::vector<GameObject*> queue;
+    queue.swap(destroyQueue_);
+    std::vector<GameObject*> doomed;
+    for (GameObject* go : queue) {
+        auto collect = [&](auto& self, GameObject* g) -> void {
+            doomed.push_back(g);
+            for (Transform* child : g->transform_.children_) self(self, child->gameObject());
+        };
+        // A child queued on its own may already be part of a queued parent's subtree.
+        if (std::find(doomed.begin(), doomed.end(), go) == doomed.end()) collect(collect, go);
+    }
+    for (GameObject* go : doomed) releaseObject(go);
+    for (GameObject* go : doomed) {
+        Transform& t = go->transform_;
+        if (t.parent_ && !t.parent_->gameObject()->destroyed_) eraseOne(t.parent_->children_, &t);
+        if (!t.parent_) eraseOne(roots_, &t);
+    }
+
+    auto gone = [](Component* c) { return c->destroyed_; };
+    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &pendingStart_}) {
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    }
+    for (auto& go : objects_) {
+        if (go->destroyed_) continue;
+        auto& cs = go->components_;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                 cs.end());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
+                   objects_.end());
+    // Destroying may have queued more (OnDestroy destroying something else).
+    if (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        listsDirty_ = true;
+        flushDestroyed();
+    }
+}
+
+void World::unloadScene() {
+    const std::vector<Transform*> roots = roots_;
+    for (Transform* t : roots) {
+        if (!t->gameObject()->survivesLoads_) destroy(t->gameObject());
+    }
+    flushDestroyed();
+}
+
+void World::destroyAll() {
+    const std::vector<Transform*> roots = roots_;
+    for (Transform* t : roots) destroy(t->gameObject());
+    flushDestroyed();
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// The world owns every scene object and drives the component lifecycle.
+//
+// Components that override a per-frame hook sit in that hook's list; the frame loop walks
+// only those lists. Destroyed objects are inactive at once and go away in flushDestroyed()
+// at the end of the frame. While a scene is being built (beginBatch/endBatch) components
+// get no Awake or OnEnable until the whole tree and its references are in place.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace engine {
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+class World {
+public:
+    World() = default;
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // A new object under `parent` (a root when null). Its activeInHierarchy follows at once.
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    Component* addComponent(GameObject* go, std::unique_ptr<Component> c, uint32_t hooks);
+
+    void setActive(GameObject* go, bool active);
+    void setComponentEnabled(Component* c, bool enabled);
+    void destroy(GameObject* go);
+    void destroy(Component* c);
+    void dontDestroyOnLoad(GameObject* go);
+    void setParent(Transform* child, Transform* parent);
+
+    void rename(GameObject* go, std::string name);
+    void retag(GameObject* go, std::string tag);
+
+    GameObject* find(std::string_view nameOrPath) const;
+    // Active objects with the tag, in creation order; `out` is cleared first.
+    void findWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // Object at a '/'-separated path from a root, active or not.
+    GameObject* findByPath(std::string_view path) const;
+    const std::vector<Transform*>& roots() const { return roots_; }
+
+    // Scene building.
+    void beginBatch() { ++batch_; }
+    void endBatch();
+
+    // Frame phases.
+    void runStarts();
+    void runFixedUpdates();
+    void runUpdates();
+    void runLateUpdates();
+    void runGUI();
+    void flushDestroyed();
+    // Destroys every object that does not survive scene loads, at once.
+    void unloadScene();
+    // Destroys everything, survivors included.
+    void destroyAll();
+
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    void propagateActive(GameObject* go, bool activeInHierarchy);
+    void activateComponents(GameObject* go);
+    void deactivateComponents(GameObject* go);
+    void activateComponent(Component* c);
+    void deactivateComponent(Component* c);
+    void markDestroyed(GameObject* go);
+    void unindex(GameObject* go);
+    void releaseObject(GameObject* go);
+    static void insertOrdered(std::vector<GameObject*>& list, GameObject* go);
+    template <class Fn>
+    void runList(std::vector<Component*>& list, Fn&& fn);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> destroyComponentQueue_;
+    bool listsDirty_ = false;
+    int batch_ = 0;
+    uint64_t nextCreationOrder_ = 1;
+};
+
+}  // namespace engine

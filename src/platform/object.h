@@ -1,0 +1,188 @@
+#pragma once
+// Scene objects, transforms, components and the weak handles between them.
+//
+// Objects are owned by the engine's world. Game code keeps at most weak handles (Ref<T>)
+// across frames: a handle reads as empty once its object or component is destroyed.
+// Destruction takes effect at the end of the frame; the object is inactive at once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+class Transform final : public Object {
+public:
+    GameObject* gameObject() const { return owner_; }
+
+    // World space.
+    Vector3 position() const;
+    void setPosition(Vector3 p);
+    Quaternion rotation() const;
+    void setRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+
+    // Relative to the parent.
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 s) { localScale_ = s; }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const;
+
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    // Adds Euler degrees in local space (selfSpace) or world space.
+    void Rotate(Vector3 eulerDegrees, bool selfSpace = true);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void Translate(Vector3 delta, bool selfSpace = true);
+
+    Transform* parent() const { return parent_; }
+    // Reparents; with worldPositionStays the world pose is kept. Null makes it a root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // Child by '/'-separated path of names below this transform, inactive ones included.
+    Transform* Find(std::string_view path) const;
+    Transform* root() const;
+    int GetSiblingIndex() const;
+
+private:
+    friend class GameObject;
+    friend class engine::World;
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+};
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    // True from Destroy until the end of the frame, when the object goes away.
+    bool destroyed() const { return destroyed_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* GetComponent() const;
+    // This object and its descendants, depth first; inactive ones only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* AddComponent();
+
+    // '/'-separated path of names from its root, for messages and automation.
+    std::string path() const;
+
+    // A new active root object of the current scene.
+    static GameObject* Create(std::string name);
+    // The first active object with that name (or '/'-separated path from a root).
+    static GameObject* Find(std::string_view nameOrPath);
+    // Active objects with that tag, in creation order.
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Same, into a list the caller keeps, so a per-frame count allocates nothing.
+    static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
+    static GameObject* FindWithTag(std::string_view tag);
+    static void Destroy(GameObject* object);
+    static void Destroy(Component* component);
+    // Keeps the (root) object alive across scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+private:
+    friend class engine::World;
+    friend class Transform;
+    explicit GameObject(std::string name);
+    Component* addComponentImpl(std::unique_ptr<Component> c, uint32_t hooks);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool survivesLoads_ = false;
+    uint64_t creationOrder_ = 0;
+    Transform transform_{this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children_) {
+        if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    auto visit = [&](auto& self, const GameObject* go) -> void {
+        if (!includeInactive && !go->activeInHierarchy_) return;
+        for (const auto& c : go->components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        }
+        for (Transform* child : go->transform_.children_) self(self, child->gameObject());
+    };
+    visit(visit, this);
+    return out;
+}
+
+template <class T>
+T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    return static_cast<T*>(addComponentImpl(std::make_unique<T>(), componentHooks<T>()));
+}

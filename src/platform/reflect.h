@@ -1,0 +1,266 @@
+#pragma once
+// Reflection: each component type registers its scene fields and bound operations once, in
+// one function beside its definition:
+//
+//   void Gamecontroller::reflect(TypeBuilder<Gamecontroller>& t) {
+//       t.field("GreenScene", &Gamecontroller::GreenScene);
+//       t.op("pausebtn", &Gamecontroller::pausebtn);
+//   }
+//   registry.add<Gamecontroller>("Gamecontroller", &Gamecontroller::reflect);
+//
+// The scene loader and the button bindings use only this registry. Class-wide fields that
+// carry state between scenes register here too, by "Class.field".
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Color,
+    ObjectRef,     // Ref<GameObject>: scene path
+    TransformRef,  // Ref<Transform>: scene path
+    ComponentRef,  // Ref<T>: scene path of an object carrying a T
+    Material,      // const Material*: asset name
+    AudioClip,     // const AudioClip*: asset name
+    Bindings,      // BindingList: operations called by a button or pointer event
+    List,          // std::vector of one of the kinds above
+};
+
+const char* fieldKindName(FieldKind kind);
+
+enum class ArgKind { None, Int, Float, String, Bool };
+
+const char* argKindName(ArgKind kind);
+
+struct OpArg {
+    ArgKind kind = ArgKind::None;
+    int32_t i = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+};
+
+// One bound call: the operation `op` of the component of type `component` on `target`.
+struct Binding {
+    Ref<GameObject> target;
+    std::string component;
+    std::string op;
+    OpArg arg;
+};
+using BindingList = std::vector<Binding>;
+
+// Calls every binding in order. A target that is gone or lacks the component is skipped
+// with a warning in the log, as a missing scene object is.
+void invokeBindings(const BindingList& bindings);
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Int;
+    FieldKind elementKind = FieldKind::Int;  // for List
+    std::type_index refType = typeid(void);  // for ComponentRef, in messages
+    std::function<void*(Component*)> address;
+    // ComponentRef: the wanted component on an object, or null; and whether a component
+    // is of the wanted type.
+    std::function<Component*(GameObject*)> findComponent;
+    std::function<bool(const Component*)> accepts;
+    // Ref kinds: stores a handle to `target` (already of the right type) at `slot`.
+    std::function<void(void* slot, Object* target)> assignRef;
+    // List: resizes the vector and gives the address of an element.
+    std::function<void(void* list, std::size_t n)> resize;
+    std::function<void*(void* list, std::size_t i)> element;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component*, const OpArg&)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    uint32_t hooks = 0;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+    // Makes a component of this type with its type info set; not yet part of any object.
+    std::unique_ptr<Component> instantiate() const;
+};
+
+struct StaticField {
+    std::string key;  // "Class.field"
+    FieldKind kind = FieldKind::Int;  // Bool, Int or Float
+    void* address = nullptr;
+};
+
+namespace reflect_detail {
+template <class>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+
+// Fills kind and the ref helpers for a value of type M.
+template <class M>
+void describe(FieldInfo& f, FieldKind& kind) {
+    if constexpr (std::is_same_v<M, bool>) {
+        kind = FieldKind::Bool;
+    } else if constexpr (std::is_same_v<M, int32_t>) {
+        kind = FieldKind::Int;
+    } else if constexpr (std::is_same_v<M, float>) {
+        kind = FieldKind::Float;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        kind = FieldKind::String;
+    } else if constexpr (std::is_same_v<M, Vector2>) {
+        kind = FieldKind::Vector2;
+    } else if constexpr (std::is_same_v<M, Vector3>) {
+        kind = FieldKind::Vector3;
+    } else if constexpr (std::is_same_v<M, Color>) {
+        kind = FieldKind::Color;
+    } else if constexpr (std::is_same_v<M, const Material*>) {
+        kind = FieldKind::Material;
+    } else if constexpr (std::is_same_v<M, const AudioClip*>) {
+        kind = FieldKind::AudioClip;
+    } else if constexpr (std::is_same_v<M, BindingList>) {
+        kind = FieldKind::Bindings;
+    } else if constexpr (IsRef<M>::value) {
+        using T = typename IsRef<M>::Target;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            kind = FieldKind::ObjectRef;
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            kind = FieldKind::TransformRef;
+        } else {
+            static_assert(std::is_base_of_v<Component, T>, "Ref field of an unsupported type");
+            kind = FieldKind::ComponentRef;
+            f.refType = typeid(T);
+            f.findComponent = [](GameObject* go) -> Component* { return go->GetComponent<T>(); };
+            f.accepts = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        }
+        f.assignRef = [](void* slot, Object* target) {
+            *static_cast<Ref<T>*>(slot) = Ref<T>(static_cast<T*>(target));
+        };
+    } else {
+        static_assert(sizeof(M) == 0, "field type not supported by the scene loader");
+    }
+}
+}  // namespace reflect_detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    // A scene field. Members of a base class of T are accepted too.
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(const char* name, M C::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
+        if constexpr (reflect_detail::IsVector<M>::value) {
+            using E = typename reflect_detail::IsVector<M>::Element;
+            f.kind = FieldKind::List;
+            reflect_detail::describe<E>(f, f.elementKind);
+            f.resize = [](void* list, std::size_t n) { static_cast<M*>(list)->resize(n); };
+            f.element = [](void* list, std::size_t i) -> void* { return &(*static_cast<M*>(list))[i]; };
+        } else {
+            reflect_detail::describe<M>(f, f.kind);
+        }
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A bound operation, with no argument or one int, float, bool or string.
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(const char* name, void (C::*fn)()) {
+        return add(name, ArgKind::None, [fn](Component* c, const OpArg&) { (static_cast<T*>(c)->*fn)(); });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(const char* name, void (C::*fn)(int32_t)) {
+        return add(name, ArgKind::Int, [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(a.i); });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(const char* name, void (C::*fn)(float)) {
+        return add(name, ArgKind::Float, [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(a.f); });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(const char* name, void (C::*fn)(bool)) {
+        return add(name, ArgKind::Bool, [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(a.b); });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(const char* name, void (C::*fn)(const std::string&)) {
+        return add(name, ArgKind::String, [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(a.s); });
+    }
+
+private:
+    TypeBuilder& add(const char* name, ArgKind arg, std::function<void(Component*, const OpArg&)> call) {
+        type_.ops.push_back(OpInfo{name, arg, std::move(call)});
+        return *this;
+    }
+    ComponentType& type_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    template <class T>
+    const ComponentType& add(std::string name, void (*reflectFn)(TypeBuilder<T>&) = nullptr) {
+        static_assert(std::is_base_of_v<Component, T>, "only components register");
+        auto type = std::make_unique<ComponentType>();
+        type->name = std::move(name);
+        type->type = typeid(T);
+        type->hooks = componentHooks<T>();
+        type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        if (reflectFn) {
+            TypeBuilder<T> builder(*type);
+            reflectFn(builder);
+        }
+        return adopt(std::move(type));
+    }
+
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(std::type_index type) const;
+    const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
+
+    void addStatic(std::string key, bool* address);
+    void addStatic(std::string key, int32_t* address);
+    void addStatic(std::string key, float* address);
+    const std::vector<StaticField>& statics() const { return statics_; }
+    const StaticField* findStatic(std::string_view key) const;
+
+private:
+    const ComponentType& adopt(std::unique_ptr<ComponentType> type);
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::vector<StaticField> statics_;
+};
