@@ -38,12 +38,10 @@ std::string createSchemaSql() {
            "COMMIT;";
 }
 
-constexpr const char* kPutInt =
-    "INSERT INTO prefs (name, kind, value) VALUES (?1, 'int', ?2)"
-    " ON CONFLICT (name, kind) DO UPDATE SET value = excluded.value";
-constexpr const char* kPutFloat =
-    "INSERT INTO prefs (name, kind, value) VALUES (?1, 'float', ?2)"
-    " ON CONFLICT (name, kind) DO UPDATE SET value = excluded.value";
+// REPLACE overwrites the row in one seek; an ON CONFLICT upsert seeks twice. The table has no
+// other index and no delete trigger, so the two mean the same here.
+constexpr const char* kPutInt = "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?1, 'int', ?2)";
+constexpr const char* kPutFloat = "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?1, 'float', ?2)";
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -197,7 +195,9 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
         *why = "file is not a database";
         return Attach::Unreadable;
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The store belongs to the main thread, so the connection needs no mutex of its own.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         release();

@@ -1,0 +1,29 @@
+#pragma once
+// A fresh game per test: its own runtime, the real content folder, every type registered
+// and an empty preference store on a file of its own.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Runtime& rt() { return *runtime_; }
+    void step(int frames = 1) { runtime_->runFrames(frames); }
+    // A root object, or a child of `parent`.
+    GameObject* make(const std::string& name, GameObject* parent = nullptr);
+    // Loads a scene of the build at once, as at start-up.
+    void load(const std::string& scene);
+    // A folder of this test's own, removed afterwards.
+    const std::string& tempDir() const { return tempDir_; }
+
+private:
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::string tempDir_;
+};
