@@ -1,8 +1,170 @@
 #include "app/game_main.h"
 
-#include <cstdio>
+#include <CLI/CLI.hpp>
 
-int gameMain(int, char**) {
-    std::puts("game");
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/automation.h"
+#include "app/register_all.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "platform/log.h"
+
+namespace {
+
+constexpr const char* kGameName = "commando";
+
+struct Options {
+    bool headless = false;
+    bool play = false;
+    std::string prefsPath;
+    uint32_t seed = 0;
+    double dt = 1.0 / 60.0;
+    std::string scene;
+    std::string script;
+    std::string screen = "1280x720";
+    std::string contentDir = GAME_CONTENT_DIR;
+    bool logToStderr = false;
+};
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t used = 0;
+        w = std::stoi(s.substr(0, x), &used);
+        if (used != x) return false;
+        h = std::stoi(s.substr(x + 1), &used);
+        if (used != s.size() - x - 1) return false;
+    } catch (...) {
+        return false;
+    }
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+void printDriveHelp() {
+    std::fprintf(stderr,
+                 "%s %s: this build runs headless (the window comes in a later build).\n"
+                 "Drive it with one JSON command per line on standard input, for example:\n"
+                 "  {\"op\":\"scene\"}\n"
+                 "  {\"op\":\"step\",\"frames\":60}\n"
+                 "  {\"op\":\"object\",\"path\":\"Player\"}\n"
+                 "  {\"op\":\"load\",\"scene\":\"lv-1\"}\n"
+                 "  {\"op\":\"quit\"}\n"
+                 "Every op is listed in the README. Ctrl-D quits too.\n",
+                 kGameName, GAME_VERSION);
+}
+
+// Runs the automation protocol over a stream until quit or end of input.
+int runScript(engine::Runtime& rt, std::istream& in) {
+    Automation automation(rt);
+    std::string line;
+    while (!automation.finished() && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const std::string answer = automation.handleLine(line);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     return 0;
+}
+
+bool openPrefs(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    engine::PrefsOpenResult res = engine::prefs().open(path);
+    if (!res.movedAsideTo.empty()) {
+        const std::string msg = "the preference file " + path + " could not be read (" + res.message +
+                                "); it was moved to " + res.movedAsideTo + " and the game starts from defaults";
+        Debug::LogError(msg);
+        std::fprintf(stderr, "%s: %s\n", kGameName, msg.c_str());
+    } else if (!res.ok) {
+        const std::string msg = "preferences kept in memory only: " + res.message;
+        Debug::LogError(msg);
+        std::fprintf(stderr, "%s: %s\n", kGameName, msg.c_str());
+    }
+    return res.ok;
+}
+
+}  // namespace
+
+int gameMain(int argc, char** argv) {
+    Options opt;
+    CLI::App app{"A first-person shooter. Without a window it runs headless, driven by JSON lines.", kGameName};
+    app.set_version_flag("--version", std::string(kGameName) + " " + GAME_VERSION);
+    app.add_flag("--headless", opt.headless, "Run without a window (for tests and automation)");
+    app.add_flag("--play", opt.play, "Start the game for a person (headless for now: JSON lines on stdin)");
+    app.add_option("--prefs", opt.prefsPath, "Preference file (default: $XDG_DATA_HOME/commando/prefs.sqlite3)");
+    app.add_option("--seed", opt.seed, "Seed of the random numbers");
+    app.add_option("--dt", opt.dt, "Seconds per frame of a headless run")->check(CLI::Range(0.0001, 1.0));
+    app.add_option("--scene", opt.scene, "Scene to start in (default: the first of the build)");
+    app.add_option("--script", opt.script, "Automation script: a file of JSON lines, or - for standard input");
+    app.add_option("--screen", opt.screen, "Screen size in pixels, WxH")->capture_default_str();
+    app.add_option("--content", opt.contentDir, "Content folder")->capture_default_str();
+    app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    engine::RuntimeConfig config;
+    config.contentDir = opt.contentDir;
+    config.seed = opt.seed;
+    config.frameSeconds = opt.dt;
+    config.echoLog = opt.logToStderr;
+    if (!parseScreen(opt.screen, config.screenWidth, config.screenHeight)) {
+        std::fprintf(stderr, "%s: --screen must be WxH in pixels, for example 1280x720 (got \"%s\")\n", kGameName,
+                     opt.screen.c_str());
+        return 2;
+    }
+    const bool interactive = !opt.headless || opt.play;
+    if (opt.headless && opt.script.empty()) {
+        std::fprintf(stderr, "%s: --headless needs --script FILE (or - for standard input)\n", kGameName);
+        return 2;
+    }
+
+    registerAllTypes();
+    engine::Runtime rt(config);
+    if (interactive) rt.log.setEcho(true);
+    std::string error;
+    if (!rt.loadContent(&error)) {
+        std::fprintf(stderr, "%s: broken content: %s\n", kGameName, error.c_str());
+        return 2;
+    }
+    openPrefs(opt.prefsPath.empty() ? engine::defaultPrefsPath(kGameName) : opt.prefsPath);
+
+    const std::string first = opt.scene.empty() ? (rt.scenes.buildScenes().empty() ? "" : rt.scenes.buildScenes()[0])
+                                                : opt.scene;
+    if (rt.scenes.buildIndexOf(first) < 0) {
+        std::fprintf(stderr, "%s: unknown scene \"%s\" (the scenes are those of %s/build.json)\n", kGameName,
+                     first.c_str(), opt.contentDir.c_str());
+        return 2;
+    }
+    if (!rt.scenes.loadNow(first, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kGameName, error.c_str());
+        return 2;
+    }
+
+    int rc = 0;
+    if (!opt.script.empty() && opt.script != "-") {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read the script %s\n", kGameName, opt.script.c_str());
+            return 2;
+        }
+        rc = runScript(rt, in);
+    } else {
+        if (interactive) printDriveHelp();
+        rc = runScript(rt, std::cin);
+    }
+
+    if (!engine::prefs().commit(&error)) std::fprintf(stderr, "%s: preferences not saved: %s\n", kGameName, error.c_str());
+    engine::prefs().close();
+    return rc;
 }

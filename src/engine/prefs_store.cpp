@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -136,6 +137,18 @@ bool lacksSqliteHeader(const std::string& path) {
     return got != sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0;
 }
 
+template <typename Entry>
+void markPending(std::vector<Entry*>& pending, Entry* entry) {
+    if (pending.empty() || pending.back() != entry) pending.push_back(entry);
+}
+
+// A name set several times in a frame is written once.
+template <typename Entry>
+void dropRepeats(std::vector<Entry*>& pending) {
+    std::sort(pending.begin(), pending.end(), std::less<Entry*>());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+}
+
 bool sameFloat(float a, float b) {
     if (std::isnan(a) && std::isnan(b)) return true;
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -149,15 +162,19 @@ PrefsStore::~PrefsStore() { close(); }
 
 PrefsOpenResult PrefsStore::open(const std::string& path) {
     close();
-    ints_.clear();
-    floats_.clear();
     pendingInts_.clear();
     pendingFloats_.clear();
+    ints_.clear();
+    floats_.clear();
     path_ = path;
 
     PrefsOpenResult result;
     std::string why;
     const Attach first = attach(path, &why);
+    if (first != Attach::Ok) {
+        ints_.clear();  // whatever was read before the attempt failed
+        floats_.clear();
+    }
     if (first == Attach::Ok) {
         result.ok = true;
         result.message = why;
@@ -178,8 +195,6 @@ PrefsOpenResult PrefsStore::open(const std::string& path) {
     result.movedAsideTo = target;
     std::string freshWhy;
     if (attach(path, &freshWhy) != Attach::Ok) {
-        ints_.clear();
-        floats_.clear();
         result.message = "prefs file " + path + " cannot be read (" + why + "); moved it to " +
                          target + " but cannot create a new one: " + freshWhy;
         return result;
@@ -204,7 +219,8 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
         return Attach::Failed;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Until the file has proved to be ours, nothing may write to it, not even a checkpoint at close.
+    // Until the file has proved to be ours and readable, nothing may write to it, not even a
+    // checkpoint at close; only an empty file gets the table first.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto sqliteFailure = [&](int code, const std::string& what) {
@@ -237,7 +253,6 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
         return unreadable("unknown prefs schema version " + std::to_string(version));
     }
 
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (empty) {
         rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -248,14 +263,6 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
             return isUnreadableCode(rc) ? Attach::Unreadable : Attach::Failed;
         }
     }
-
-    // WAL keeps every commit atomic across a kill; NORMAL skips the fsync per commit, which only
-    // power loss would need.
-    std::string journalMode;
-    rc = queryText(db_, "PRAGMA journal_mode = WAL", &journalMode);
-    if (rc != SQLITE_OK) return sqliteFailure(rc, "switching to WAL");
-    rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFailure(rc, "setting synchronous");
 
     std::string loadWhy;
     if (!load(&loadWhy)) {
@@ -274,13 +281,18 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
                       {"ROLLBACK", &rollback_}};
     for (const auto& s : statements) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            ints_.clear();
-            floats_.clear();
-            return unreadable(std::string("preparing statements: ") + sqlite3_errmsg(db_));
-        }
+        if (rc != SQLITE_OK) return unreadable(std::string("preparing statements: ") + sqlite3_errmsg(db_));
     }
 
+    // WAL keeps every commit atomic across a kill; FULL syncs each commit too, so even a power
+    // cut loses at most the frame in progress (and still costs well under a frame budget).
+    std::string journalMode;
+    rc = queryText(db_, "PRAGMA journal_mode = WAL", &journalMode);
+    if (rc != SQLITE_OK) return sqliteFailure(rc, "switching to WAL");
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(rc, "setting synchronous");
+
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     *why = loadWhy;
     if (journalMode != "wal") {
         if (!why->empty()) *why += "; ";
@@ -321,8 +333,6 @@ bool PrefsStore::load(std::string* why) {
     }
     if (rc != SQLITE_DONE) {
         *why = std::string("reading the table: ") + sqlite3_errmsg(db_);
-        ints_.clear();
-        floats_.clear();
         return false;
     }
     // Rows we never write are left in the file untouched; one odd row is no reason to drop the rest.
@@ -352,14 +362,15 @@ int32_t PrefsStore::getInt(std::string_view key, int32_t defaultValue) const {
 }
 
 void PrefsStore::setInt(std::string_view key, int32_t value) {
-    const auto it = ints_.find(key);
-    if (it != ints_.end()) {
-        if (it->second == value) return;  // unchanged values cost no write
-        it->second = value;
+    auto it = ints_.find(key);
+    if (it == ints_.end()) {
+        it = ints_.emplace(std::string(key), value).first;
+    } else if (it->second == value) {
+        return;  // unchanged values cost no write
     } else {
-        ints_.emplace(std::string(key), value);
+        it->second = value;
     }
-    pendingInts_.insert_or_assign(std::string(key), value);
+    markPending(pendingInts_, &*it);
 }
 
 float PrefsStore::getFloat(std::string_view key, float defaultValue) const {
@@ -368,14 +379,15 @@ float PrefsStore::getFloat(std::string_view key, float defaultValue) const {
 }
 
 void PrefsStore::setFloat(std::string_view key, float value) {
-    const auto it = floats_.find(key);
-    if (it != floats_.end()) {
-        if (sameFloat(it->second, value)) return;
-        it->second = value;
+    auto it = floats_.find(key);
+    if (it == floats_.end()) {
+        it = floats_.emplace(std::string(key), value).first;
+    } else if (sameFloat(it->second, value)) {
+        return;
     } else {
-        floats_.emplace(std::string(key), value);
+        it->second = value;
     }
-    pendingFloats_.insert_or_assign(std::string(key), value);
+    markPending(pendingFloats_, &*it);
 }
 
 bool PrefsStore::hasKey(std::string_view key) const {
@@ -421,12 +433,14 @@ bool PrefsStore::commit(std::string* error) {
         rollback();
         return false;
     };
+    dropRepeats(pendingInts_);
+    dropRepeats(pendingFloats_);
     if (!run(begin_, error)) return fail();
-    for (const auto& [key, value] : pendingInts_) {
-        if (!putInt(key, value, error)) return fail();
+    for (const auto* entry : pendingInts_) {
+        if (!putInt(entry->first, entry->second, error)) return fail();
     }
-    for (const auto& [key, value] : pendingFloats_) {
-        if (!putFloat(key, value, error)) return fail();
+    for (const auto* entry : pendingFloats_) {
+        if (!putFloat(entry->first, entry->second, error)) return fail();
     }
     if (!run(commit_, error)) return fail();
     pendingInts_.clear();
@@ -449,13 +463,16 @@ bool PrefsStore::commitEachSeparately(std::string* error) {
         }
         return true;
     };
-    for (auto it = pendingInts_.begin(); it != pendingInts_.end(); it = pendingInts_.erase(it)) {
-        if (!inOwnTransaction([&] { return putInt(it->first, it->second, error); })) return false;
-    }
-    for (auto it = pendingFloats_.begin(); it != pendingFloats_.end(); it = pendingFloats_.erase(it)) {
-        if (!inOwnTransaction([&] { return putFloat(it->first, it->second, error); })) return false;
-    }
-    return true;
+    // Whatever committed before a failure is no longer pending.
+    auto commitAll = [&](auto& pending, auto put) {
+        dropRepeats(pending);
+        size_t done = 0;
+        while (done < pending.size() && inOwnTransaction([&] { return put(*pending[done]); })) ++done;
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
+        return pending.empty();
+    };
+    return commitAll(pendingInts_, [&](const auto& entry) { return putInt(entry.first, entry.second, error); }) &&
+           commitAll(pendingFloats_, [&](const auto& entry) { return putFloat(entry.first, entry.second, error); });
 }
 
 PrefsStore& prefs() {

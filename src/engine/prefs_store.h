@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -71,8 +72,10 @@ private:
     std::string path_;
     std::map<std::string, int32_t, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, int32_t, std::less<>> pendingInts_;
-    std::map<std::string, float, std::less<>> pendingFloats_;
+    // Entries changed since the last commit. Map nodes never move and are only dropped all at
+    // once by open(), so a set() costs no allocation once the vectors have grown.
+    std::vector<std::map<std::string, int32_t, std::less<>>::value_type*> pendingInts_;
+    std::vector<std::map<std::string, float, std::less<>>::value_type*> pendingFloats_;
 };
 
 // The process-wide store behind PlayerPrefs.

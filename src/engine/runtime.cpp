@@ -60,6 +60,7 @@ void Runtime::runFrame() {
     }
 
     // 3. UI events of this frame.
+    ui.deliver();
     if (onInputEvents) onInputEvents();
 
     // 4-6. Updates, sequences, late updates.

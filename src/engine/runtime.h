@@ -11,6 +11,7 @@
 
 #include "engine/app_services.h"
 #include "engine/assets_db.h"
+#include "engine/audio_log.h"
 #include "engine/clock.h"
 #include "engine/handle_table.h"
 #include "engine/input_state.h"
@@ -18,6 +19,7 @@
 #include "engine/rng.h"
 #include "engine/scene_manager.h"
 #include "engine/scheduler.h"
+#include "engine/ui_events.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -67,6 +69,8 @@ public:
     Scheduler scheduler;
     World world;
     SceneManager scenes;
+    UiEvents ui;
+    AudioLog audio;
 
     // Hooks of subsystems that live outside the core, each run at its place in the frame.
     FrameHook onPhysicsStep;   // after FixedUpdate, before physics-step sequences resume

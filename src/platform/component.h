@@ -57,6 +57,8 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool destroyed() const { return destroyed_; }
+    // The ComponentHook bits of the hooks this component's type overrides.
+    uint32_t hooks() const { return hooks_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

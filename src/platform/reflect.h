@@ -182,7 +182,8 @@ public:
         FieldInfo f;
         f.name = name;
         f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
-        if constexpr (reflect_detail::IsVector<M>::value) {
+        // A BindingList is a vector too, but a field kind of its own.
+        if constexpr (reflect_detail::IsVector<M>::value && !std::is_same_v<M, BindingList>) {
             using E = typename reflect_detail::IsVector<M>::Element;
             f.kind = FieldKind::List;
             reflect_detail::describe<E>(f, f.elementKind);

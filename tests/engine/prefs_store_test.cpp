@@ -338,6 +338,26 @@ void makeDamagedPrefs(const std::string& path, bool truncate) {
     writeBytes(path, bytes);
 }
 
+// Every row still reads, but the next write would take pages from a garbage free list.
+void makeDamagedFreeList(const std::string& path) {
+    {
+        PrefsStore store;
+        store.open(path);
+        for (int i = 0; i < 400; ++i) store.setInt("some.rather.long.key.name." + std::to_string(i), i);
+    }
+    {
+        RawDb raw(path);
+        raw.exec("DELETE FROM prefs WHERE name > 'some.rather.long.key.name.2'");
+    }
+    std::string bytes = readBytes(path);
+    const auto byteAt = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const uint32_t trunk = byteAt(32) << 24 | byteAt(33) << 16 | byteAt(34) << 8 | byteAt(35);
+    ASSERT_GT(trunk, 1u);
+    const std::string noise = randomBytes(4096, 8);
+    bytes.replace((trunk - 1) * 4096, noise.size(), noise);
+    writeBytes(path, bytes);
+}
+
 TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideWhole) {
     const std::vector<Damage> cases = {
         {"random bytes with companions",
@@ -354,6 +374,7 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideWhole) {
          }},
         {"damaged page", [](const std::string& path) { makeDamagedPrefs(path, false); }},
         {"truncated", [](const std::string& path) { makeDamagedPrefs(path, true); }},
+        {"damaged free list", [](const std::string& path) { makeDamagedFreeList(path); }},
     };
     for (const auto& damage : cases) {
         SCOPED_TRACE(damage.name);

@@ -1,0 +1,52 @@
+#pragma once
+// The automation protocol: one JSON object per line in, exactly one JSON line out.
+//   {"op":"step","frames":10}         -> {"ok":true,"frame":N}
+//   {"op":"object","path":"Player"}   -> {"ok":true,"activeSelf":true,...}
+//   anything malformed                -> {"ok":false,"error":"..."} and the run goes on
+// A request's "id", when present, is copied into its answer.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Runtime;
+}
+
+class Automation {
+public:
+    explicit Automation(engine::Runtime& runtime) : rt_(runtime) {}
+
+    // Runs one request line and returns its answer line (without the newline).
+    std::string handleLine(std::string_view line);
+    // True once `quit` was asked for or the game quit by itself.
+    bool finished() const;
+
+private:
+    using Json = nlohmann::json;
+    Json dispatch(const Json& request);
+
+    Json opStep(const Json& r);
+    Json opWait(const Json& r);
+    Json opTap(const Json& r);
+    Json opPointer(const Json& r, bool down);
+    Json opDrag(const Json& r);
+    Json opSlider(const Json& r);
+    Json opKey(const Json& r);
+    Json opAxis(const Json& r);
+    Json opLoad(const Json& r);
+    Json opScene(const Json& r);
+    Json opObject(const Json& r);
+    Json opFind(const Json& r);
+    Json opPrefs(const Json& r);
+    Json opStatics(const Json& r);
+    Json opLog(const Json& r);
+    Json opQuit(const Json& r);
+
+    void runFrames(long frames);
+
+    engine::Runtime& rt_;
+    bool quit_ = false;
+};

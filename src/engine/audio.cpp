@@ -1,0 +1,91 @@
+// Audio sources on the null device: playback is bookkeeping against unscaled time, and
+// every play lands in the runtime's AudioLog.
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/runtime.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace {
+double now() { return engine::Runtime::current().clock.unscaledTime(); }
+
+void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
+    engine::Runtime& rt = engine::Runtime::current();
+    rt.audio.record({rt.clock.frameCount(), source.gameObject()->path(), clip.name, kind, volume, source.pitch,
+                     rt.audio.listenerVolume()});
+}
+}  // namespace
+
+bool AudioSource::playable(const char* what) const {
+    if (isActiveAndEnabled()) return true;
+    Debug::LogWarning(std::string("AudioSource.") + what + " on \"" + gameObject()->path() +
+                      "\": the source is not active and enabled");
+    return false;
+}
+
+double AudioSource::endOf(const AudioClip* c) const {
+    const double speed = std::fabs(pitch);
+    // A source at pitch 0 holds its clip without advancing.
+    if (speed < 1e-6) return std::numeric_limits<double>::infinity();
+    return now() + c->length / speed;
+}
+
+void AudioSource::Play() {
+    if (!clip || !playable("Play")) return;
+    playing_ = true;
+    mainEnd_ = endOf(clip);
+    record(*this, *clip, "play", Mathf::Clamp01(volume));
+}
+
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) {
+        Debug::LogWarning("AudioSource.PlayOneShot on \"" + gameObject()->path() + "\": no clip");
+        return;
+    }
+    if (!playable("PlayOneShot")) return;
+    oneShotEnd_ = std::max(oneShotEnd_, endOf(oneShot));
+    record(*this, *oneShot, "oneShot", Mathf::Clamp01(volume) * volumeScale);
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    mainEnd_ = 0;
+    oneShotEnd_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+    const double t = now();
+    return (playing_ && (loop || t < mainEnd_)) || t < oneShotEnd_;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+// A disabled source falls silent, one-shots included.
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("minDistance", &AudioSource::minDistance);
+    t.field("maxDistance", &AudioSource::maxDistance);
+    t.field("dopplerLevel", &AudioSource::dopplerLevel);
+    t.field("bypassEffects", &AudioSource::bypassEffects);
+    t.field("bypassListenerEffects", &AudioSource::bypassListenerEffects);
+    t.field("bypassReverbZones", &AudioSource::bypassReverbZones);
+    t.op("Play", &AudioSource::Play);
+    t.op("Stop", &AudioSource::Stop);
+}
+
+float AudioListener::volume() { return engine::Runtime::current().audio.listenerVolume(); }
+void AudioListener::setVolume(float volume) { engine::Runtime::current().audio.setListenerVolume(volume); }

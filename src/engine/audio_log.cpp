@@ -1,0 +1,32 @@
+#include "engine/audio_log.h"
+
+#include <cmath>
+
+#include "platform/math.h"
+
+namespace engine {
+
+void AudioLog::record(AudioPlay play) {
+    // Bounded like the log: footsteps over a long window session must not pile up.
+    constexpr std::size_t kMaxPlays = 20000;
+    if (plays_.size() >= kMaxPlays) plays_.erase(plays_.begin(), plays_.begin() + kMaxPlays / 2);
+    plays_.push_back(std::move(play));
+}
+
+std::vector<AudioPlay> AudioLog::take() {
+    std::vector<AudioPlay> out;
+    out.swap(plays_);
+    return out;
+}
+
+int AudioLog::count(std::string_view clip) const {
+    int n = 0;
+    for (const auto& p : plays_) n += p.clip == clip ? 1 : 0;
+    return n;
+}
+
+void AudioLog::setListenerVolume(float v) {
+    if (!std::isnan(v)) listenerVolume_ = Mathf::Clamp01(v);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The null audio device: what was played, in order, and the listener volume.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct AudioPlay {
+    int64_t frame = 0;
+    std::string path;    // scene path of the source's object
+    std::string clip;
+    std::string kind;    // "play" or "oneShot"
+    float volume = 1;    // the source's volume, times the one-shot's scale
+    float pitch = 1;
+    float listenerVolume = 1;
+};
+
+class AudioLog {
+public:
+    void record(AudioPlay play);
+    const std::vector<AudioPlay>& plays() const { return plays_; }
+    // Plays since the last take.
+    std::vector<AudioPlay> take();
+    // How many recorded plays were of that clip.
+    int count(std::string_view clip) const;
+
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v);
+
+private:
+    std::vector<AudioPlay> plays_;
+    float listenerVolume_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/engine_types.h"
+
+#include "platform/audio.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+void registerEngineTypes(TypeRegistry& registry) {
+    registry.add<RectTransform>("RectTransform", &RectTransform::reflect);
+    registry.add<Image>("Image", &Image::reflect);
+    registry.add<Text>("Text", &Text::reflect);
+    registry.add<Slider>("Slider", &Slider::reflect);
+    registry.add<Button>("Button", &Button::reflect);
+    registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
+    registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/ui_events.h"
+
+#include "engine/runtime.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+namespace {
+
+bool isRaycastTarget(const GameObject* go, Vector2 pos) {
+    const RectTransform* rect = go->GetComponent<RectTransform>();
+    if (!rect) return false;
+    bool graphic = false;
+    for (const auto& c : go->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) graphic = true;
+        if (const auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget) graphic = true;
+        if (graphic) break;
+    }
+    return graphic && rect->containsScreenPoint(pos);
+}
+
+// Topmost hit in the subtree of t: children last to first above the object itself.
+GameObject* hitIn(const Transform* t, Vector2 pos) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy() || go->destroyed()) return nullptr;
+    for (int i = t->childCount() - 1; i >= 0; --i) {
+        if (GameObject* hit = hitIn(t->GetChild(i), pos)) return hit;
+    }
+    return isRaycastTarget(go, pos) ? go : nullptr;
+}
+
+bool hasHandler(const GameObject* go, uint32_t hook) {
+    for (const auto& c : go->components()) {
+        if ((c->hooks() & hook) && c->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+GameObject* handlerAbove(GameObject* hit, uint32_t hook) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (hasHandler(t->gameObject(), hook)) return t->gameObject();
+    }
+    return nullptr;
+}
+
+// The first enabled Button at or above hit. A button that is not interactable still ends
+// the search: it swallows the click rather than passing it to a button behind it.
+Button* buttonAbove(GameObject* hit) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        for (const auto& c : t->gameObject()->components()) {
+            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->isActiveAndEnabled()) return b;
+        }
+    }
+    return nullptr;
+}
+
+// Calls fn on every active, enabled component of go that overrides the hook. Index loop:
+// a handler may add components to its own object.
+template <class Fn>
+void sendTo(GameObject* go, uint32_t hook, Fn&& fn) {
+    if (!go) return;
+    for (std::size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if ((c->hooks() & hook) && c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+}  // namespace
+
+void UiEvents::pointerDown(Vector2 pos) { queue(Kind::Down, pos, true); }
+void UiEvents::pointerMove(Vector2 pos) { queue(Kind::Move, pos, Runtime::current().input.pointerHeld()); }
+void UiEvents::pointerUp(Vector2 pos) { queue(Kind::Up, pos, false); }
+
+void UiEvents::queue(Kind kind, Vector2 pos, bool held) {
+    queue_.push_back({kind, pos});
+    // Set now rather than at delivery: the input state turns a press into "down this
+    // frame" when the next frame begins, which is the frame that delivers it.
+    Runtime::current().input.setPointer(pos, held);
+}
+
+void UiEvents::deliver() {
+    delivering_.swap(queue_);
+    for (const Action& a : delivering_) {
+        switch (a.kind) {
+            case Kind::Down: press(a.pos); break;
+            case Kind::Move: move(a.pos); break;
+            case Kind::Up: release(a.pos); break;
+        }
+    }
+    delivering_.clear();
+}
+
+GameObject* UiEvents::hitTest(Vector2 pos) const {
+    const std::vector<Transform*>& roots = Runtime::current().world.roots();
+    for (std::size_t i = roots.size(); i-- > 0;) {
+        if (GameObject* hit = hitIn(roots[i], pos)) return hit;
+    }
+    return nullptr;
+}
+
+void UiEvents::press(Vector2 pos) {
+    // A press while pressed means the release was lost (the window missed it): finish the
+    // old gesture where the finger last was before starting the new one.
+    if (pressed_) release(last_);
+    pressed_ = true;
+    dragging_ = false;
+    last_ = pos;
+    GameObject* hit = hitTest(pos);
+    GameObject* receiver = handlerAbove(hit, kHookPointer);
+    pressTarget_ = receiver;
+    clickTarget_ = buttonAbove(hit);
+    dragTarget_ = handlerAbove(hit, kHookDrag);
+    const PointerEvent e{pos, {0, 0}};
+    sendTo(receiver, kHookPointer, [&](Component& c) { c.OnPointerDown(e); });
+}
+
+void UiEvents::move(Vector2 pos) {
+    const Vector2 delta = pos - last_;
+    if (!pressed_ || delta == Vector2{}) {
+        last_ = pos;
+        return;
+    }
+    last_ = pos;
+    GameObject* target = dragTarget_.get();
+    if (!target) return;
+    const PointerEvent e{pos, delta};
+    if (!dragging_) {
+        dragging_ = true;
+        sendTo(target, kHookDrag, [&](Component& c) { c.OnBeginDrag(e); });
+    }
+    sendTo(dragTarget_.get(), kHookDrag, [&](Component& c) { c.OnDrag(e); });
+}
+
+void UiEvents::release(Vector2 pos) {
+    if (!pressed_) {
+        last_ = pos;
+        return;
+    }
+    const PointerEvent e{pos, pos - last_};
+    pressed_ = false;
+    last_ = pos;
+    sendTo(pressTarget_.get(), kHookPointer, [&](Component& c) { c.OnPointerUp(e); });
+    Button* pressedButton = clickTarget_.get();
+    if (pressedButton && pressedButton == buttonAbove(hitTest(pos)) && pressedButton->interactable) {
+        invokeBindings(pressedButton->onClick);
+    }
+    if (dragging_) {
+        dragging_ = false;
+        sendTo(dragTarget_.get(), kHookDrag, [&](Component& c) { c.OnEndDrag(e); });
+    }
+    pressTarget_ = nullptr;
+    clickTarget_ = nullptr;
+    dragTarget_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// The UI event system: one pointer (the finger, or the mouse in the window), routed to the
+// screen-overlay UI the way the well-known engines route it.
+//
+// Pointer actions are queued as they happen (window events, automation) and delivered in
+// order at step 3 of the frame. Routing:
+//   down  the topmost raycast target under the pointer is hit. Walking up from it, the
+//         first object with an active pointer handler (EventTrigger, Button, Slider, or any
+//         component overriding OnPointerDown/OnPointerUp) takes the press: every such
+//         component on it gets OnPointerDown. The press also remembers its click target
+//         (the first enabled Button at or above the hit) and its drag target (the first
+//         object at or above the hit with a drag handler).
+//   move  while pressed, the first movement sends OnBeginDrag and OnDrag to the drag
+//         target, later ones OnDrag. A move that goes nowhere is not a drag step.
+//   up    OnPointerUp to the object that took the press, wherever the finger lifts; then
+//         onClick when the release is over the same Button as the press and it is
+//         interactable; then OnEndDrag if a drag was in progress.
+// Every component is checked for being active and enabled when its event is delivered, so
+// a handler that hides or destroys an object mid-gesture simply ends that object's part.
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+class Button;
+
+namespace engine {
+
+class UiEvents {
+public:
+    // Queue a pointer action at a screen position (pixels, origin bottom-left). The input
+    // state (Input::mousePosition, GetMouseButtonDown) follows at once, so the frame that
+    // delivers the action also reports the button edge to Update.
+    void pointerDown(Vector2 pos);
+    void pointerMove(Vector2 pos);
+    void pointerUp(Vector2 pos);
+
+    // Delivers the queued actions in order. Actions queued by a handler wait for the next
+    // delivery.
+    void deliver();
+
+    // The topmost raycast target under pos, or null. Draw order is depth first over the
+    // world's roots in order, children above their parent, later siblings above earlier
+    // ones. A raycast target is an object active in the hierarchy, with a RectTransform
+    // containing pos and an enabled Image or Text whose raycastTarget is set.
+    GameObject* hitTest(Vector2 pos) const;
+
+    bool pressed() const { return pressed_; }
+    bool dragging() const { return dragging_; }
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct Action {
+        Kind kind;
+        Vector2 pos;
+    };
+
+    void queue(Kind kind, Vector2 pos, bool held);
+    void press(Vector2 pos);
+    void move(Vector2 pos);
+    void release(Vector2 pos);
+
+    std::vector<Action> queue_;
+    std::vector<Action> delivering_;  // kept to reuse its storage
+    bool pressed_ = false;
+    bool dragging_ = false;
+    Vector2 last_;  // position of the previous delivered action
+    Ref<GameObject> pressTarget_;
+    Ref<Button> clickTarget_;
+    Ref<GameObject> dragTarget_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Audio sources and the listener. Headless runs play into a null device that records every
+// play, so tests and automation can assert on what was heard. Roll-off is linear between
+// minDistance and maxDistance; a source mixes as 2D at spatialBlend 0 and fully 3D at 1.
+
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/reflect.h"
+
+class AudioSource : public Component {
+public:
+    const AudioClip* clip = nullptr;
+    float volume = 1;  // 0..1; a value outside is clamped when the source plays
+    float pitch = 1;   // playback speed; a clip lasts length / |pitch| seconds
+    bool loop = false;
+    bool playOnAwake = false;  // plays clip whenever the source becomes enabled
+    float spatialBlend = 0;
+    float minDistance = 1;
+    float maxDistance = 500;
+    float dopplerLevel = 0;
+    bool bypassEffects = false;
+    bool bypassListenerEffects = false;
+    bool bypassReverbZones = false;
+
+    // Plays clip from its beginning, replacing what the source was playing. Nothing plays
+    // without a clip, and a source that is not active and enabled refuses with a warning.
+    void Play();
+    // Plays a clip once over whatever the source plays, at volume * volumeScale. Neither
+    // clip nor the main playback changes.
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    // Stops the main playback and the one-shots.
+    void Stop();
+    // True while the main clip or a one-shot still sounds: until length / |pitch| seconds of
+    // unscaled time have passed since it started (pausing the game does not stop sound), or
+    // for as long as a looping clip plays.
+    bool isPlaying() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void reflect(TypeBuilder<AudioSource>& t);
+
+private:
+    bool playable(const char* what) const;
+    double endOf(const AudioClip* c) const;
+
+    bool playing_ = false;
+    double mainEnd_ = 0;     // unscaled time at which the main clip ends, unless looping
+    double oneShotEnd_ = 0;  // the same for the last-ending one-shot
+};
+
+namespace AudioListener {
+// The master volume of everything heard, 0..1 (1 at start); values outside are clamped.
+float volume();
+void setVolume(float volume);
+}  // namespace AudioListener

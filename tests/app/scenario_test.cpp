@@ -1,0 +1,159 @@
+// Drives the real binary through the automation protocol, as CI and people do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/run_game.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> readScript(const std::string& name) {
+    std::ifstream in(std::string(GAME_SCENARIO_DIR) + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "commando-scenario-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string prefs() const { return dir_ + "/prefs.sqlite3"; }
+    GameRun run(const std::vector<std::string>& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--prefs", prefs(), "--script", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runGame(args, script);
+    }
+    std::string dir_;
+};
+
+std::vector<json> answers(const GameRun& r) {
+    std::vector<json> out;
+    for (const auto& l : r.lines) out.push_back(json::parse(l));
+    return out;
+}
+
+TEST_F(ScenarioTest, SnowLevelTwoComesUpAtItsStartWithItsSky) {
+    const auto script = readScript("level_setup.jsonl");
+    GameRun r = run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    EXPECT_EQ(a[0]["scene"], "Boot");
+    EXPECT_EQ(a[0]["index"], 0);
+    EXPECT_EQ(a[1]["int"], json::object());  // fresh store
+
+    EXPECT_EQ(a[4]["scene"], "lv-2");
+    EXPECT_EQ(a[4]["sky"], "sky7");
+    const json& player = a[5];
+    EXPECT_EQ(player["position"], json::array({37.2, 0, 6.36}));
+    EXPECT_NEAR(player["rotation"][1].get<double>(), 312.12, 1e-3);
+    EXPECT_NEAR(player["rotation"][0].get<double>(), 0, 1e-3);
+    EXPECT_EQ(a[6]["activeSelf"], true);
+    EXPECT_EQ(a[7]["activeSelf"], false);
+    EXPECT_EQ(a[8]["Gamecontroller.fromSnow"], true);
+    EXPECT_EQ(a[8]["Gamecontroller.fromGreen"], false);
+    EXPECT_EQ(a[8]["LevelSelection.snow"], 2);
+    EXPECT_EQ(a[10]["position"], player["position"]);  // nothing moves it yet
+}
+
+TEST_F(ScenarioTest, SameScriptAndSeedGiveByteIdenticalAnswers) {
+    const auto script = readScript("level_setup.jsonl");
+    GameRun first = run(script, {"--seed", "42"});
+    std::filesystem::remove(prefs());
+    GameRun second = run(script, {"--seed", "42"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.lines, second.lines);
+}
+
+TEST_F(ScenarioTest, MalformedLinesAreAnsweredAndTheRunGoesOn) {
+    const std::vector<std::string> script = {
+        "not json",
+        "[1,2]",
+        R"({"frames":3})",
+        R"({"op":"fly"})",
+        R"({"op":"step","frames":-1})",
+        R"({"op":"load","scene":"nowhere"})",
+        R"({"op":"object","path":"No/Such"})",
+        R"({"op":"statics","set":{"LevelSelection.Gareen":"three"}})",
+        R"({"op":"prefs","set":{"int":{"TotalScore":1.5}}})",
+        R"({"op":"step","frames":2,"id":7})",
+        R"({"op":"quit"})",
+    };
+    GameRun r = run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size());
+    auto a = answers(r);
+    for (std::size_t i = 0; i + 2 < a.size(); ++i) {
+        EXPECT_FALSE(a[i]["ok"].get<bool>()) << script[i];
+        EXPECT_FALSE(a[i]["error"].get<std::string>().empty()) << script[i];
+    }
+    EXPECT_NE(a[3]["error"].get<std::string>().find("fly"), std::string::npos);
+    EXPECT_NE(a[5]["error"].get<std::string>().find("nowhere"), std::string::npos);
+    EXPECT_TRUE(a[9]["ok"].get<bool>());
+    EXPECT_EQ(a[9]["id"], 7);
+    EXPECT_EQ(a[9]["frame"], 2);
+}
+
+TEST_F(ScenarioTest, PreferencesSurviveARestartOfTheGame) {
+    GameRun w = run({R"({"op":"prefs","set":{"int":{"TotalScore":1500,"s1":1},"float":{"s1":0.75}}})", R"({"op":"quit"})"});
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    GameRun r = run({R"({"op":"prefs"})"});  // standard input closing ends the run as quit does
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    json a = json::parse(r.lines[0]);
+    EXPECT_EQ(a["int"]["TotalScore"], 1500);
+    EXPECT_EQ(a["int"]["s1"], 1);
+    EXPECT_EQ(a["float"]["s1"], 0.75);
+}
+
+TEST_F(ScenarioTest, BadStartsAreRefusedWithAClearMessage) {
+    GameRun unknownScene = run({}, {"--scene", "lv-9"});
+    EXPECT_EQ(unknownScene.exitCode, 2);
+    EXPECT_NE(unknownScene.err.find("unknown scene \"lv-9\""), std::string::npos) << unknownScene.err;
+
+    GameRun noScript = runGame({"--headless", "--prefs", prefs()}, {});
+    EXPECT_EQ(noScript.exitCode, 2);
+    EXPECT_NE(noScript.err.find("--script"), std::string::npos);
+
+    GameRun version = runGame({"--version"}, {});
+    EXPECT_EQ(version.exitCode, 0);
+    ASSERT_FALSE(version.lines.empty());
+    EXPECT_EQ(version.lines[0].rfind("commando ", 0), 0u);
+}
+
+TEST_F(ScenarioTest, CorruptPreferenceFileIsMovedAsideAndTheGameStartsFresh) {
+    {
+        std::ofstream junk(prefs(), std::ios::binary);
+        junk << "this is not a database, it is a shopping list";
+    }
+    GameRun r = run({R"({"op":"prefs"})", R"({"op":"log"})", R"({"op":"quit"})"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("moved to"), std::string::npos) << r.err;
+    auto a = answers(r);
+    EXPECT_EQ(a[0]["int"], json::object());
+    bool reported = false;
+    for (const auto& l : a[1]["lines"]) reported = reported || l["level"] == "error";
+    EXPECT_TRUE(reported);
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++aside;
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+}  // namespace

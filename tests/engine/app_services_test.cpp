@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/app_services.h"
+#include "platform/app.h"
+#include "platform/random.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+TEST(UrlOpener, AcceptsOnlyHttpAndHttpsAddressesWithAHost) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.org/privacy", true},
+        {"http://example.org", true},
+        {"HTTPS://Example.org/a?b=c&d=e", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"ftp://example.org", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--new-window", false},
+        {"--help", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::AppServices::isOpenableUrl(c.url), c.ok) << c.url;
+}
+
+class AppServicesTest : public EngineTest {};
+
+TEST_F(AppServicesTest, RefusedAddressIsLoggedAndNotOpened) {
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_TRUE(rt().app.openedUrls().empty());
+    ASSERT_FALSE(rt().log.lines().empty());
+    EXPECT_EQ(rt().log.lines().back().level, engine::LogLevel::Warning);
+
+    EXPECT_TRUE(Application::OpenURL(Application::link("privacyPolicy")));
+    ASSERT_EQ(rt().app.openedUrls().size(), 1u);
+    EXPECT_EQ(rt().app.openedUrls()[0], Application::link("privacyPolicy"));
+}
+
+TEST_F(AppServicesTest, BuildConfigurationGivesIdentifierAndLinks) {
+    EXPECT_EQ(Application::identifier(), "org.example.commando");
+    EXPECT_EQ(Application::link("storeBase").rfind("https://", 0), 0u);
+    EXPECT_EQ(Application::link("no such link"), "");
+}
+
+TEST_F(AppServicesTest, SameSeedGivesSameNumbersAndRangesAreClosed) {
+    Random::InitState(7);
+    std::vector<float> first;
+    for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0.5f, 1.25f));
+    Random::InitState(7);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0.5f, 1.25f), first[static_cast<std::size_t>(i)]);
+    for (float v : first) {
+        EXPECT_GE(v, 0.5f);
+        EXPECT_LE(v, 1.25f);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const int v = Random::Range(3, 6);
+        EXPECT_GE(v, 3);
+        EXPECT_LT(v, 6);
+    }
+    EXPECT_EQ(Random::Range(4, 4), 4);
+}
+
+}  // namespace
