@@ -45,6 +45,7 @@ bool Runtime::loadContent(std::string* error) {
 void Runtime::runFrame() {
     clock.beginFrame(config_.frameSeconds);
     input.beginFrame();
+    if (onFrameStart) onFrameStart();
 
     // 1. Start of everything that has not started.
     world.runStarts();

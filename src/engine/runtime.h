@@ -73,6 +73,7 @@ public:
     AudioLog audio;
 
     // Hooks of subsystems that live outside the core, each run at its place in the frame.
+    FrameHook onFrameStart;    // before Start: events that reach the game at the start of a frame
     FrameHook onPhysicsStep;   // after FixedUpdate, before physics-step sequences resume
     FrameHook onInputEvents;   // step 3
     FrameHook onDraw;          // after OnGUI

@@ -18,16 +18,30 @@ constexpr double kTimeEpsilon = 1e-6;
 
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 32;  // pooled up to 2 KiB
-std::array<std::vector<void*>, kFrameClasses> gFramePool;
+
+// Frees its frames at exit, so leak checkers see a clean heap; a frame freed after that
+// goes straight back to the heap.
+struct FramePool {
+    std::array<std::vector<void*>, kFrameClasses> lists;
+    ~FramePool() {
+        for (auto& list : lists) {
+            for (void* p : list) ::operator delete(p);
+            list.clear();
+        }
+        gone = true;
+    }
+    static inline bool gone = false;
+};
+FramePool gFramePool;
 
 std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
 }  // namespace
 
 void* allocateSequenceFrame(std::size_t size) {
     const std::size_t c = frameClass(size);
-    if (c < kFrameClasses && !gFramePool[c].empty()) {
-        void* p = gFramePool[c].back();
-        gFramePool[c].pop_back();
+    if (c < kFrameClasses && !FramePool::gone && !gFramePool.lists[c].empty()) {
+        void* p = gFramePool.lists[c].back();
+        gFramePool.lists[c].pop_back();
         return p;
     }
     return ::operator new(c < kFrameClasses ? c * kFrameClass : size);
@@ -35,14 +49,12 @@ void* allocateSequenceFrame(std::size_t size) {
 
 void freeSequenceFrame(void* p, std::size_t size) noexcept {
     const std::size_t c = frameClass(size);
-    if (c < kFrameClasses) {
+    if (c < kFrameClasses && !FramePool::gone) {
         try {
-            gFramePool[c].push_back(p);
+            gFramePool.lists[c].push_back(p);
             return;
         } catch (...) {
         }
-        ::operator delete(p);
-        return;
     }
     ::operator delete(p);
 }
@@ -164,9 +176,13 @@ void Scheduler::waitPhysicsStep(std::coroutine_handle<> h) {
     physicsWaiters_.push_back({slot, slots_[slot].generation, clock_.fixedStepCount(), 0.0});
 }
 
-void Scheduler::waitSequence(std::coroutine_handle<> h, SequenceHandle child) {
+bool Scheduler::waitSequence(std::coroutine_handle<> h, SequenceHandle child) {
     const uint32_t slot = slotOf(h);
+    // Stopped during this step: suspend, and resume() releases it.
+    if (slots_[slot].stopRequested) return true;
+    if (!running(child)) return false;
     slots_[child.slot].awaitingParent = {slot, slots_[slot].generation};
+    return true;
 }
 
 void Scheduler::resumeFrameWaiters() {
@@ -211,7 +227,9 @@ bool SequenceHandle::running() const {
     return rt && rt->scheduler.running(*this);
 }
 
-void SequenceHandle::await_suspend(std::coroutine_handle<> awaiting) const { scheduler().waitSequence(awaiting, *this); }
+bool SequenceHandle::await_suspend(std::coroutine_handle<> awaiting) const {
+    return scheduler().waitSequence(awaiting, *this);
+}
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { scheduler().waitSeconds(h, seconds); }
 void NextFrame::await_suspend(std::coroutine_handle<> h) const { scheduler().waitFrame(h); }
 void NextPhysicsStep::await_suspend(std::coroutine_handle<> h) const { scheduler().waitPhysicsStep(h); }

@@ -36,7 +36,8 @@ public:
     void waitSeconds(std::coroutine_handle<> h, float seconds);
     void waitFrame(std::coroutine_handle<> h);
     void waitPhysicsStep(std::coroutine_handle<> h);
-    void waitSequence(std::coroutine_handle<> h, SequenceHandle child);
+    // False when `h` goes on at once (the child has ended and `h` was not stopped).
+    bool waitSequence(std::coroutine_handle<> h, SequenceHandle child);
 
     // Step 5 of the frame: next-frame waiters and elapsed timers.
     void resumeFrameWaiters();

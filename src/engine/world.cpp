@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -46,8 +47,13 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
     c->owner_ = go;
     c->hooks_ = hooks;
     if (!c->type_) c->type_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
-    c->handle_ = Runtime::current().handles.add(c);
     go->components_.push_back(std::move(owned));
+    if (go->destroyed_) {
+        // Added to a dying object (from an OnDestroy, say): it goes with it, unseen.
+        c->destroyed_ = true;
+        return c;
+    }
+    c->handle_ = Runtime::current().handles.add(c);
     if (hooks & kHookUpdate) updates_.push_back(c);
     if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c);
     if (hooks & kHookLateUpdate) lateUpdates_.push_back(c);
@@ -183,6 +189,8 @@ void World::dontDestroyOnLoad(GameObject* go) {
 
 void World::setParent(Transform* child, Transform* parent) {
     if (child->parent_ == parent) return;
+    // A dying subtree is released as a whole at the end of the frame: nothing moves in or out.
+    if (child->gameObject()->destroyed_ || (parent && parent->gameObject()->destroyed_)) return;
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == child) return;  // would make a cycle
     }
@@ -238,10 +246,32 @@ GameObject* World::findByPath(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+// The first active object at `path` below `t`, trying every active branch of a repeated name.
+GameObject* findActiveBelow(const Transform* t, std::string_view path) {
+    if (path.empty()) return t->gameObject();
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (int i = 0; i < t->childCount(); ++i) {
+        const Transform* c = t->GetChild(i);
+        if (!c->gameObject()->activeInHierarchy() || c->gameObject()->name() != name) continue;
+        if (GameObject* hit = findActiveBelow(c, rest)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
 GameObject* World::find(std::string_view nameOrPath) const {
-    if (nameOrPath.find('/') != std::string_view::npos) {
-        GameObject* go = findByPath(nameOrPath);
-        return go && go->activeInHierarchy_ ? go : nullptr;
+    if (const std::size_t slash = nameOrPath.find('/'); slash != std::string_view::npos) {
+        // Active objects only, so an inactive twin earlier in the tree does not hide the path.
+        const std::string_view rootName = nameOrPath.substr(0, slash);
+        for (Transform* root : roots_) {
+            GameObject* go = root->gameObject();
+            if (!go->activeInHierarchy_ || go->name_ != rootName) continue;
+            if (GameObject* hit = findActiveBelow(root, nameOrPath.substr(slash + 1))) return hit;
+        }
+        return nullptr;
     }
     auto it = byName_.find(nameOrPath);
     if (it == byName_.end()) return nullptr;
@@ -301,7 +331,9 @@ void World::runGUI() {
 
 void World::releaseObject(GameObject* go) {
     HandleTable& handles = Runtime::current().handles;
-    for (auto& c : go->components_) {
+    // Index loop: an OnDestroy may still add a component to its dying object.
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (c->awoken_) c->OnDestroy();
         handles.remove(c->handle());
     }
@@ -314,52 +346,57 @@ void World::flushDestroyed() {
     listsDirty_ = false;
     HandleTable& handles = Runtime::current().handles;
 
-    // Single components first; their objects stay.
-    std::vector<Component*> comps;
-    comps.swap(destroyComponentQueue_);
-    for (Component* c : comps) {
-        if (c->owner_->destroyed_) continue;  // goes with its object below
-        if (c->awoken_) c->OnDestroy();
-        handles.remove(c->handle());
-    }
-
-    // Whole objects with their subtrees.
-    std::vector<GameObject*> queue;
-    queue.swap(destroyQueue_);
+    // OnDestroy may destroy more, so release in rounds until nothing is queued. Nothing is
+    // freed before the last round: a later round must not meet a freed object or component.
+    std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<GameObject*> doomed;
-    for (GameObject* go : queue) {
+    std::unordered_set<GameObject*> seen;  // a child may be queued itself and in its parent's subtree
+    std::vector<Component*> comps;
+    std::vector<GameObject*> queue;
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        // Single components first; their objects stay.
+        comps.clear();
+        comps.swap(destroyComponentQueue_);
+        for (Component* c : comps) {
+            if (c->owner_->destroyed_) continue;  // goes with its object below
+            if (c->awoken_) c->OnDestroy();
+            handles.remove(c->handle());
+            // Out of its object now, so the object's own release later cannot see it again.
+            auto& cs = c->owner_->components_;
+            auto it = std::find_if(cs.begin(), cs.end(),
+                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            if (it != cs.end()) {
+                deadComponents.push_back(std::move(*it));
+                cs.erase(it);
+            }
+        }
+
+        // Whole objects with their subtrees.
+        queue.clear();
+        queue.swap(destroyQueue_);
+        const std::size_t first = doomed.size();
         auto collect = [&](auto& self, GameObject* g) -> void {
+            if (!seen.insert(g).second) return;
+            markDestroyed(g);  // a child attached after Destroy goes along too
             doomed.push_back(g);
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
-        // A child queued on its own may already be part of a queued parent's subtree.
-        if (std::find(doomed.begin(), doomed.end(), go) == doomed.end()) collect(collect, go);
+        for (GameObject* go : queue) collect(collect, go);
+        for (std::size_t i = first; i < doomed.size(); ++i) releaseObject(doomed[i]);
     }
-    for (GameObject* go : doomed) releaseObject(go);
+
     for (GameObject* go : doomed) {
         Transform& t = go->transform_;
         if (t.parent_ && !t.parent_->gameObject()->destroyed_) eraseOne(t.parent_->children_, &t);
         if (!t.parent_) eraseOne(roots_, &t);
     }
-
     auto gone = [](Component* c) { return c->destroyed_; };
     for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &pendingStart_}) {
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     }
-    for (auto& go : objects_) {
-        if (go->destroyed_) continue;
-        auto& cs = go->components_;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                 cs.end());
-    }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
                    objects_.end());
-    // Destroying may have queued more (OnDestroy destroying something else).
-    if (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-        listsDirty_ = true;
-        flushDestroyed();
-    }
 }
 
 void World::unloadScene() {

@@ -27,8 +27,10 @@ struct SequenceHandle {
     // True while the sequence has neither finished nor been stopped.
     bool running() const;
 
-    bool await_ready() const noexcept { return !running(); }
-    void await_suspend(std::coroutine_handle<> awaiting) const;
+    // Always asks the engine: a sequence stopped in its current step must not go past this
+    // wait even when the awaited one has already ended.
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> awaiting) const;
     void await_resume() const noexcept {}
     constexpr bool operator==(const SequenceHandle&) const = default;
 };

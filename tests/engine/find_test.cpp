@@ -1,0 +1,130 @@
+// Finding objects by name, path and tag: active objects only, and the tag index kept up.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+#include "hook_probe.h"
+
+namespace coretest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Roots: A (active) > B;  C (inactive) > D;  E (active) > F (inactive).
+// Tagged "Enemy": B, D, E, F.
+class FindTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        a = make("A");
+        b = make("B", a);
+        c = make("C");
+        d = make("D", c);
+        e = make("E");
+        f = make("F", e);
+        for (GameObject* go : {b, d, e, f}) go->setTag("Enemy");
+        c->SetActive(false);
+        f->SetActive(false);
+    }
+    GameObject *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr, *f = nullptr;
+};
+
+TEST_F(FindTest, ByNameAndPathSeeActiveObjectsOnly) {
+    const struct {
+        const char* query;
+        GameObject* expected;
+    } cases[] = {
+        {"A", a},        {"B", b},       {"A/B", b},        {"C", nullptr},      {"D", nullptr},
+        {"C/D", nullptr}, {"F", nullptr}, {"E/F", nullptr},  {"B/A", nullptr},    {"Nope", nullptr},
+        {"A/Nope", nullptr}, {"", nullptr},
+    };
+    for (const auto& k : cases) EXPECT_EQ(GameObject::Find(k.query), k.expected) << k.query;
+    // The path lookup of the engine sees inactive objects too.
+    EXPECT_EQ(rt().world.findByPath("C/D"), d);
+    EXPECT_EQ(rt().world.findByPath("E/F"), f);
+    EXPECT_EQ(a->transform().Find("B"), &b->transform());
+    EXPECT_EQ(c->transform().Find("D"), &d->transform());
+    EXPECT_EQ(d->path(), "C/D");
+
+    c->SetActive(true);
+    EXPECT_EQ(GameObject::Find("D"), d);
+    EXPECT_EQ(GameObject::Find("C/D"), d);
+}
+
+TEST_F(FindTest, ByTagSeesActiveObjectsInCreationOrder) {
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(b, e));
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), b);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Player"), IsEmpty());
+    EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
+
+    c->SetActive(true);
+    f->SetActive(true);
+    std::vector<GameObject*> out{a, a, a};  // the caller's list is replaced, not appended to
+    GameObject::FindGameObjectsWithTag("Enemy", out);
+    EXPECT_THAT(out, ElementsAre(b, d, e, f));
+
+    // Deactivating an ancestor hides its whole subtree.
+    e->SetActive(false);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(b, d));
+}
+
+TEST_F(FindTest, RetagAndRenameReindex) {
+    e->setTag("Player");
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(b));
+    EXPECT_EQ(GameObject::FindWithTag("Player"), e);
+    EXPECT_EQ(e->tag(), "Player");
+
+    // Tagged back, an old object takes its place by creation order, not at the end.
+    GameObject* late = make("Late");
+    late->setTag("Enemy");
+    e->setTag("Enemy");
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(b, e, late));
+
+    a->setName("Renamed");
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+    EXPECT_EQ(GameObject::Find("Renamed"), a);
+    EXPECT_EQ(GameObject::Find("Renamed/B"), b);
+    EXPECT_EQ(b->path(), "Renamed/B");
+}
+
+TEST_F(FindTest, DuplicateNamesGiveTheFirstActive) {
+    GameObject* first = make("Twin");
+    GameObject* second = make("Twin");
+    EXPECT_EQ(GameObject::Find("Twin"), first);
+    first->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Twin"), second);
+    first->SetActive(true);
+    second->setName("Other");
+    second->setName("Twin");
+    EXPECT_EQ(GameObject::Find("Twin"), first);
+    // Two roots of one name: the path goes through whichever holds the rest of it.
+    GameObject* inner = make("Inner", second);
+    EXPECT_EQ(GameObject::Find("Twin/Inner"), inner);
+    // ... and through an active one only, even when an inactive one comes first.
+    GameObject* hidden = make("Inner", first);
+    EXPECT_EQ(GameObject::Find("Twin/Inner"), hidden);
+    first->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Twin/Inner"), inner);
+    first->SetActive(true);
+    hidden->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Twin/Inner"), inner);
+}
+
+TEST_F(FindTest, DestroyedObjectsLeaveTheIndexAtOnce) {
+    GameObject::Destroy(b);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+    EXPECT_EQ(GameObject::Find("A/B"), nullptr);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
+    // Renaming or retagging a doomed object must not bring it back.
+    b->setName("B2");
+    b->setTag("Enemy");
+    EXPECT_EQ(GameObject::Find("B2"), nullptr);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
+    step();
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
+}
+
+}  // namespace
+}  // namespace coretest

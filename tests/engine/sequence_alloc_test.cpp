@@ -1,0 +1,101 @@
+// Waiting allocates nothing. This file replaces the global allocator of the test binary
+// with a counting one (the only replacement in it), so a test can count every operator new
+// made while frames run.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/runtime.h"
+#include "hook_probe.h"
+
+namespace {
+
+long gAllocations = 0;
+
+void* allocate(std::size_t n) {
+    ++gAllocations;
+    return std::malloc(n ? n : 1);
+}
+
+void* allocateOrThrow(std::size_t n) {
+    if (void* p = allocate(n)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t n, std::align_val_t align) {
+    ++gAllocations;
+    const auto a = static_cast<std::size_t>(align);
+    return std::aligned_alloc(a, (n + a - 1) / a * a);
+}
+
+void* allocateAlignedOrThrow(std::size_t n, std::align_val_t align) {
+    if (void* p = allocateAligned(n, align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocateOrThrow(n); }
+void* operator new[](std::size_t n) { return allocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return allocateAlignedOrThrow(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocateAlignedOrThrow(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace coretest {
+namespace {
+
+// No hooks of its own: only the sequences run.
+class Waiter : public Component {};
+
+int gRounds = 0;
+
+Sequence briefChild() { co_await nextFrame(); }
+
+Sequence waitingLoop(Component* self) {
+    for (;;) {
+        co_await nextFrame();
+        co_await waitSeconds(0.05f);
+        co_await waitSeconds(0);
+        co_await nextPhysicsStep();
+        co_await self->startSequence(briefChild());
+        ++gRounds;
+    }
+}
+
+using SequenceAllocTest = CoreTest;
+
+TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
+    GameObject* go = make("Waiters");
+    for (int i = 0; i < 20; ++i) {
+        auto* w = go->AddComponent<Waiter>();
+        w->startSequence(waitingLoop(w));
+    }
+    go->AddComponent<Waiter>()->invoke([] {}, 1000);
+    step(120);  // warm-up: waiter arrays and the frame pool reach their peak
+    ASSERT_GT(gAllocations, 0) << "the counting allocator is not in use";
+    const int roundsBefore = gRounds;
+    const long before = gAllocations;
+    step(600);
+    EXPECT_EQ(gAllocations - before, 0);
+    EXPECT_GT(gRounds - roundsBefore, 20 * 50);
+}
+
+}  // namespace
+}  // namespace coretest
