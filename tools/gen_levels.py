@@ -10,6 +10,14 @@ boxes centred on their position and scaled. Before writing, the layouts are chec
 against that table: each start point must stand on its mode's ground or on top of a
 landmark, never inside one.
 
+Each environment has its enemies (tagged "Enemy", with the kit's damage component and a
+dead body waiting inside them). Only one environment is on at a time and the controller
+counts only active enemies, so every environment has the same number of them and the
+controller's `total` is that number, right for every mode. The HUD, the result and pause
+panels and the ad overlay are the same in every level; every button is named after the
+controller operation it calls, every panel and HUD group after the controller field that
+holds it.
+
     python3 tools/gen_levels.py            writes the scenes
     python3 tools/gen_levels.py --check    fails if a written scene is out of date
 """
@@ -33,6 +41,13 @@ SKY_FIELDS = ["skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4
 ENV_FIELDS = {"Green": "GreenScene", "Snow": "snowScene", "Desert": "DesertScene"}
 TABLES = {"Green": "kGreen", "Snow": "kSnow", "Desert": "kDesert"}
 PLAYER = "Player"
+ENEMY_TAG = "Enemy"
+CANVAS = "Canvas"
+CONTROLLER = "Gamecontroller"
+SCREEN = (1280, 720)
+# Every enemy stands at least this far (on the ground plane) from each start point of its
+# mode, so no level begins next to one.
+START_GAP = 10.0
 
 # Room kept between a start point and the side of a landmark.
 CLEARANCE = 1.0
@@ -101,6 +116,7 @@ def check_layouts(layouts, tables, materials):
         raise LayoutError("levels.json needs exactly one environment per mode")
     if sum(1 for e in envs if e["active"]) != 1:
         raise LayoutError("exactly one environment is on in the scene as authored")
+    enemy_count(layouts)
     for env in envs:
         if env["root"] != ENV_FIELDS[env["mode"]]:
             raise LayoutError(f"the {env['mode']} environment's root is named {ENV_FIELDS[env['mode']]}")
@@ -115,9 +131,29 @@ def check_layouts(layouts, tables, materials):
             if sky not in SKY_FIELDS:
                 raise LayoutError(f"{env['mode']} level {level}: unknown sky {sky}")
             check_spot(env, f"{env['mode']} level {level} start", x, y, z)
+        enemies = [e["name"] for e in env["enemies"]]
+        if not enemies or len(set(enemies)) != len(enemies) or set(enemies) & set(names + ["Ground"]) \
+                or any("/" in n for n in enemies):
+            raise LayoutError(f"{env['root']}: enemy names must be unique, apart from the landmarks', without '/'")
+        for enemy in env["enemies"]:
+            x, y, z = enemy["position"]
+            check_spot(env, f"{env['root']}/{enemy['name']}", x, y, z)
+            for level, (sx, _, sz, _, _) in enumerate(tables[env["mode"]], start=1):
+                if math.hypot(x - sx, z - sz) < START_GAP:
+                    raise LayoutError(f"{env['root']}/{enemy['name']} is within {START_GAP} of the start of "
+                                      f"{env['mode']} level {level}")
         # The player's authored spot shows whichever environment is on.
         px, py, pz = layouts["player"]["position"]
         check_spot(env, "the player's scene position", px, py, pz)
+
+
+def enemy_count(layouts):
+    """The enemies of one environment; the same in all, or the controller's total would be
+    wrong for some mode."""
+    counts = {len(env["enemies"]) for env in layouts["environments"]}
+    if len(counts) != 1:
+        raise LayoutError("every environment needs the same number of enemies")
+    return counts.pop()
 
 
 def transform(spec):
@@ -130,32 +166,215 @@ def transform(spec):
     return out
 
 
+# Paths of the HUD objects that the controller and the kit hold.
+HEALTH_BAR = f"{CANVAS}/G22/healthbar"
+ENEMY_LABEL = f"{CANVAS}/G33/remaining_enemy"
+RADAR = f"{CANVAS}/rs"
+LEVEL_SCORE = f"{CANVAS}/cleared/LevelScore"
+GROUPS = ["G11", "G22", "G33", "G44", "G55"]
+PANELS = ["adLoading", "cleared", "paused", "failed"]
+
+
 def controller(layouts):
     # Each environment field names the root of the same name.
     fields = {root: root for root in ENV_FIELDS.values()}
     fields["playerTag"] = PLAYER
     fields.update({sky: sky for sky in SKY_FIELDS})
-    return {"name": "Gamecontroller", **transform(layouts["controller"]),
+    fields.update({
+        "healthbar": HEALTH_BAR,
+        "remaining_enemy": ENEMY_LABEL,
+        "total": enemy_count(layouts),
+    })
+    fields.update({panel: f"{CANVAS}/{panel}" for panel in PANELS})
+    fields.update({group: f"{CANVAS}/{group}" for group in GROUPS})
+    fields.update({"rs": RADAR, "LevelScore": LEVEL_SCORE, "click": "click"})
+    return {"name": CONTROLLER, **transform(layouts["controller"]),
             "components": [{"type": "Gamecontroller", "fields": fields}]}
 
 
-def environment(env):
+def enemy(env, spec, hit_points):
+    # The dead body waits switched off inside the enemy; the damage component moves it out.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0]}
+    return {"name": spec["name"], "tag": ENEMY_TAG, **transform(spec),
+            "components": [{"type": "DamageReceiver", "fields": {
+                "hitPoints": hit_points,
+                "deadReplacement": f"{env['root']}/{spec['name']}/Dead Body"}}],
+            "children": [body]}
+
+
+def environment(env, layouts):
     children = [{"name": "Ground", **transform(env["ground"])}]
     children += [{"name": lm["name"], **transform(lm)} for lm in env["landmarks"]]
+    children += [enemy(env, e, layouts["enemy"]["hitPoints"]) for e in env["enemies"]]
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 
 
 def player(layouts):
     spec = layouts["player"]
-    return {"name": PLAYER, "tag": PLAYER, **transform(spec),
+    health = {"type": "PlayerHealth", "fields": {
+        "hitPoints": spec["hitPoints"], "maxHitPoints": spec["hitPoints"], "healthImage": HEALTH_BAR}}
+    return {"name": PLAYER, "tag": PLAYER, **transform(spec), "components": [health],
             "children": [{"name": "Main Camera", "position": list(spec["camera"])}]}
+
+
+def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):
+    """A UI object: screen pixels relative to its parent, centred on its position. Only
+    buttons take taps; images and labels around them let taps through."""
+    components = [{"type": "RectTransform", "fields": {"size": list(size)}}]
+    if color is not None:
+        components.append({"type": "Image", "fields": {"color": list(color), "raycastTarget": op is not None}})
+    if text is not None:
+        components.append({"type": "Text", "fields": {"text": text, "raycastTarget": False}})
+    if op is not None:
+        components.append({"type": "Button", "fields": {"onClick": [
+            {"target": CONTROLLER, "component": "Gamecontroller", "op": op}]}})
+    components += extra or []
+    out = {"name": name}
+    if not active:
+        out["active"] = False
+    out["position"] = [pixels(position[0]), pixels(position[1]), 0]
+    out["components"] = components
+    if children:
+        out["children"] = children
+    return out
+
+
+def pixels(v):
+    """Whole pixels as integers, so the files read 640 rather than 640.0."""
+    return int(v) if float(v).is_integer() else v
+
+
+def group(name, children):
+    return {"name": name, "position": [0, 0, 0], "children": children}
+
+
+BUTTON = (160, 70)
+BUTTON_COLOR = [0.95, 0.75, 0.2, 1]
+PANEL_COLOR = [0.05, 0.08, 0.1, 0.9]
+LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume", "pausebtn": "II"}
+
+
+def button(op, x, y):
+    return ui(op, (x, y), BUTTON, BUTTON_COLOR, LABELS[op], op=op)
+
+
+def panel(name, title, ops, extra_children=()):
+    # Buttons in a row along the bottom of the panel, centred.
+    xs = [(i - (len(ops) - 1) / 2) * 200 for i in range(len(ops))]
+    children = [ui("Title", (0, 150), (560, 60), text=title), *extra_children]
+    children += [button(op, x, -130) for op, x in zip(ops, xs)]
+    return ui(name, (SCREEN[0] / 2, SCREEN[1] / 2), (640, 420), PANEL_COLOR, active=False, children=children)
+
+
+def canvas(layouts):
+    w, h = SCREEN
+    radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
+    total = enemy_count(layouts)
+    children = [
+        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.8], LABELS["pausebtn"], op="pausebtn")]),
+        group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
+        group("G33", [ui("remaining_enemy", (w / 2, h - 40), (220, 40), text=f"{total}  / {total}")]),
+        group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
+        group("G55", [ui("Crosshair", (w / 2, h / 2), (24, 24), [1, 1, 1, 0.7])]),
+        ui("rs", (w - 100, h - 200), (160, 160), [0, 0, 0, 0.35], extra=[radar]),
+        panel("cleared", "Level Cleared", ["home", "restart", "next"],
+              [ui("LevelScore", (0, 60), (300, 50), text="0")]),
+        panel("failed", "Level Failed", ["home", "restart"]),
+        panel("paused", "Paused", ["home", "restart", "resume"]),
+        # Over everything, yet it lets taps through: the pause panel's buttons stay usable
+        # while the advertisement is prepared.
+        ui("adLoading", (w / 2, h / 2), (w, h), [0, 0, 0, 0.6], "Loading...", active=False),
+    ]
+    return {"name": CANVAS, "position": [0, 0, 0], "children": children}
+
+
+# The on-screen touch controls. Zone order is the touch layer's: 0 stick, 1 look area,
+# 2-8 the seven live controls Control0..Control6 (the layout editor's buttons 0..6, placed
+# where the editor lays them out), 9-13 the smaller buttons, 14-15 the weapon slots that the
+# weapon selector opens and closes.
+CONTROL_ROLES = ["Fire", "Jump", "Crouch", "Reload", "Aim", "Sprint", "Weapon"]
+CONTROL_KEYS = ["Return", "Space", "LeftControl", "R", None, "LeftShift", "Tab"]
+CONTROL_PLACES = [(1140, 200), (1140, 380), (980, 120), (960, 300), (1000, 480), (300, 420), (640, 620)]
+SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
+                 ("Grenade", (840, 120)), ("Melee", (840, 260))]
+WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
+
+
+def touch_zone(kind, role=None, key=None, draw=True, report=True):
+    fields = {"kind": kind}
+    if role:
+        fields["role"] = role
+    if key:
+        fields["key"] = key
+    if not draw:
+        fields["draw"] = False
+    if not report:
+        fields["report"] = False
+    return {"type": "TouchZone", "fields": fields}
+
+
+def touch_button(name, role, key, pos, size, scale=None, extra=(), draw=True, report=True):
+    out = {"name": name, "position": [pos[0], pos[1], 0]}
+    if scale:
+        out["scale"] = scale
+    out["components"] = [
+        {"type": "RectTransform", "fields": {"size": list(size)}},
+        {"type": "Image", "fields": {"color": [1, 1, 1, 1], "sprite": role.lower()}},
+        {"type": "SpriteAnimator", "fields": {"neutralColor": [1, 1, 1, 1], "pressedColor": [0.75, 0.75, 0.75, 1]}},
+        touch_zone("button", role, key, draw, report),
+    ] + list(extra)
+    return out
+
+
+def touch_hud(path):
+    panel = f"{path}/WeaponsPanel"
+    selector = f"{path}/WeaponSelector"
+
+    def selector_call(op, arg=None):
+        call = {"target": selector, "component": "WeaponSelector", "op": op}
+        if arg is not None:
+            call["arg"] = arg
+        return {"type": "Button", "fields": {"onClick": [call]}}
+
+    zones = [
+        {"name": "MoveStick", "position": [200, 200, 0], "components": [
+            {"type": "RectTransform", "fields": {"size": [260, 260]}},
+            {"type": "Image", "fields": {"color": [1, 1, 1, 0.35], "sprite": "stick"}},
+            touch_zone("stick")]},
+        # Not drawn: it takes the touches where nothing else is drawn.
+        {"name": "LookArea", "position": [900, 360, 0], "components": [
+            {"type": "RectTransform", "fields": {"size": [760, 720]}},
+            touch_zone("look", draw=False)]},
+    ]
+    for k in range(7):
+        extra = [selector_call("WeaponSelectButton")] if k == 6 else []
+        zones.append(touch_button(f"Control{k}", CONTROL_ROLES[k], CONTROL_KEYS[k], CONTROL_PLACES[k],
+                                  (200, 200), [0.5, 0.5, 0.5], extra))
+    for name, pos in SMALL_BUTTONS:
+        zones.append(touch_button(name, name, None, pos, (90, 90)))
+    for n, pos in WEAPON_SLOTS:
+        zones.append(touch_button(f"Weapon{n}", f"Weapon{n}", None, pos, (160, 100), None,
+                                  [selector_call("SelectWeapon", n)], draw=False, report=False))
+    return {"name": path.rsplit("/", 1)[1], "position": [0, 0, 0], "children": [
+        {"name": "WeaponsPanel", "position": [0, 0, 0],
+         "components": [{"type": "TouchLayout", "fields": {"zones": [f"{panel}/{z['name']}" for z in zones]}}],
+         "children": zones},
+        {"name": "buttonsetGamePlay", "position": [0, 0, 0], "components": [
+            {"type": "buttonsetGamePlay", "fields": {"btn": [f"{panel}/Control{k}" for k in range(7)]}}]},
+        {"name": "WeaponSelector", "position": [0, 0, 0], "components": [
+            {"type": "WeaponSelector", "fields": {"WeaponsPanel": panel}}]},
+    ]}
+
+
+def click_source():
+    return {"name": "Click", "position": [0, 0, 0], "components": [{"type": "AudioSource"}]}
 
 
 def scene(layouts, level):
     order = {"Green": 0, "Snow": 1, "Desert": 2}
     envs = sorted(layouts["environments"], key=lambda e: order[e["mode"]])
-    objects = [controller(layouts)] + [environment(e) for e in envs]
-    objects += [player(layouts), {"name": "Canvas"}]
+    objects = [controller(layouts)] + [environment(e, layouts) for e in envs]
+    objects += [player(layouts), canvas(layouts), click_source()]
     return {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
 
 

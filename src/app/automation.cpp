@@ -7,9 +7,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "adsdk/ads_report.h"
 #include "app/object_paths.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
+#include "platform/kit.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -69,6 +71,44 @@ float numberArg(const Json& r, const char* name) {
 // Long enough for any script, short enough that a typo cannot hang a run for hours.
 constexpr long kMaxFrames = 10'000'000;
 
+// The kit's parts are found in the scene, as the game's own code would find them.
+Json opHurt(engine::World& world, const Json& r) {
+    const float amount = numberArg(r, "amount");
+    if (amount < 0) fail("hurt: \"amount\" must not be negative");
+    PlayerHealth* health = nullptr;
+    for (Transform* root : world.roots()) {
+        if ((health = root->gameObject()->GetComponentInChildren<PlayerHealth>())) break;
+    }
+    if (!health) fail("hurt: no active player health in this scene");
+    health->ApplyDamage(amount);
+    return {{"hitPoints", num(health->hitPoints)}, {"dead", health->dead()}};
+}
+
+Json opKill(engine::World& world, const Json& r) {
+    if (r.contains("path") == r.contains("tag")) fail("kill: give either \"path\" or \"tag\"");
+    std::vector<GameObject*> targets;
+    if (r.contains("path")) {
+        std::string error;
+        GameObject* go = resolveObjectPath(world, stringArg(r, "path"), &error);
+        if (!go) fail("kill: " + error);
+        if (!go->GetComponent<DamageReceiver>()) fail("kill: \"" + go->path() + "\" has no damage component");
+        targets.push_back(go);
+    } else {
+        world.findWithTag(stringArg(r, "tag"), targets);
+    }
+    Json killed = Json::array(), bodies = Json::array();
+    for (GameObject* go : targets) {
+        auto* damage = go->GetComponent<DamageReceiver>();
+        if (!damage) continue;
+        const std::string path = go->path();
+        if (GameObject* body = damage->Kill()) {
+            killed.push_back(path);
+            bodies.push_back(body->path());
+        }
+    }
+    return {{"killed", killed}, {"bodies", bodies}};
+}
+
 }  // namespace
 
 bool Automation::finished() const { return quit_ || rt_.quitRequested(); }
@@ -119,8 +159,9 @@ Automation::Json Automation::dispatch(const Json& r) {
     if (op == "statics") return opStatics(r);
     if (op == "log") return opLog(r);
     if (op == "quit") return opQuit(r);
-    if (op == "kill" || op == "hurt") fail(op + ": not available yet: this build has no first-person kit");
-    if (op == "ads") fail("ads: not available yet: this build has no ad networks");
+    if (op == "kill") return opKill(rt_.world, r);
+    if (op == "hurt") return opHurt(rt_.world, r);
+    if (op == "ads") return adsdk::adsReport(rt_.ads);
     if (op == "screenshot") fail("screenshot: not available in a headless run");
     fail("unknown op \"" + op + "\"");
 }

@@ -1,9 +1,14 @@
 #include "app/register_all.h"
 
+#include "ads/ads_types.h"
+#include "controls/controls_types.h"
 #include "engine/engine_types.h"
+#include "flow/flow_types.h"
 #include "levels/levels_types.h"
 #include "platform/reflect.h"
 #include "play/play_types.h"
+#include "shop/shop_types.h"
+#include "touch/touch_types.h"
 
 void registerAllTypes() {
     static bool done = false;
@@ -11,6 +16,11 @@ void registerAllTypes() {
     done = true;
     TypeRegistry& r = TypeRegistry::instance();
     engine::registerEngineTypes(r);
+    touch::registerTouchTypes(r);
+    registerFlowTypes(r);
     registerLevelsTypes(r);
     registerPlayTypes(r);
+    registerAdsTypes(r);
+    registerShopTypes(r);
+    registerControlsTypes(r);
 }

@@ -1,7 +1,9 @@
 #include "engine/engine_types.h"
 
+#include "kit/kit_types.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
+#include "platform/scene_button.h"
 #include "platform/ui.h"
 
 namespace engine {
@@ -14,6 +16,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<Button>("Button", &Button::reflect);
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
+    registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
+    kit::registerKitTypes(registry);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the components the engine provides (UI, audio) with the reflection registry.
+// Registers the components the engine provides (UI, audio, the first-person kit) with the
+// reflection registry.
 
 class TypeRegistry;
 

@@ -4,6 +4,16 @@
 
 namespace engine {
 
+namespace {
+// Generations come from one counter for the whole process, so a handle kept from an
+// earlier runtime (a class-wide Ref in tests, say) never matches a slot of a newer one.
+uint32_t gGeneration = 0;
+uint32_t nextGeneration() {
+    if (++gGeneration == 0) gGeneration = 1;
+    return gGeneration;
+}
+}  // namespace
+
 HandleId HandleTable::add(Object* object) {
     uint32_t index;
     if (!free_.empty()) {
@@ -15,7 +25,7 @@ HandleId HandleTable::add(Object* object) {
     }
     Slot& s = slots_[index];
     s.object = object;
-    if (++s.generation == 0) s.generation = 1;  // generation 0 means "never live"
+    s.generation = nextGeneration();  // never 0: generation 0 means "never live"
     ++live_;
     return {index, s.generation};
 }
@@ -24,7 +34,7 @@ void HandleTable::remove(HandleId id) {
     if (resolve(id) == nullptr) return;
     Slot& s = slots_[id.index];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    s.generation = nextGeneration();
     free_.push_back(id.index);
     --live_;
 }

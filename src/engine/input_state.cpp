@@ -51,13 +51,5 @@ bool InputState::keyFromName(std::string_view name, KeyCode& out) {
 
 }  // namespace engine
 
-namespace {
-engine::InputState& input() { return engine::Runtime::current().input; }
-}  // namespace
-
-bool Input::GetKey(KeyCode key) { return input().key(key); }
-bool Input::GetKeyDown(KeyCode key) { return input().keyDown(key); }
-float Input::GetAxis(std::string_view name) { return input().axis(name); }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && input().pointerDownThisFrame(); }
-bool Input::GetMouseButton(int button) { return button == 0 && input().pointerHeld(); }
-Vector2 Input::mousePosition() { return input().pointer(); }
+// The Input queries themselves live in the touch layer (src/touch/touch_input.cpp), which
+// adds the on-screen controls to this state.

@@ -17,6 +17,7 @@ Runtime::Runtime(RuntimeConfig config) : scheduler(clock), config_(std::move(con
     gCurrent = this;
     log.setEcho(config_.echoLog);
     random.reseed(config_.seed);
+    onFrameStart = [this] { ads.frameStart(); };
 }
 
 Runtime::~Runtime() {
@@ -39,7 +40,7 @@ Runtime* Runtime::currentOrNull() { return gCurrent; }
 bool Runtime::loadContent(std::string* error) {
     const std::string& dir = config_.contentDir;
     return scenes.loadBuildList(dir, error) && assets.load(dir + "/assets.json", error) &&
-           app.load(dir + "/config/app.json", error);
+           app.load(dir + "/config/app.json", error) && ads.load(dir + "/config/ads.json", config_.seed, error);
 }
 
 void Runtime::runFrame() {

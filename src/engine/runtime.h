@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/ad_networks.h"
 #include "engine/app_services.h"
 #include "engine/assets_db.h"
 #include "engine/audio_log.h"
@@ -71,9 +72,12 @@ public:
     SceneManager scenes;
     UiEvents ui;
     AudioLog audio;
+    adsdk::AdNetworks ads{clock};  // the two simulated ad networks of this game
 
     // Hooks of subsystems that live outside the core, each run at its place in the frame.
-    FrameHook onFrameStart;    // before Start: events that reach the game at the start of a frame
+    // Before Start: events that reach the game at the start of a frame. It delivers the ad
+    // networks' events; a subsystem that needs this spot too must call the previous hook.
+    FrameHook onFrameStart;
     FrameHook onPhysicsStep;   // after FixedUpdate, before physics-step sequences resume
     FrameHook onInputEvents;   // step 3
     FrameHook onDraw;          // after OnGUI

@@ -106,6 +106,7 @@ void UiEvents::press(Vector2 pos) {
     pressed_ = true;
     dragging_ = false;
     last_ = pos;
+    if (listener) listener->onPointer(PointerPhase::Down, pos, {0, 0});
     GameObject* hit = hitTest(pos);
     GameObject* receiver = handlerAbove(hit, kHookPointer);
     pressTarget_ = receiver;
@@ -122,6 +123,7 @@ void UiEvents::move(Vector2 pos) {
         return;
     }
     last_ = pos;
+    if (listener) listener->onPointer(PointerPhase::Move, pos, delta);
     GameObject* target = dragTarget_.get();
     if (!target) return;
     const PointerEvent e{pos, delta};
@@ -140,6 +142,7 @@ void UiEvents::release(Vector2 pos) {
     const PointerEvent e{pos, pos - last_};
     pressed_ = false;
     last_ = pos;
+    if (listener) listener->onPointer(PointerPhase::Up, pos, e.delta);
     sendTo(pressTarget_.get(), kHookPointer, [&](Component& c) { c.OnPointerUp(e); });
     Button* pressedButton = clickTarget_.get();
     if (pressedButton && pressedButton == buttonAbove(hitTest(pos)) && pressedButton->interactable) {

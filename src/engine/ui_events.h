@@ -18,6 +18,7 @@
 // Every component is checked for being active and enabled when its event is delivered, so
 // a handler that hides or destroys an object mid-gesture simply ends that object's part.
 
+#include <memory>
 #include <vector>
 
 #include "platform/math.h"
@@ -27,8 +28,20 @@ class Button;
 
 namespace engine {
 
+enum class PointerPhase { Down, Move, Up };
+
+// Told of every pointer action as it is delivered, before it is routed (the touch layer
+// follows the finger over its zones with it). Moves come only while pressed.
+class PointerListener {
+public:
+    virtual ~PointerListener() = default;
+    virtual void onPointer(PointerPhase phase, Vector2 position, Vector2 delta) = 0;
+};
+
 class UiEvents {
 public:
+    std::unique_ptr<PointerListener> listener;
+
     // Queue a pointer action at a screen position (pixels, origin bottom-left). The input
     // state (Input::mousePosition, GetMouseButtonDown) follows at once, so the frame that
     // delivers the action also reports the button edge to Update.

@@ -1,5 +1,6 @@
 #include "play/play_types.h"
 
+#include "platform/kit.h"
 #include "platform/reflect.h"
 #include "play/gamecontroller.h"
 
@@ -9,4 +10,6 @@ void registerPlayTypes(TypeRegistry& registry) {
     registry.addStatic("Gamecontroller.fromDesert", &Gamecontroller::fromDesert);
     registry.addStatic("Gamecontroller.fromSnow", &Gamecontroller::fromSnow);
     registry.addStatic("Gamecontroller.lvlfailled", &Gamecontroller::lvlfailled);
+    // The kit reports the player's death into the level controller's flag.
+    PlayerHealth::deathReport = &Gamecontroller::lvlfailled;
 }

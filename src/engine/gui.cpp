@@ -1,0 +1,42 @@
+// The immediate-mode interface of platform/gui.h.
+#include "platform/gui.h"
+
+#include "engine/gui_state.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+void GuiState::sync() {
+    const Runtime* rt = &Runtime::current();
+    const int64_t frame = rt->clock.frameCount();
+    if (rt == owner_ && frame == frame_) return;
+    owner_ = rt;
+    frame_ = frame;
+    labels_.clear();  // keeps the storage: a steady frame allocates nothing
+}
+
+void GuiState::addLabel(Rect rect, std::string_view text) {
+    sync();
+    labels_.push_back({rect, std::string(text)});
+}
+
+const std::vector<GuiLabel>& GuiState::labels() {
+    sync();
+    return labels_;
+}
+
+GuiState& guiState() {
+    static GuiState state;
+    return state;
+}
+
+}  // namespace engine
+
+void GUI::Label(Rect r, std::string_view text) { engine::guiState().addLabel(r, text); }
+
+Vector2 GUI::eventMousePosition() {
+    // One event per frame here: the pointer as the input state has it, turned y-down.
+    const engine::Runtime& rt = engine::Runtime::current();
+    const Vector2 p = rt.input.pointer();
+    return {p.x, static_cast<float>(rt.config().screenHeight) - p.y};
+}

@@ -1,0 +1,38 @@
+#include "flow/popup.h"
+
+#include "platform/object.h"
+#include "platform/time.h"
+
+void Popup::Awake() {
+    const Vector3 s = transform().localScale();
+    currentScale = s;
+    maxSize = s.x + 0.1f;
+    growFactor = s.x + 0.1f;
+    minSize = s.x - 0.1f;
+    startSequence(Scale());
+}
+
+Sequence Popup::Scale() {
+    Transform& t = transform();
+    for (;;) {
+        // The bound is tested before each step, so the last step may overshoot a little.
+        while (maxSize > t.localScale().x) {
+            t.setLocalScale(t.localScale() + currentScale * Time::deltaTime() * growFactor);
+            co_await nextFrame();
+        }
+        co_await waitSeconds(waitTime);
+        while (minSize < t.localScale().x) {
+            t.setLocalScale(t.localScale() - currentScale * Time::deltaTime() * growFactor);
+            co_await nextFrame();
+        }
+        co_await waitSeconds(waitTime);
+    }
+}
+
+void Popup::reflect(TypeBuilder<Popup>& t) {
+    t.field("waitTime", &Popup::waitTime);
+    t.field("currentScale", &Popup::currentScale);
+    t.field("maxSize", &Popup::maxSize);
+    t.field("minSize", &Popup::minSize);
+    t.field("growFactor", &Popup::growFactor);
+}

@@ -1,0 +1,26 @@
+#include "platform/kit.h"
+
+void Radar::Update() {
+    blips_.clear();
+    Transform* c = center.get();
+    if (!c) {
+        GameObject* player = GameObject::FindWithTag("Player");
+        if (!player) return;
+        c = &player->transform();
+    }
+    const Vector3 at = c->position();
+    const float r2 = range * range;
+    GameObject::FindGameObjectsWithTag("Enemy", found_);
+    for (GameObject* enemy : found_) {
+        const Vector3 d = enemy->transform().position() - at;
+        // Flat distance: the radar is a map seen from above.
+        if (d.x * d.x + d.z * d.z <= r2) blips_.emplace_back(enemy);
+    }
+    found_.clear();
+}
+
+void Radar::OnDisable() { blips_.clear(); }
+
+void Radar::reflect(TypeBuilder<Radar>& t) {
+    t.field("center", &Radar::center).field("range", &Radar::range);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The first-person kit as the game sees it: the player's health with its death report, the
+// damage component that every enemy carries, and the on-screen radar. The kit is part of
+// the engine layer (src/kit/); it knows nothing of the game, so the game tells it where to
+// report a death (PlayerHealth::deathReport) when it registers its own types.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/sequence.h"
+#include "platform/ui.h"
+
+// The player's hit points. Every frame it fills `healthImage` with hitPoints / maxHitPoints
+// and publishes hitPoints in `reamingHalth`. Once that fill is 0.01 or less it reports the
+// death 0.5 s later (game time); when the hit points reach 0 it also fades the screen to
+// black over 2 s, holds 1 s, reports and removes the fade, all in unscaled time so that a
+// frozen game cannot leave the screen black. It never reloads the level: the game decides.
+class PlayerHealth : public Component {
+public:
+    // Set to true to report the player's death; null reports nothing. The game points it at
+    // its own flag once, when it registers its types.
+    static inline bool* deathReport = nullptr;
+    // The hit points of the player that updated last, every frame.
+    static inline float reamingHalth = 0;
+
+    static constexpr float kReportFill = 0.01f;     // a fill this low counts as dead
+    static constexpr float kReportDelay = 0.5f;     // seconds from that fill to the report
+    static constexpr float kFadeSeconds = 2.0f;     // black fade after death
+    static constexpr float kFadeHoldSeconds = 1.0f; // black held before the report
+
+    float hitPoints = 100;
+    float maxHitPoints = 100;
+    Ref<Image> healthImage;
+
+    // Takes `amount` hit points (negative and NaN amounts are ignored); at 0 the player dies.
+    // A dead player takes no more damage.
+    void ApplyDamage(float amount);
+    bool dead() const { return dead_; }
+    // hitPoints / maxHitPoints within 0..1; 0 when the maximum is not positive.
+    float fraction() const;
+    // The fade object while the death fade runs.
+    GameObject* fadeObject() const { return fade_.get(); }
+
+    void Update() override;
+    void OnDisable() override;
+
+    static void reflect(TypeBuilder<PlayerHealth>& t);
+
+private:
+    void die();
+    void report();
+    Sequence deathFade();
+    void removeFade();
+
+    bool dead_ = false;
+    bool reported_ = false;        // the low-fill report has fired
+    SequenceHandle reportDue_;     // the low-fill report, while it waits
+    Ref<GameObject> fade_;
+};
+
+// Hit points of a shootable object (an enemy). Lethal damage removes the object and puts a
+// dead body in its place: `deadReplacement` when set (a scene object, usually an inactive
+// child, moved out to the enemy's pose and switched on), otherwise a new empty object. The
+// body is named "<name> (dead)" and is always untagged, so it never counts as an enemy.
+class DamageReceiver : public Component {
+public:
+    float hitPoints = 100;
+    Ref<GameObject> deadReplacement;
+
+    // Takes `amount` hit points (negative and NaN amounts are ignored). Returns the dead body
+    // when this damage killed the object, else null. An object already killed takes none.
+    GameObject* ApplyDamage(float amount);
+    // Lethal damage, whatever the hit points.
+    GameObject* Kill();
+    bool dead() const { return dead_; }
+    // The body left behind, while it lasts.
+    GameObject* deadBody() const { return body_.get(); }
+
+    static void reflect(TypeBuilder<DamageReceiver>& t);
+
+private:
+    GameObject* die();
+
+    bool dead_ = false;
+    Ref<GameObject> body_;
+};
+
+// The on-screen radar of enemies around a centre (the player). While enabled it gathers,
+// every frame, the active objects tagged "Enemy" within `range` world units of `center`
+// (measured on the ground plane); switched off, it gathers nothing and its list is empty.
+class Radar : public Component {
+public:
+    Ref<Transform> center;  // null: the object tagged "Player"
+    float range = 100;
+
+    // The blips of this frame, in the order the tag search gives.
+    const std::vector<Ref<GameObject>>& blips() const { return blips_; }
+
+    void Update() override;
+    void OnDisable() override;
+
+    static void reflect(TypeBuilder<Radar>& t);
+
+private:
+    std::vector<GameObject*> found_;  // reused each frame, never kept past it
+    std::vector<Ref<GameObject>> blips_;
+};

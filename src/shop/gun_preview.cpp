@@ -1,0 +1,70 @@
+#include "shop/gun_preview.h"
+
+#include "flow/scene_names.h"
+#include "platform/scenes.h"
+
+namespace {
+
+void setActive(const Ref<GameObject>& go, bool active) {
+    if (go) go->SetActive(active);
+}
+
+}  // namespace
+
+void Gunselection::Awake() {
+    i = 0;
+    setActive(Gun1, true);
+    setActive(Gun2, false);
+    setActive(Gun3, false);
+    setActive(Gun4, false);
+}
+
+void Gunselection::Update() {
+    // A value outside 0..3 shows no display at all.
+    setActive(Gun1, i == 0);
+    setActive(Gun2, i == 1);
+    setActive(Gun3, i == 2);
+    setActive(Gun4, i == 3);
+    if (i == 3) {
+        setActive(btn_n, false);
+        setActive(btn_p, true);
+    }
+    if (i == 0) {
+        setActive(btn_p, false);
+        setActive(btn_n, true);
+    }
+}
+
+void Gunselection::Next() {
+    ++i;
+    setActive(btn_p, true);
+}
+
+void Gunselection::Previous() {
+    --i;
+    setActive(btn_n, true);
+}
+
+void Gunselection::Buy() { setActive(Buypannel, true); }
+void Gunselection::buyback() { setActive(Buypannel, false); }
+void Gunselection::btnbackmain() { SceneManager::LoadScene(scenes::kStartmenu); }
+// The build has no scene of that name: the engine refuses the load with an error line and
+// the screen stays.
+void Gunselection::btnlvlselection() { SceneManager::LoadScene(scenes::kLvlselection); }
+
+void Gunselection::reflect(TypeBuilder<Gunselection>& t) {
+    t.field("Gun1", &Gunselection::Gun1)
+        .field("Gun2", &Gunselection::Gun2)
+        .field("Gun3", &Gunselection::Gun3)
+        .field("Gun4", &Gunselection::Gun4)
+        .field("btn_n", &Gunselection::btn_n)
+        .field("btn_p", &Gunselection::btn_p)
+        .field("Buypannel", &Gunselection::Buypannel);
+
+    t.op("Next", &Gunselection::Next)
+        .op("Previous", &Gunselection::Previous)
+        .op("Buy", &Gunselection::Buy)
+        .op("buyback", &Gunselection::buyback)
+        .op("btnbackmain", &Gunselection::btnbackmain)
+        .op("btnlvlselection", &Gunselection::btnlvlselection);
+}

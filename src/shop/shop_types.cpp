@@ -1,0 +1,15 @@
+#include "shop/shop_types.h"
+
+#include "platform/reflect.h"
+#include "shop/gun_carousel.h"
+#include "shop/gun_preview.h"
+#include "shop/gun_selection.h"
+
+void registerShopTypes(TypeRegistry& registry) {
+    registry.add<GunSelection>("GunSelection", &GunSelection::reflect);
+    registry.add<Gun_Selection>("Gun_Selection", &Gun_Selection::reflect);
+    registry.add<Gunselection>("Gunselection", &Gunselection::reflect);
+    registry.addStatic("GunSelection.Counter", &GunSelection::Counter);
+    registry.addStatic("Gun_Selection.Counter", &Gun_Selection::Counter);
+    registry.addStatic("Gunselection.i", &Gunselection::i);
+}

@@ -1,0 +1,143 @@
+#include "touch/touch_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/runtime.h"
+#include "platform/touch.h"
+#include "platform/ui.h"
+
+namespace touch {
+
+TouchSystem& TouchSystem::current() {
+    engine::UiEvents& ui = engine::Runtime::current().ui;
+    if (auto* system = find()) return *system;
+    ui.listener = std::make_unique<TouchSystem>();
+    return static_cast<TouchSystem&>(*ui.listener);
+}
+
+TouchSystem* TouchSystem::find() {
+    engine::Runtime* rt = engine::Runtime::currentOrNull();
+    return rt ? dynamic_cast<TouchSystem*>(rt->ui.listener.get()) : nullptr;
+}
+
+void TouchSystem::add(TouchLayout* layout) {
+    if (std::find(layouts_.begin(), layouts_.end(), layout) == layouts_.end()) layouts_.push_back(layout);
+}
+
+void TouchSystem::remove(TouchLayout* layout) { std::erase(layouts_, layout); }
+
+void TouchSystem::onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta) {
+    switch (phase) {
+        case engine::PointerPhase::Down:
+            if (TouchZone* old = finger_.get()) old->release();
+            finger_ = zoneFor(position);
+            if (TouchZone* zone = finger_.get()) zone->press(position);
+            break;
+        case engine::PointerPhase::Move:
+            if (TouchZone* zone = finger_.get()) zone->drag(position, delta);
+            break;
+        case engine::PointerPhase::Up:
+            if (TouchZone* zone = finger_.get()) {
+                zone->drag(position, delta);
+                zone->release();
+            }
+            finger_ = nullptr;
+            break;
+    }
+}
+
+TouchZone* TouchSystem::zoneOwning(GameObject* hit) const {
+    // The nearest zone at or above the hit: a zone's icon or label belongs to the zone.
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        for (const TouchLayout* layout : layouts_) {
+            for (const Ref<TouchZone>& ref : layout->zones) {
+                TouchZone* zone = ref.get();
+                if (zone && zone->gameObject() == t->gameObject()) return zone;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TouchZone* TouchSystem::zoneFor(Vector2 position) const {
+    if (GameObject* hit = engine::Runtime::current().ui.hitTest(position)) {
+        // Whatever UI lies on top takes the press; a zone only when it is that zone.
+        TouchZone* zone = zoneOwning(hit);
+        return zone && zone->isActiveAndEnabled() && zone->reporting() ? zone : nullptr;
+    }
+    // Nothing drawn there: zones that are not drawn still take touches, the last listed first.
+    for (auto l = layouts_.rbegin(); l != layouts_.rend(); ++l) {
+        const std::vector<Ref<TouchZone>>& zones = (*l)->zones;
+        for (auto z = zones.rbegin(); z != zones.rend(); ++z) {
+            TouchZone* zone = z->get();
+            if (!zone || !zone->isActiveAndEnabled() || !zone->reporting()) continue;
+            const RectTransform* rect = zone->GetComponent<RectTransform>();
+            if (rect && rect->containsScreenPoint(position)) return zone;
+        }
+    }
+    return nullptr;
+}
+
+float TouchSystem::axis(std::string_view name) const {
+    const bool horizontal = name == "Horizontal";
+    if (!horizontal && name != "Vertical") return 0;
+    float sum = 0;
+    for (const TouchLayout* layout : layouts_) {
+        for (const Ref<TouchZone>& ref : layout->zones) {
+            const TouchZone* zone = ref.get();
+            if (!zone || zone->zoneKind() != TouchZoneKind::Stick) continue;
+            const Vector2 v = zone->stick();
+            sum += horizontal ? v.x : v.y;
+        }
+    }
+    return sum;
+}
+
+namespace {
+template <class Pred>
+bool anyZone(const std::vector<TouchLayout*>& layouts, Pred&& pred) {
+    for (const TouchLayout* layout : layouts) {
+        for (const Ref<TouchZone>& ref : layout->zones) {
+            const TouchZone* zone = ref.get();
+            if (zone && zone->isActiveAndEnabled() && zone->reporting() && pred(*zone)) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool TouchSystem::keyHeld(KeyCode key) const {
+    return anyZone(layouts_, [key](const TouchZone& z) {
+        KeyCode k;
+        return z.fingerHeld() && z.mirrors(k) && k == key;
+    });
+}
+
+bool TouchSystem::keyDown(KeyCode key) const {
+    return anyZone(layouts_, [key](const TouchZone& z) {
+        KeyCode k;
+        return z.fingerDown() && z.mirrors(k) && k == key;
+    });
+}
+
+bool TouchSystem::buttonHeld(std::string_view role) const {
+    return anyZone(layouts_, [role](const TouchZone& z) { return z.role == role && z.buttonHeld(); });
+}
+
+bool TouchSystem::buttonDown(std::string_view role) const {
+    return anyZone(layouts_, [role](const TouchZone& z) { return z.role == role && z.buttonDown(); });
+}
+
+Vector2 TouchSystem::lookDelta() const {
+    Vector2 sum;
+    for (const TouchLayout* layout : layouts_) {
+        for (const Ref<TouchZone>& ref : layout->zones) {
+            const TouchZone* zone = ref.get();
+            if (zone && zone->zoneKind() == TouchZoneKind::Look) sum = sum + zone->lookDelta();
+        }
+    }
+    return sum;
+}
+
+}  // namespace touch

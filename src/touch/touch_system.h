@@ -1,0 +1,50 @@
+#pragma once
+// The touch layer's state in one running game: the enabled layouts and the zone that holds
+// the finger. It lives in the UI event system as its pointer listener, so it is made with
+// the first layout of a game and goes away with that game.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/ui_events.h"
+#include "platform/handle.h"
+#include "platform/input.h"
+#include "platform/math.h"
+
+class GameObject;
+class TouchLayout;
+class TouchZone;
+
+namespace touch {
+
+class TouchSystem final : public engine::PointerListener {
+public:
+    // The current game's touch layer, made on first use.
+    static TouchSystem& current();
+    // The current game's touch layer if one was made, else null (queries need not make one).
+    static TouchSystem* find();
+
+    void add(TouchLayout* layout);
+    void remove(TouchLayout* layout);
+    const std::vector<TouchLayout*>& layouts() const { return layouts_; }
+
+    void onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta) override;
+
+    // Queries over every enabled layout.
+    float axis(std::string_view name) const;
+    bool keyHeld(KeyCode key) const;
+    bool keyDown(KeyCode key) const;
+    bool buttonHeld(std::string_view role) const;
+    bool buttonDown(std::string_view role) const;
+    Vector2 lookDelta() const;
+
+private:
+    // The zone that takes a press at `position`, or null.
+    TouchZone* zoneFor(Vector2 position) const;
+    TouchZone* zoneOwning(GameObject* hit) const;
+
+    std::vector<TouchLayout*> layouts_;  // enabled ones; each removes itself when disabled
+    Ref<TouchZone> finger_;
+};
+
+}  // namespace touch

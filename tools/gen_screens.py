@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Writes the screen scenes content/scenes/Boot.json (the boot screen, build index 0) and
+content/scenes/Startmenu.json (the main menu, build index 1).
+
+Run it by hand after changing a layout; the build only reads the scenes it wrote.
+
+Conventions of these screens (1280 x 720 pixels, origin bottom-left, y up; a child's
+position is relative to its parent):
+  - a button object is named after the operation it calls, and binds it on the object
+    that carries the component;
+  - a panel or any other object that a component field names is named after that field;
+  - every screen has a root object "Click" whose audio source plays the click.
+
+    python3 tools/gen_screens.py            writes the scenes
+    python3 tools/gen_screens.py --check    fails if a written scene is out of date
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "content" / "scenes"
+
+W, H = 1280, 720
+CENTRE = [W / 2, H / 2, 0]
+
+DARK = [0.08, 0.09, 0.12, 1]
+PANEL = [0.16, 0.18, 0.24, 0.96]
+BUTTON = [0.86, 0.55, 0.16, 1]
+DIM = [0, 0, 0, 0.7]
+LIGHT = [1, 1, 1, 1]
+
+# Placeholder ad identifiers; the real ones come with the ad accounts.
+AD_IDS = {
+    "AdmobAppID": "admob-app-id-placeholder",
+    "TopBannerLeftID": "admob-banner-top-left-placeholder",
+    "TopBannerRightID": "admob-banner-top-right-placeholder",
+    "BottomBannerLeftID": "admob-banner-bottom-left-placeholder",
+    "BottomBannerRightID": "admob-banner-bottom-right-placeholder",
+    "AdmobIntersID": "admob-interstitial-placeholder",
+    "AdmobRewardedID": "admob-rewarded-placeholder",
+    "PlexaID": "plexa-game-id-placeholder",
+}
+
+
+def obj(name, pos=None, components=(), children=(), active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [float(v) for v in (list(pos) + [0])[:3]]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rect(w, h):
+    return comp("RectTransform", size=[float(w), float(h)])
+
+
+def image(color, raycast=True, sprite=None):
+    fields = {"color": color}
+    if sprite:
+        fields["sprite"] = sprite
+    if not raycast:
+        fields["raycastTarget"] = False
+    return comp("Image", **fields)
+
+
+def text(value, size=28, raycast=False):
+    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
+
+
+def label(name, pos, w, h, value, size=28, active=True):
+    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
+
+
+def backdrop(name, color, raycast=False, components=(), children=(), active=True):
+    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast)] + list(components), children, active)
+
+
+def button(op, target, component, pos, w, h, caption, extra=(), children=()):
+    """A button object named after its operation, with a caption that does not take taps."""
+    binding = {"target": target, "component": component, "op": op}
+    return obj(op, pos,
+               [rect(w, h), image(BUTTON), comp("Button", onClick=[binding])] + list(extra),
+               [label("Caption", [0, 0], w, h, caption)] + list(children))
+
+
+def click_object():
+    return obj("Click", components=[comp("AudioSource", clip="click")])
+
+
+def camera():
+    return obj("Main Camera", [0, 1, -10])
+
+
+def boot_scene():
+    loading = [
+        label("Loading", [0, 60], 600, 60, "Loading...", 40),
+        obj("val", [0, -40], [rect(800, 28), image([0.3, 0.32, 0.38, 1]),
+                              comp("Slider", value=0.0, interactable=False)]),
+        label("percent", [0, -100], 200, 40, "0%", 30),
+        # Under the loading panel, so no ad network starts before the consent.
+        obj("InitializeAdsManager", components=[comp("InitializeAdsManager", **AD_IDS)]),
+    ]
+    canvas = obj("Canvas", components=[comp(
+        "loadingscript",
+        permissionpannel="Canvas/permissionpannel",
+        loadingPanel="Canvas/loadingPanel",
+        val="Canvas/loadingPanel/val",
+        percent="Canvas/loadingPanel/percent")], children=[
+        backdrop("Background", DARK),
+        label("Title", [W / 2, 600], 800, 90, "COMMANDO", 64),
+        obj("permissionpannel", CENTRE, [rect(760, 360), image(PANEL)], [
+            label("Message", [0, 70], 680, 160,
+                  "We care about your privacy. Please read our privacy policy and accept it to play.", 28),
+            button("acceptpermission", "Canvas", "loadingscript", [-170, -100], 280, 80, "Accept"),
+            button("viewpermissions", "Canvas", "loadingscript", [170, -100], 280, 80, "Privacy Policy"),
+        ]),
+        # The bar fills over the boot screen's 8 seconds, from the moment the panel shows.
+        backdrop("loadingPanel", DARK, raycast=True, active=False,
+                 components=[comp("LoadingBar", bar="Canvas/loadingPanel/val", duration=8.0)],
+                 children=loading),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        # Nothing in this build calls it; a scene event may, by name.
+        obj("LoadingHandler", components=[comp("LoadingHandler")]),
+        canvas,
+    ]}
+
+
+def startmenu_scene():
+    menu_buttons = [
+        button("play", "Canvas/Menu", "Menu", [W / 2, 420], 320, 100, "Play",
+               extra=[comp("Popup", waitTime=0.2)]),
+        button("rate", "Canvas/Menu", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
+        button("more", "Canvas/Menu", "Menu", [W / 2, 215], 280, 70, "More Games"),
+        button("PP", "Canvas/Menu", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
+        button("exited", "Canvas/Menu", "Menu", [1190, 660], 140, 60, "Exit"),
+        button("setting", "TogleMusic", "TogleMusic", [1190, 570], 140, 60, "Settings"),
+        button("Maps", "Toglescens", "Toglescens", [190, 420], 240, 70, "Maps"),
+        button("weapons", "Toglescens", "Toglescens", [190, 330], 240, 70, "Weapons"),
+        button("RateSiblingGameOne", "Rate", "Rate", [1090, 330], 280, 70, "Our Game One"),
+        button("RateSiblingGameTwo", "Rate", "Rate", [1090, 245], 280, 70, "Our Game Two"),
+    ]
+    menu = obj("Menu", components=[comp(
+        "Menu",
+        buttons="Canvas/Menu/buttons",
+        exitPanel="Canvas/exitPanel",
+        loadingtoMenu="Canvas/loadingtoMenu",
+        click="click")], children=[
+        label("Title", [W / 2, 610], 800, 90, "COMMANDO", 64),
+        obj("buttons", children=menu_buttons),
+    ])
+    setting_panel = obj("settingPanel", CENTRE, active=False, children=[
+        obj("BG", [0, 0], [rect(W, H), image(DIM)]),
+        obj("Frame", [0, 0], [rect(600, 400), image(PANEL)]),
+        label("Title", [0, 140], 500, 60, "Settings", 40),
+        button("ToggleMusic", "TogleMusic", "TogleMusic", [0, 10], 240, 90, "Sound", children=[
+            obj("sound", [-80, 0], [rect(60, 60), image(LIGHT, raycast=False, sprite="sound")]),
+            # Drawn over the sound indicator when muted.
+            obj("mute", [-80, 0], [rect(60, 60), image([0.9, 0.2, 0.2, 1], raycast=False, sprite="mute")],
+                active=False),
+        ]),
+        # The touch-button layout editor; its own back button returns to the menu.
+        obj("controls", [0, -100], [
+            rect(240, 90), image(BUTTON),
+            comp("Button", onClick=[
+                {"target": "Click", "component": "AudioSource", "op": "Play"},
+                {"target": "Canvas/settingPanel/controls", "component": "SceneButton", "op": "open"}]),
+            comp("SceneButton", scene="Controls")],
+            [label("Caption", [0, 0], 240, 90, "Controls")]),
+    ])
+    back = obj("Back", [W / 2, 200], active=False, children=[
+        button("Backtomenu", "TogleMusic", "TogleMusic", [0, 0], 220, 70, "Back"),
+    ])
+    exit_panel = obj("exitPanel", CENTRE, [rect(560, 320), image(PANEL)], active=False, children=[
+        label("Question", [0, 60], 500, 80, "Do you really want to exit?", 32),
+        button("yes", "Canvas/Menu", "Menu", [-120, -70], 180, 70, "Yes"),
+        button("no", "Canvas/Menu", "Menu", [120, -70], 180, 70, "No"),
+    ])
+    loading_overlay = backdrop("loadingtoMenu", DARK, raycast=True, components=[comp(
+        "loadingMenu",
+        ClickText="Canvas/loadingtoMenu/ClickText",
+        ClickButton="Canvas/loadingtoMenu/ClickButton",
+        loadingtoMenu="Canvas/loadingtoMenu",
+        Menu="Canvas/Menu")], children=[
+        label("Loading", [0, 60], 600, 60, "Loading...", 40),
+        label("ClickText", [0, -40], 600, 50, "Tap to continue", 30, active=False),
+        obj("ClickButton", [0, -140], active=False, children=[
+            button("clickbutton", "Canvas/loadingtoMenu", "loadingMenu", [0, 0], 260, 80, "Continue"),
+        ]),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("TogleMusic", components=[comp(
+            "TogleMusic",
+            sound="Canvas/settingPanel/ToggleMusic/sound",
+            mute="Canvas/settingPanel/ToggleMusic/mute",
+            settingPanel="Canvas/settingPanel",
+            Back="Canvas/Back",
+            Menu="Canvas/Menu",
+            BG="Canvas/settingPanel/BG")]),
+        obj("Toglescens", components=[comp("Toglescens")]),
+        obj("Rate", components=[comp("Rate")]),
+        # The "Play Audio" label at the top-left corner and the clip it belongs with.
+        obj("AudioPlay", components=[
+            comp("AudioSource", clip="gunshot"),
+            comp("AudioPlay", sound="AudioPlay"),
+            comp("Audioplay", sound="gunshot"),
+        ]),
+        # Draw order: later siblings lie above earlier ones.
+        obj("Canvas", children=[
+            backdrop("Background", DARK),
+            menu,
+            setting_panel,
+            back,
+            exit_panel,
+            loading_overlay,
+        ]),
+    ]}
+
+
+def scalar(value):
+    """Whole numbers without a decimal point: the loader reads either as a float."""
+    if isinstance(value, float) and value.is_integer():
+        value = int(value)
+    return json.dumps(value)
+
+
+def dump(value, indent=0):
+    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
+            return "[" + ", ".join(scalar(v) for v in value) + "]"
+        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return scalar(value)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
+    args = parser.parse_args()
+    scenes = {"Boot": boot_scene(), "Startmenu": startmenu_scene()}
+    stale = []
+    for name, scene in scenes.items():
+        path = SCENES / f"{name}.json"
+        out = dump(scene) + "\n"
+        if args.check:
+            if not path.exists() or path.read_text() != out:
+                stale.append(str(path))
+        else:
+            path.write_text(out)
+    if stale:
+        print("out of date (run tools/gen_screens.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

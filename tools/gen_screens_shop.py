@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Writes the level selection and gun shop scenes: content/scenes/Levels.json,
+GunSelection.json, GunCarousel.json (the carousel shop) and GunPreview.json (the gun preview).
+
+Run it by hand after changing a layout; the build only reads the scenes it wrote.
+
+Conventions of these screens (1280 x 720 pixels, origin bottom-left, y up; a child's
+position is relative to its parent):
+  - a button object is named after the operation it calls (the carousel shop's buttons after
+    the word they pass), and binds it on the object that carries the component;
+  - a panel or any other object that a component field names is named after that field;
+  - later siblings are drawn above earlier ones, so each lock overlay comes after the level
+    buttons and covers its button;
+  - every screen has a root object "Click" whose audio source plays the click.
+
+    python3 tools/gen_screens_shop.py            writes the scenes
+    python3 tools/gen_screens_shop.py --check    fails if a written scene is out of date
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "content" / "scenes"
+APP_CONFIG = ROOT / "content" / "config" / "app.json"
+
+W, H = 1280, 720
+CENTRE = [W / 2, H / 2, 0]
+
+DARK = [0.08, 0.09, 0.12, 1]
+PANEL = [0.16, 0.18, 0.24, 0.96]
+BUTTON = [0.86, 0.55, 0.16, 1]
+DIM = [0, 0, 0, 0.7]
+LIGHT = [1, 1, 1, 1]
+LOCK = [0.05, 0.05, 0.06, 0.9]
+GREEN = [0.25, 0.55, 0.25, 1]
+SNOW = [0.55, 0.70, 0.85, 1]
+DESERT = [0.80, 0.65, 0.35, 1]
+GUN = [0.30, 0.32, 0.38, 1]
+GOOD = [0.20, 0.65, 0.30, 1]
+BAD = [0.75, 0.20, 0.20, 1]
+
+
+def obj(name, pos=None, components=(), children=(), active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [float(v) for v in (list(pos) + [0])[:3]]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rect(w, h):
+    return comp("RectTransform", size=[float(w), float(h)])
+
+
+def image(color, raycast=True):
+    fields = {"color": color}
+    if not raycast:
+        fields["raycastTarget"] = False
+    return comp("Image", **fields)
+
+
+def text(value, size=28, raycast=False):
+    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
+
+
+def label(name, pos, w, h, value, size=28, active=True):
+    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
+
+
+def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True, children=()):
+    """An image with an optional caption; it takes no taps unless asked."""
+    kids = ([label("Caption", [0, 0], w, h, caption, size)] if caption else []) + list(children)
+    return obj(name, pos, [rect(w, h), image(color, raycast)], kids, active)
+
+
+def backdrop(name, color, raycast=False, children=(), active=True):
+    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast)], children, active)
+
+
+def binding(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, children=(), extra=(), below=()):
+    """A button with a caption that does not take taps; `below` lies under the caption."""
+    return obj(name, pos,
+               [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
+               list(below) + [label("Caption", [0, 0], w, h, caption)] + list(children), active)
+
+
+def click_object():
+    return obj("Click", components=[comp("AudioSource", clip="click")])
+
+
+def camera():
+    return obj("Main Camera", [0, 1, -10])
+
+
+def dialog(name, message, buttons, active=False):
+    """A dimmed full-screen dialogue that takes every tap outside its buttons."""
+    return backdrop(name, DIM, raycast=True, active=active, children=[
+        box("Frame", [0, 0], 620, 340, PANEL),
+        label("Message", [0, 60], 560, 120, message, 34),
+    ] + list(buttons))
+
+
+# Level selection.
+
+MODES = [
+    # (mode button op, panel field, level op prefix, overlay letter, caption, colour)
+    ("greenLevelSelection", "greenPanel", "Green", "g", "Green", GREEN),
+    ("snowLevelSelection", "snowPanel", "Snow", "s", "Snow", SNOW),
+    ("desertLevelSelection", "desertPanel", "Desert", "d", "Desert", DESERT),
+]
+LEVEL_W, LEVEL_H = 220, 160
+
+
+def level_offset(n):
+    """Where level n (1 to 8) sits in its panel: two rows of four, relative to the centre."""
+    col, row = (n - 1) % 4, (n - 1) // 4
+    return [-390 + 260 * col, 90 - 200 * row]
+
+
+def level_panel(panel, prefix, letter, caption, colour):
+    target = "LevelSelection"
+    buttons = [button(f"{prefix}{n}", [binding(target, "LevelSelection", f"{prefix}{n}")],
+                      level_offset(n), LEVEL_W, LEVEL_H, str(n), color=colour)
+               for n in range(1, 9)]
+    # After the buttons, so each overlay lies over its button and takes its taps.
+    overlays = [box(f"{letter}{n}", level_offset(n), LEVEL_W, LEVEL_H, LOCK, "LOCKED", raycast=True)
+                for n in range(2, 9)]
+    return backdrop(panel, DARK, raycast=True, active=False, children=[
+        label("Title", [0, 280], 600, 70, f"{caption} Mode", 48),
+    ] + buttons + overlays + [
+        button("BackToMode", [binding(target, "LevelSelection", "BackToMode")], [-540, 300], 160, 70, "Modes"),
+    ])
+
+
+def levels_scene():
+    links = json.loads(APP_CONFIG.read_text())["links"]
+    target = "LevelSelection"
+    fields = {panel: f"Canvas/{panel}" for _, panel, _, _, _, _ in MODES}
+    fields["adLoading"] = "Canvas/adLoading"
+    fields["loading"] = "Canvas/loading"
+    for _, panel, _, letter, _, _ in MODES:
+        for n in range(2, 9):
+            fields[f"{letter}{n}"] = f"Canvas/{panel}/{letter}{n}"
+    fields["click"] = "click"
+    fields["ausioSource"] = "Click"
+
+    mode_choice = obj("modeChoice", children=[
+        label("Title", [W / 2, 600], 800, 80, "Select Mode", 56),
+    ] + [
+        button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour)
+        for k, (op, _, _, _, caption, colour) in enumerate(MODES)
+    ] + [
+        button("back", [binding(target, "LevelSelection", "back")], [100, 660], 160, 70, "Back"),
+        button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
+               "More Games"),
+    ])
+    canvas = obj("Canvas", children=[
+        backdrop("Background", DARK),
+        mode_choice,
+    ] + [level_panel(panel, prefix, letter, caption, colour) for _, panel, prefix, letter, caption, colour in MODES] + [
+        backdrop("adLoading", DIM, raycast=True, active=False, children=[
+            label("Message", [0, 0], 600, 80, "Loading ad...", 40)]),
+        backdrop("loading", DARK, raycast=True, active=False, children=[
+            label("Message", [0, 0], 600, 80, "Loading...", 40)]),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("LevelSelection", components=[comp("LevelSelection", **fields)]),
+        canvas,
+    ]}
+
+
+# Gun shop.
+
+SHOP_GUNS = [
+    # (gun button op, display caption, price text, information)
+    ("pistol", "Pistol", None, "Pistol\nDamage 20\nFire rate 3/s\nFree"),
+    ("shotgun", "Shotgun", "5000", "Shotgun\nDamage 70\nFire rate 1/s\n5000 coins"),
+    ("mpgun", "MP5", "8000", "MP5\nDamage 25\nFire rate 10/s\n8000 coins"),
+    ("akgun", "AK-47", "13000", "AK-47\nDamage 35\nFire rate 8/s\n13000 coins"),
+    ("mgun", "M4", "20000", "M4\nDamage 40\nFire rate 9/s\n20000 coins"),
+]
+
+
+def gun_selection_scene():
+    target = "GunSelection"
+    fields = {}
+    for n in range(1, 6):
+        fields[f"g{n}"] = f"Canvas/g{n}"
+    for n in range(1, 6):
+        fields[f"info{n}"] = f"Canvas/info{n}"
+    for state in ("Hovar", "btn", "rate"):
+        for n in range(2, 6):
+            fields[f"g{n}{state}"] = f"Canvas/{SHOP_GUNS[n - 1][0]}/g{n}{state}"
+    fields.update({
+        "playbtn": "Canvas/playbtn",
+        "unlockd": "Canvas/unlockd",
+        "locked": "Canvas/locked",
+        "buy": "Canvas/buy",
+        "NoBalancePnel": "Canvas/NoBalancePnel",
+        "Back2": "Canvas/Back2",
+        "TotalCoins": "Canvas/TotalCoins",
+        "click": "click",
+    })
+
+    displays = [box(f"g{n}", [460, 430], 600, 300, GUN, caption, 48, active=n == 1)
+                for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
+    infos = [box(f"info{n}", [1040, 430], 380, 300, PANEL, info, 26, active=n == 1)
+             for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
+    thumbs = []
+    for n, (op, caption, price, _) in enumerate(SHOP_GUNS, start=1):
+        states, tag = [], []
+        if price:
+            # The owned state after the not-owned one, so it lies on top while both show.
+            states = [
+                box(f"g{n}btn", [0, 0], 200, 110, GUN),
+                box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
+            ]
+            tag = [box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22)]
+        thumbs.append(button(op, [binding(target, "GunSelection", op)], [200 + 220 * (n - 1), 90], 200, 110,
+                             caption, below=states, children=tag))
+    canvas = obj("Canvas", children=[
+        backdrop("Background", DARK),
+        label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
+        button("back", [binding(target, "GunSelection", "back")], [100, 660], 160, 70, "Back"),
+        # The two other gun screens, which no operation of the game loads.
+        button("carousel shop", [binding("Canvas/carousel shop", "SceneButton", "open")], [330, 590], 220, 60,
+               "Armory", extra=[comp("SceneButton", scene="GunCarousel")]),
+        button("gun preview", [binding("Canvas/gun preview", "SceneButton", "open")], [570, 590], 220, 60,
+               "Preview", extra=[comp("SceneButton", scene="GunPreview")]),
+        obj("TotalCoins", [1130, 660], [rect(240, 60), text("0", 36)]),
+    ] + displays + infos + [
+        box("unlockd", [460, 250], 240, 50, GOOD, "UNLOCKED", 26),
+        box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
+        button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
+        button("buy", [binding(target, "GunSelection", "btn_buy")], [1040, 230], 260, 80, "Buy", active=False),
+    ] + thumbs + [
+        dialog("NoBalancePnel", "Not enough coins.\nClear levels to earn more.", []),
+        # Its own object above the panel, so the panel's dim layer does not take its taps.
+        button("Back2", [binding(target, "GunSelection", "back2")], [W / 2, 270], 200, 70, "OK", active=False),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("GunSelection", components=[comp("GunSelection", **fields)]),
+        canvas,
+    ]}
+
+
+# Carousel shop (Gun_Selection).
+
+CAROUSEL_GUNS = [
+    # (caption, price, information)
+    ("Pistol", 0, "Damage 20 - Fire rate 3/s"),
+    ("Shotgun", 2500, "Damage 70 - Fire rate 1/s"),
+    ("MP5", 6000, "Damage 25 - Fire rate 10/s"),
+    ("AK-47", 12000, "Damage 35 - Fire rate 8/s"),
+    ("M4", 18000, "Damage 40 - Fire rate 9/s"),
+]
+
+
+def gun_carousel_scene():
+    target = "Gun_Selection"
+
+    def word(name, arg, pos, w, h, caption, active=True):
+        return button(name, [binding(target, "Gun_Selection", "Button_Click", arg)], pos, w, h, caption, active=active)
+
+    fields = {
+        "guns": [f"Canvas/guns/gun{k}" for k in range(len(CAROUSEL_GUNS))],
+        "gun_prices": [price for _, price, _ in CAROUSEL_GUNS],
+        "gunsSpecs": [f"Canvas/gunsSpecs/spec{k}" for k in range(len(CAROUSEL_GUNS))],
+        "pricetext": "Canvas/pricetext",
+        "total_cash": "Canvas/total_cash",
+        "nextBtn": "Canvas/nextBtn",
+        "buybtn": "Canvas/buybtn",
+        "gunprice": "Canvas/gunprice",
+        "noCashDialogue": "Canvas/noCashDialogue",
+        "success": "Canvas/success",
+    }
+    canvas = obj("Canvas", children=[
+        backdrop("Background", DARK),
+        label("Title", [W / 2, 670], 400, 60, "Armory", 44),
+        obj("total_cash", [1130, 660], [rect(240, 60), text("0", 36)]),
+        obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
+                              for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
+        obj("gunsSpecs", children=[label(f"spec{k}", [W / 2, 235], 620, 60, info, 28)
+                                   for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
+        word("left", "left", [140, 420], 140, 140, "<"),
+        word("right", "right", [1140, 420], 140, 140, ">"),
+        word("back", "back", [100, 660], 160, 70, "Back"),
+        box("gunprice", [520, 140], 160, 60, PANEL, "Price", 28),
+        obj("pricetext", [700, 140], [rect(180, 60), text("0", 34)]),
+        button("buybtn", [binding(target, "Gun_Selection", "UnLock_Gun")], [1040, 140], 240, 80, "Buy"),
+        word("nextBtn", "next", [1040, 140], 240, 80, "Next"),
+        # Closing also brings the gun display back, which the dialogue hid.
+        dialog("noCashDialogue", "Not enough coins.", [
+            button("noCashHide", [binding(target, "Gun_Selection", "noCashHide"),
+                                  binding(target, "Gun_Selection", "Button_Click", "ok")],
+                   [0, -90], 200, 70, "Close"),
+        ]),
+        dialog("success", "Gun unlocked!", [word("ok", "ok", [0, -90], 200, 70, "OK")]),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("Gun_Selection", components=[comp("Gun_Selection", **fields)]),
+        canvas,
+    ]}
+
+
+# Gun preview (Gunselection).
+
+def gun_preview_scene():
+    target = "Gunselection"
+
+    def op_button(op, pos, w, h, caption, name=None, active=True):
+        return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active)
+
+    fields = {f"Gun{n}": f"Canvas/Gun{n}" for n in range(1, 5)}
+    fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel"})
+    canvas = obj("Canvas", children=[
+        backdrop("Background", DARK),
+        label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
+    ] + [box(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, 48, active=n == 1)
+         for n, caption in enumerate(["Pistol", "Shotgun", "MP5", "AK-47"], start=1)] + [
+        op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False),
+        op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
+        op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
+        op_button("btnbackmain", [100, 660], 160, 70, "Menu"),
+        op_button("btnlvlselection", [1150, 590], 200, 70, "Levels"),
+        dialog("Buypannel", "Buy this gun in the gun shop.", [
+            op_button("buyback", [0, -90], 200, 70, "Back"),
+        ]),
+    ])
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("Gunselection", components=[comp("Gunselection", **fields)]),
+        canvas,
+    ]}
+
+
+def dump(value, indent=0):
+    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
+            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(value)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
+    args = parser.parse_args()
+    scenes = {
+        "Levels": levels_scene(),
+        "GunSelection": gun_selection_scene(),
+        "GunCarousel": gun_carousel_scene(),
+        "GunPreview": gun_preview_scene(),
+    }
+    stale = []
+    for name, scene in scenes.items():
+        path = SCENES / f"{name}.json"
+        out = dump(scene) + "\n"
+        if args.check:
+            if not path.exists() or path.read_text() != out:
+                stale.append(str(path))
+        else:
+            path.write_text(out)
+    if stale:
+        print("out of date (run tools/gen_screens_shop.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
