@@ -25,15 +25,14 @@ holds it.
 import argparse
 import json
 import math
-import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+from scene_json import ROOT, SCENES, binding, write_scenes
+
 LAYOUTS = ROOT / "content" / "levels" / "levels.json"
 ASSETS = ROOT / "content" / "assets.json"
 LEVEL_TABLE = ROOT / "src" / "play" / "level_table.cpp"
-SCENES = ROOT / "content" / "scenes"
 
 # The controller's sky material fields; each names the asset of the same name.
 SKY_FIELDS = ["skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4", "skybox10",
@@ -156,13 +155,13 @@ def enemy_count(layouts):
     return counts.pop()
 
 
-def transform(spec):
+def transform(layout):
     """Position, rotation and scale in file order, leaving out the defaults."""
-    out = {"position": list(spec.get("position", [0, 0, 0]))}
-    if any(v != 0 for v in spec.get("rotation", [0, 0, 0])):
-        out["rotation"] = list(spec["rotation"])
-    if any(v != 1 for v in spec.get("scale", [1, 1, 1])):
-        out["scale"] = list(spec["scale"])
+    out = {"position": list(layout.get("position", [0, 0, 0]))}
+    if any(v != 0 for v in layout.get("rotation", [0, 0, 0])):
+        out["rotation"] = list(layout["rotation"])
+    if any(v != 1 for v in layout.get("scale", [1, 1, 1])):
+        out["scale"] = list(layout["scale"])
     return out
 
 
@@ -192,13 +191,13 @@ def controller(layouts):
             "components": [{"type": "Gamecontroller", "fields": fields}]}
 
 
-def enemy(env, spec, hit_points):
+def enemy(env, layout, hit_points):
     # The dead body waits switched off inside the enemy; the damage component moves it out.
     body = {"name": "Dead Body", "active": False, "position": [0, 0, 0]}
-    return {"name": spec["name"], "tag": ENEMY_TAG, **transform(spec),
+    return {"name": layout["name"], "tag": ENEMY_TAG, **transform(layout),
             "components": [{"type": "DamageReceiver", "fields": {
                 "hitPoints": hit_points,
-                "deadReplacement": f"{env['root']}/{spec['name']}/Dead Body"}}],
+                "deadReplacement": f"{env['root']}/{layout['name']}/Dead Body"}}],
             "children": [body]}
 
 
@@ -210,11 +209,11 @@ def environment(env, layouts):
 
 
 def player(layouts):
-    spec = layouts["player"]
+    layout = layouts["player"]
     health = {"type": "PlayerHealth", "fields": {
-        "hitPoints": spec["hitPoints"], "maxHitPoints": spec["hitPoints"], "healthImage": HEALTH_BAR}}
-    return {"name": PLAYER, "tag": PLAYER, **transform(spec), "components": [health],
-            "children": [{"name": "Main Camera", "position": list(spec["camera"])}]}
+        "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
+    return {"name": PLAYER, "tag": PLAYER, **transform(layout), "components": [health],
+            "children": [{"name": "Main Camera", "position": list(layout["camera"])}]}
 
 
 def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):
@@ -226,22 +225,16 @@ def ui(name, position, size, color=None, text=None, op=None, active=True, childr
     if text is not None:
         components.append({"type": "Text", "fields": {"text": text, "raycastTarget": False}})
     if op is not None:
-        components.append({"type": "Button", "fields": {"onClick": [
-            {"target": CONTROLLER, "component": "Gamecontroller", "op": op}]}})
+        components.append({"type": "Button", "fields": {"onClick": [binding(CONTROLLER, "Gamecontroller", op)]}})
     components += extra or []
     out = {"name": name}
     if not active:
         out["active"] = False
-    out["position"] = [pixels(position[0]), pixels(position[1]), 0]
+    out["position"] = [position[0], position[1], 0]
     out["components"] = components
     if children:
         out["children"] = children
     return out
-
-
-def pixels(v):
-    """Whole pixels as integers, so the files read 640 rather than 640.0."""
-    return int(v) if float(v).is_integer() else v
 
 
 def group(name, children):
@@ -331,10 +324,7 @@ def touch_hud(path):
     selector = f"{path}/WeaponSelector"
 
     def selector_call(op, arg=None):
-        call = {"target": selector, "component": "WeaponSelector", "op": op}
-        if arg is not None:
-            call["arg"] = arg
-        return {"type": "Button", "fields": {"onClick": [call]}}
+        return {"type": "Button", "fields": {"onClick": [binding(selector, "WeaponSelector", op, arg)]}}
 
     zones = [
         {"name": "MoveStick", "position": [200, 200, 0], "components": [
@@ -378,22 +368,6 @@ def scene(layouts, level):
     return {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
 
 
-def dump(value, indent=0):
-    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(value, list):
-        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
-            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
-        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(value)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only report scenes that differ from the layouts")
@@ -407,21 +381,8 @@ def main():
         print(f"gen_levels: {e}", file=sys.stderr)
         return 1
 
-    stale = []
-    for level in range(1, layouts["levels"] + 1):
-        path = SCENES / f"lv-{level}.json"
-        text = dump(scene(layouts, level)) + "\n"
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(path)
-        if not args.check:
-            path.write_text(text)
-    if args.check and stale:
-        print("gen_levels: out of date: " + ", ".join(p.name for p in stale), file=sys.stderr)
-        return 1
-    for path in [] if args.check else stale:
-        print(f"wrote {path.relative_to(ROOT)}")
-    return 0
+    scenes = {SCENES / f"lv-{level}.json": scene(layouts, level) for level in range(1, layouts["levels"] + 1)}
+    return write_scenes(scenes, args.check, "tools/gen_levels.py")
 
 
 if __name__ == "__main__":

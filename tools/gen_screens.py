@@ -16,12 +16,9 @@ position is relative to its parent):
 """
 
 import argparse
-import json
-import pathlib
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
+from scene_json import LIGHT, SCENES, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
 
 W, H = 1280, 720
 CENTRE = [W / 2, H / 2, 0]
@@ -30,7 +27,6 @@ DARK = [0.08, 0.09, 0.12, 1]
 PANEL = [0.16, 0.18, 0.24, 0.96]
 BUTTON = [0.86, 0.55, 0.16, 1]
 DIM = [0, 0, 0, 0.7]
-LIGHT = [1, 1, 1, 1]
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
 AD_IDS = {
@@ -45,47 +41,6 @@ AD_IDS = {
 }
 
 
-def obj(name, pos=None, components=(), children=(), active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = [float(v) for v in (list(pos) + [0])[:3]]
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def rect(w, h):
-    return comp("RectTransform", size=[float(w), float(h)])
-
-
-def image(color, raycast=True, sprite=None):
-    fields = {"color": color}
-    if sprite:
-        fields["sprite"] = sprite
-    if not raycast:
-        fields["raycastTarget"] = False
-    return comp("Image", **fields)
-
-
-def text(value, size=28, raycast=False):
-    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
-
-
-def label(name, pos, w, h, value, size=28, active=True):
-    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
-
-
 def backdrop(name, color, raycast=False, components=(), children=(), active=True):
     """A full-screen image centred on the screen (for a root-level child of the canvas)."""
     return obj(name, CENTRE, [rect(W, H), image(color, raycast)] + list(components), children, active)
@@ -93,18 +48,9 @@ def backdrop(name, color, raycast=False, components=(), children=(), active=True
 
 def button(op, target, component, pos, w, h, caption, extra=(), children=()):
     """A button object named after its operation, with a caption that does not take taps."""
-    binding = {"target": target, "component": component, "op": op}
     return obj(op, pos,
-               [rect(w, h), image(BUTTON), comp("Button", onClick=[binding])] + list(extra),
+               [rect(w, h), image(BUTTON), comp("Button", onClick=[binding(target, component, op)])] + list(extra),
                [label("Caption", [0, 0], w, h, caption)] + list(children))
-
-
-def click_object():
-    return obj("Click", components=[comp("AudioSource", clip="click")])
-
-
-def camera():
-    return obj("Main Camera", [0, 1, -10])
 
 
 def boot_scene():
@@ -237,47 +183,12 @@ def startmenu_scene():
     ]}
 
 
-def scalar(value):
-    """Whole numbers without a decimal point: the loader reads either as a float."""
-    if isinstance(value, float) and value.is_integer():
-        value = int(value)
-    return json.dumps(value)
-
-
-def dump(value, indent=0):
-    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(value, list):
-        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
-            return "[" + ", ".join(scalar(v) for v in value) + "]"
-        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return scalar(value)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
     args = parser.parse_args()
-    scenes = {"Boot": boot_scene(), "Startmenu": startmenu_scene()}
-    stale = []
-    for name, scene in scenes.items():
-        path = SCENES / f"{name}.json"
-        out = dump(scene) + "\n"
-        if args.check:
-            if not path.exists() or path.read_text() != out:
-                stale.append(str(path))
-        else:
-            path.write_text(out)
-    if stale:
-        print("out of date (run tools/gen_screens.py): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    scenes = {SCENES / "Boot.json": boot_scene(), SCENES / "Startmenu.json": startmenu_scene()}
+    return write_scenes(scenes, args.check, "tools/gen_screens.py")
 
 
 if __name__ == "__main__":

@@ -19,11 +19,11 @@ position is relative to its parent):
 
 import argparse
 import json
-import pathlib
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
+from scene_json import (ROOT, SCENES, binding, camera, click_object, comp, image, label, obj, rect, text,
+                        write_scenes)
+
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
 
 W, H = 1280, 720
@@ -33,7 +33,6 @@ DARK = [0.08, 0.09, 0.12, 1]
 PANEL = [0.16, 0.18, 0.24, 0.96]
 BUTTON = [0.86, 0.55, 0.16, 1]
 DIM = [0, 0, 0, 0.7]
-LIGHT = [1, 1, 1, 1]
 LOCK = [0.05, 0.05, 0.06, 0.9]
 GREEN = [0.25, 0.55, 0.25, 1]
 SNOW = [0.55, 0.70, 0.85, 1]
@@ -41,45 +40,6 @@ DESERT = [0.80, 0.65, 0.35, 1]
 GUN = [0.30, 0.32, 0.38, 1]
 GOOD = [0.20, 0.65, 0.30, 1]
 BAD = [0.75, 0.20, 0.20, 1]
-
-
-def obj(name, pos=None, components=(), children=(), active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = [float(v) for v in (list(pos) + [0])[:3]]
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def rect(w, h):
-    return comp("RectTransform", size=[float(w), float(h)])
-
-
-def image(color, raycast=True):
-    fields = {"color": color}
-    if not raycast:
-        fields["raycastTarget"] = False
-    return comp("Image", **fields)
-
-
-def text(value, size=28, raycast=False):
-    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
-
-
-def label(name, pos, w, h, value, size=28, active=True):
-    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
 
 
 def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True, children=()):
@@ -93,26 +53,11 @@ def backdrop(name, color, raycast=False, children=(), active=True):
     return obj(name, CENTRE, [rect(W, H), image(color, raycast)], children, active)
 
 
-def binding(target, component, op, arg=None):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
 def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, children=(), extra=(), below=()):
     """A button with a caption that does not take taps; `below` lies under the caption."""
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
                list(below) + [label("Caption", [0, 0], w, h, caption)] + list(children), active)
-
-
-def click_object():
-    return obj("Click", components=[comp("AudioSource", clip="click")])
-
-
-def camera():
-    return obj("Main Camera", [0, 1, -10])
 
 
 def dialog(name, message, buttons, active=False):
@@ -292,7 +237,7 @@ def gun_carousel_scene():
     fields = {
         "guns": [f"Canvas/guns/gun{k}" for k in range(len(CAROUSEL_GUNS))],
         "gun_prices": [price for _, price, _ in CAROUSEL_GUNS],
-        "gunsSpecs": [f"Canvas/gunsSpecs/spec{k}" for k in range(len(CAROUSEL_GUNS))],
+        "gunsSpecs": [f"Canvas/gunsSpecs/panel{k}" for k in range(len(CAROUSEL_GUNS))],
         "pricetext": "Canvas/pricetext",
         "total_cash": "Canvas/total_cash",
         "nextBtn": "Canvas/nextBtn",
@@ -307,7 +252,7 @@ def gun_carousel_scene():
         obj("total_cash", [1130, 660], [rect(240, 60), text("0", 36)]),
         obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
-        obj("gunsSpecs", children=[label(f"spec{k}", [W / 2, 235], 620, 60, info, 28)
+        obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)
                                    for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
         word("left", "left", [140, 420], 140, 140, "<"),
         word("right", "right", [1140, 420], 140, 140, ">"),
@@ -364,45 +309,17 @@ def gun_preview_scene():
     ]}
 
 
-def dump(value, indent=0):
-    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(value, list):
-        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
-            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
-        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(value)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
     args = parser.parse_args()
     scenes = {
-        "Levels": levels_scene(),
-        "GunSelection": gun_selection_scene(),
-        "GunCarousel": gun_carousel_scene(),
-        "GunPreview": gun_preview_scene(),
+        SCENES / "Levels.json": levels_scene(),
+        SCENES / "GunSelection.json": gun_selection_scene(),
+        SCENES / "GunCarousel.json": gun_carousel_scene(),
+        SCENES / "GunPreview.json": gun_preview_scene(),
     }
-    stale = []
-    for name, scene in scenes.items():
-        path = SCENES / f"{name}.json"
-        out = dump(scene) + "\n"
-        if args.check:
-            if not path.exists() or path.read_text() != out:
-                stale.append(str(path))
-        else:
-            path.write_text(out)
-    if stale:
-        print("out of date (run tools/gen_screens_shop.py): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_scenes(scenes, args.check, "tools/gen_screens_shop.py")
 
 
 if __name__ == "__main__":

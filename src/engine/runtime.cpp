@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-Runtime* gCurrent = nullptr;
-}  // namespace
-
 Runtime::Runtime(RuntimeConfig config) : scheduler(clock), config_(std::move(config)) {
     previous_ = gCurrent;
     gCurrent = this;
@@ -27,15 +23,10 @@ Runtime::~Runtime() {
     gCurrent = previous_;
 }
 
-Runtime& Runtime::current() {
-    if (!gCurrent) {
-        std::fprintf(stderr, "fatal: engine call without a running game\n");
-        std::abort();
-    }
-    return *gCurrent;
+void Runtime::noCurrentRuntime() {
+    std::fprintf(stderr, "fatal: engine call without a running game\n");
+    std::abort();
 }
-
-Runtime* Runtime::currentOrNull() { return gCurrent; }
 
 bool Runtime::loadContent(std::string* error) {
     const std::string& dir = config_.contentDir;

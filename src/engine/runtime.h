@@ -44,8 +44,12 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    static Runtime& current();
-    static Runtime* currentOrNull();
+    // Inline: every engine call from game code and every sequence wait goes through here.
+    static Runtime& current() {
+        if (!gCurrent) noCurrentRuntime();
+        return *gCurrent;
+    }
+    static Runtime* currentOrNull() { return gCurrent; }
 
     // Reads the build list, the assets and the app configuration from the content folder.
     bool loadContent(std::string* error);
@@ -84,6 +88,9 @@ public:
     FrameHook onEndFrame;      // after destruction and scene load, before the prefs commit
 
 private:
+    [[noreturn]] static void noCurrentRuntime();
+    static inline Runtime* gCurrent = nullptr;
+
     RuntimeConfig config_;
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;

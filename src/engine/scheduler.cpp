@@ -79,6 +79,13 @@ SequenceHandle Scheduler::start(Sequence sequence, Component* owner) {
     Slot& s = slots_[slot];
     s.frame = frame;
     s.owner = owner;
+    s.prevOwned = 0;
+    s.nextOwned = 0;
+    if (owner) {
+        s.nextOwned = owner->firstSequence_;
+        if (s.nextOwned) slots_[s.nextOwned].prevOwned = slot;
+        owner->firstSequence_ = slot;
+    }
     s.awaitingParent = {};
     s.live = true;
     s.runningNow = false;
@@ -116,7 +123,16 @@ void Scheduler::release(uint32_t slot) {
     Sequence::Handle frame = s.frame;
     s.frame = {};
     s.live = false;
+    if (s.owner) {
+        if (s.prevOwned) {
+            slots_[s.prevOwned].nextOwned = s.nextOwned;
+        } else {
+            s.owner->firstSequence_ = s.nextOwned;
+        }
+        if (s.nextOwned) slots_[s.nextOwned].prevOwned = s.prevOwned;
+    }
     s.owner = nullptr;
+    s.prevOwned = s.nextOwned = 0;
     if (++s.generation == 0) s.generation = 1;
     free_.push_back(slot);
     --live_;
@@ -143,9 +159,11 @@ void Scheduler::releaseStopped(uint32_t slot) {
 }
 
 void Scheduler::stopOwnedBy(const Component* owner) {
-    if (live_ == 0) return;
-    for (uint32_t i = 1; i < slots_.size(); ++i) {
-        if (slots_[i].live && slots_[i].owner == owner) stop({i, slots_[i].generation});
+    // Stopping releases the slot and unlinks it, so take the next one first.
+    for (uint32_t i = owner->firstSequence_; i != 0;) {
+        const uint32_t next = slots_[i].nextOwned;
+        stop({i, slots_[i].generation});
+        i = next;
     }
 }
 

@@ -49,7 +49,10 @@ public:
 private:
     struct Slot {
         Sequence::Handle frame;
-        const Component* owner = nullptr;
+        Component* owner = nullptr;
+        // Neighbours in the owner's list, so stopping one component's sequences does not
+        // walk every sequence there is.
+        uint32_t prevOwned = 0, nextOwned = 0;
         uint32_t generation = 1;
         SequenceHandle awaitingParent;  // a sequence waiting for this one to end
         bool live = false;

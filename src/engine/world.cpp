@@ -335,6 +335,8 @@ void World::releaseObject(GameObject* go) {
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->awoken_) c->OnDestroy();
+        // No sequence may outlive its owner, whatever state it was stopped in.
+        Runtime::current().scheduler.stopOwnedBy(c);
         handles.remove(c->handle());
     }
     handles.remove(go->transform_.handle());
@@ -360,7 +362,9 @@ void World::flushDestroyed() {
         for (Component* c : comps) {
             if (c->owner_->destroyed_) continue;  // goes with its object below
             if (c->awoken_) c->OnDestroy();
-            handles.remove(c->handle());
+            // No sequence may outlive its owner, whatever state it was stopped in.
+        Runtime::current().scheduler.stopOwnedBy(c);
+        handles.remove(c->handle());
             // Out of its object now, so the object's own release later cannot see it again.
             auto& cs = c->owner_->components_;
             auto it = std::find_if(cs.begin(), cs.end(),

@@ -22,6 +22,7 @@
 namespace engine {
 class World;
 class SceneLoader;
+class Scheduler;
 }  // namespace engine
 
 class GameObject;
@@ -94,6 +95,7 @@ private:
     friend class GameObject;
     friend class engine::World;
     friend class engine::SceneLoader;
+    friend class engine::Scheduler;
     friend struct ComponentType;
 
     GameObject* owner_ = nullptr;
@@ -104,6 +106,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    uint32_t firstSequence_ = 0;  // the scheduler's list of the sequences this component owns
 };
 
 // Which hooks T overrides, told apart at compile time so the frame loop skips the rest.

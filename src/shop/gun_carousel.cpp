@@ -89,7 +89,7 @@ void Gun_Selection::noCashHide() { setActive(noCashDialogue, false); }
 void Gun_Selection::specStep() {
     setActive(buybtn, false);
     setActive(gunprice, false);
-    for (const auto& spec : gunsSpecs) setActive(spec, false);
+    for (const auto& panel : gunsSpecs) setActive(panel, false);
     setActive(entry(gunsSpecs, gun_index), true);
     GameObject* next = nextBtn ? nextBtn->gameObject() : nullptr;
     if (ownedGun(gun_index)) {

@@ -22,7 +22,7 @@ constexpr int kGuns = 5;
 const int32_t kPrices[kGuns] = {0, 2500, 6000, 12000, 18000};  // as the scene sets them
 
 std::string gunPath(int k) { return "Canvas/guns/gun" + std::to_string(k); }
-std::string specPath(int k) { return "Canvas/gunsSpecs/spec" + std::to_string(k); }
+std::string specPath(int k) { return "Canvas/gunsSpecs/panel" + std::to_string(k); }
 
 class CarouselTest : public ScreenTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     void expectViewing(int k, bool displayShown = true) {
         for (int n = 0; n < kGuns; ++n) {
             EXPECT_EQ(shown(gunPath(n)), displayShown && n == k) << "gun " << n << " viewing " << k;
-            EXPECT_EQ(shown(specPath(n)), n == k) << "spec " << n << " viewing " << k;
+            EXPECT_EQ(shown(specPath(n)), n == k) << "panel " << n << " viewing " << k;
         }
     }
     void expectBuyable(bool buyable, const std::string& what) {
@@ -195,7 +195,7 @@ protected:
     void build(int guns, std::vector<int32_t> prices, int specs) {
         auto* root = make("Carousel");
         for (int k = 0; k < guns; ++k) displays_.push_back(make("gun" + std::to_string(k), root));
-        for (int k = 0; k < specs; ++k) specs_.push_back(make("spec" + std::to_string(k), root));
+        for (int k = 0; k < specs; ++k) specs_.push_back(make("panel" + std::to_string(k), root));
         auto* next = make("next", root);
         auto* buy = make("buy", root);
         auto* price = make("price", root);
@@ -262,7 +262,7 @@ TEST_F(CarouselListsTest, FreeGunIsNeverBought) {
 }
 
 TEST_F(CarouselListsTest, ShorterListsReadAsAbsent) {
-    // More prices than guns: the carousel wraps over the guns it has; no spec panels at all.
+    // More prices than guns: the carousel wraps over the guns it has; no information panels at all.
     build(2, {0, 300, 900, 1200}, 0);
     carousel_->Button_Click("left");
     EXPECT_TRUE(displays_[1]->activeSelf());

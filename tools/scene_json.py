@@ -1,0 +1,114 @@
+"""What the scene generators in this folder share: the object and component builders of
+the screen scenes, the JSON layout every scene file uses, and the write-or-check step.
+
+The generators import it by name; Python puts a script's own folder first on its path,
+so `python3 tools/gen_x.py` finds it from any working directory.
+"""
+
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "content" / "scenes"
+
+LIGHT = [1, 1, 1, 1]
+
+
+def obj(name, pos=None, components=(), children=(), active=True):
+    """A scene object; a 2D position gets z = 0."""
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [float(v) for v in (list(pos) + [0])[:3]]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rect(w, h):
+    return comp("RectTransform", size=[float(w), float(h)])
+
+
+def image(color, raycast=True, sprite=None):
+    fields = {"color": color}
+    if sprite:
+        fields["sprite"] = sprite
+    if not raycast:
+        fields["raycastTarget"] = False
+    return comp("Image", **fields)
+
+
+def text(value, size=28, raycast=False):
+    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
+
+
+def label(name, pos, w, h, value, size=28, active=True):
+    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
+
+
+def binding(target, component, op, arg=None):
+    """One entry of a button's onClick list."""
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def click_object():
+    return obj("Click", components=[comp("AudioSource", clip="click")])
+
+
+def camera():
+    return obj("Main Camera", [0, 1, -10])
+
+
+def scalar(value):
+    """Whole numbers without a decimal point: the loader reads either as a float."""
+    if isinstance(value, float) and value.is_integer():
+        value = int(value)
+    return json.dumps(value)
+
+
+def dump(value, indent=0):
+    """JSON with 2-space indent, keys in insertion order, number lists kept on one line."""
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}  {json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
+            return "[" + ", ".join(scalar(v) for v in value) + "]"
+        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return scalar(value)
+
+
+def write_scenes(scenes, check, tool):
+    """Writes each scene (a dict of path to scene) whose file differs, or with `check` only
+    reports them; returns the exit code. `tool` names the script in the report."""
+    stale = []
+    for path, scene in scenes.items():
+        out = dump(scene) + "\n"
+        if path.exists() and path.read_text() == out:
+            continue
+        stale.append(path)
+        if not check:
+            path.write_text(out)
+            print(f"wrote {path.relative_to(ROOT)}")
+    if check and stale:
+        print(f"out of date (run {tool}): " + ", ".join(p.name for p in stale), file=sys.stderr)
+        return 1
+    return 0
