@@ -15,20 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-bool hasObjectNamed(const json& objects, const std::string& name) {
-    for (const json& o : objects) {
-        if (o.value("name", "") == name) return true;
-        if (o.contains("children") && hasObjectNamed(o["children"], name)) return true;
-    }
-    return false;
-}
-
-bool levelCarriesTheControls() {
-    std::ifstream in(std::string(GAME_CONTENT_DIR) + "/scenes/lv-1.json");
-    const json scene = json::parse(in, nullptr, false);
-    return !scene.is_discarded() && scene.contains("objects") && hasObjectNamed(scene["objects"], "Control3");
-}
-
 // The script's runs, each ending with its quit; every run is a new process on the same store.
 std::vector<std::vector<std::string>> readRuns(const std::string& name) {
     std::ifstream in(std::string(GAME_SCENARIO_DIR) + "/" + name);
@@ -63,10 +49,6 @@ void expectNear(const json& actual, std::vector<double> expected, const std::str
 }
 
 TEST(LayoutScenario, EditedLayoutReachesTheNextProcessAndResetRestoresTheDefaults) {
-    if (!levelCarriesTheControls()) {
-        GTEST_SKIP() << "lv-1 has no live touch controls yet (Control0..Control6 under WeaponsPanel, with "
-                        "buttonsetGamePlay); this runs once the level scenes carry the HUD";
-    }
     std::string dir = (std::filesystem::temp_directory_path() / "commando-layout-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string prefs = dir + "/prefs.sqlite3";
