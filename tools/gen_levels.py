@@ -28,7 +28,7 @@ import math
 import re
 import sys
 
-from scene_json import ROOT, SCENES, binding, write_scenes
+from scene_json import ROOT, SCENES, binding, click_object, write_scenes
 
 LAYOUTS = ROOT / "content" / "levels" / "levels.json"
 ASSETS = ROOT / "content" / "assets.json"
@@ -260,6 +260,9 @@ def panel(name, title, ops, extra_children=()):
 
 
 def canvas(layouts):
+    # No buttons for the controller's Settings and Ok: Settings shows nothing of its own and
+    # hides the HUD, and a scene binding cannot switch an object on, so an Ok button could
+    # only stay on screen all the time. Both operations stay registered for the scenes.
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
     total = enemy_count(layouts)
@@ -356,15 +359,11 @@ def touch_hud(path):
     ]}
 
 
-def click_source():
-    return {"name": "Click", "position": [0, 0, 0], "components": [{"type": "AudioSource"}]}
-
-
 def scene(layouts, level):
     order = {"Green": 0, "Snow": 1, "Desert": 2}
     envs = sorted(layouts["environments"], key=lambda e: order[e["mode"]])
     objects = [controller(layouts)] + [environment(e, layouts) for e in envs]
-    objects += [player(layouts), canvas(layouts), click_source()]
+    objects += [player(layouts), canvas(layouts), click_object()]
     return {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
 
 

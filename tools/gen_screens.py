@@ -92,24 +92,19 @@ def boot_scene():
 
 def startmenu_scene():
     menu_buttons = [
-        button("play", "Canvas/Menu", "Menu", [W / 2, 420], 320, 100, "Play",
+        button("play", "Canvas", "Menu", [W / 2, 420], 320, 100, "Play",
                extra=[comp("Popup", waitTime=0.2)]),
-        button("rate", "Canvas/Menu", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
-        button("more", "Canvas/Menu", "Menu", [W / 2, 215], 280, 70, "More Games"),
-        button("PP", "Canvas/Menu", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
-        button("exited", "Canvas/Menu", "Menu", [1190, 660], 140, 60, "Exit"),
+        button("rate", "Canvas", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
+        button("more", "Canvas", "Menu", [W / 2, 215], 280, 70, "More Games"),
+        button("PP", "Canvas", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
+        button("exited", "Canvas", "Menu", [1190, 660], 140, 60, "Exit"),
         button("setting", "TogleMusic", "TogleMusic", [1190, 570], 140, 60, "Settings"),
         button("Maps", "Toglescens", "Toglescens", [190, 420], 240, 70, "Maps"),
         button("weapons", "Toglescens", "Toglescens", [190, 330], 240, 70, "Weapons"),
         button("RateSiblingGameOne", "Rate", "Rate", [1090, 330], 280, 70, "Our Game One"),
         button("RateSiblingGameTwo", "Rate", "Rate", [1090, 245], 280, 70, "Our Game Two"),
     ]
-    menu = obj("Menu", components=[comp(
-        "Menu",
-        buttons="Canvas/Menu/buttons",
-        exitPanel="Canvas/exitPanel",
-        loadingtoMenu="Canvas/loadingtoMenu",
-        click="click")], children=[
+    menu = obj("Menu", children=[
         label("Title", [W / 2, 610], 800, 90, "COMMANDO", 64),
         obj("buttons", children=menu_buttons),
     ])
@@ -137,8 +132,8 @@ def startmenu_scene():
     ])
     exit_panel = obj("exitPanel", CENTRE, [rect(560, 320), image(PANEL)], active=False, children=[
         label("Question", [0, 60], 500, 80, "Do you really want to exit?", 32),
-        button("yes", "Canvas/Menu", "Menu", [-120, -70], 180, 70, "Yes"),
-        button("no", "Canvas/Menu", "Menu", [120, -70], 180, 70, "No"),
+        button("yes", "Canvas", "Menu", [-120, -70], 180, 70, "Yes"),
+        button("no", "Canvas", "Menu", [120, -70], 180, 70, "No"),
     ])
     loading_overlay = backdrop("loadingtoMenu", DARK, raycast=True, components=[comp(
         "loadingMenu",
@@ -171,8 +166,14 @@ def startmenu_scene():
             comp("AudioPlay", sound="AudioPlay"),
             comp("Audioplay", sound="gunshot"),
         ]),
-        # Draw order: later siblings lie above earlier ones.
-        obj("Canvas", children=[
+        # The menu component sits above the content that the settings hide, so the back key
+        # still asks while they are open. Draw order: later siblings lie above earlier ones.
+        obj("Canvas", components=[comp(
+            "Menu",
+            buttons="Canvas/Menu/buttons",
+            exitPanel="Canvas/exitPanel",
+            loadingtoMenu="Canvas/loadingtoMenu",
+            click="click")], children=[
             backdrop("Background", DARK),
             menu,
             setting_panel,

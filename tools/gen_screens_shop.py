@@ -42,9 +42,9 @@ GOOD = [0.20, 0.65, 0.30, 1]
 BAD = [0.75, 0.20, 0.20, 1]
 
 
-def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True, children=()):
+def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True):
     """An image with an optional caption; it takes no taps unless asked."""
-    kids = ([label("Caption", [0, 0], w, h, caption, size)] if caption else []) + list(children)
+    kids = [label("Caption", [0, 0], w, h, caption, size)] if caption else []
     return obj(name, pos, [rect(w, h), image(color, raycast)], kids, active)
 
 
@@ -53,11 +53,11 @@ def backdrop(name, color, raycast=False, children=(), active=True):
     return obj(name, CENTRE, [rect(W, H), image(color, raycast)], children, active)
 
 
-def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, children=(), extra=(), below=()):
+def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=()):
     """A button with a caption that does not take taps; `below` lies under the caption."""
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
-               list(below) + [label("Caption", [0, 0], w, h, caption)] + list(children), active)
+               list(below) + [label("Caption", [0, 0], w, h, caption)], active)
 
 
 def dialog(name, message, buttons, active=False):
@@ -178,16 +178,17 @@ def gun_selection_scene():
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
     thumbs = []
     for n, (op, caption, price, _) in enumerate(SHOP_GUNS, start=1):
-        states, tag = [], []
+        states = []
         if price:
-            # The owned state after the not-owned one, so it lies on top while both show.
+            # The owned state last, so it lies over the not-owned state and the price tag: an
+            # owned gun that has not been viewed yet still has both switched on.
             states = [
                 box(f"g{n}btn", [0, 0], 200, 110, GUN),
+                box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22),
                 box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
             ]
-            tag = [box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22)]
         thumbs.append(button(op, [binding(target, "GunSelection", op)], [200 + 220 * (n - 1), 90], 200, 110,
-                             caption, below=states, children=tag))
+                             caption, below=states))
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),

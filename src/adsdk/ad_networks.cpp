@@ -11,7 +11,10 @@ namespace {
 // Process-wide, so handles of an earlier game or configuration never match a later one.
 uint64_t gNextSerial = 1;
 
-bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+// Makes the queue a min-heap on (due, seq).
+struct Later {
+    bool operator()(const auto& a, const auto& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+};
 
 constexpr const char* kNoFill = "No fill";
 constexpr const char* kNoUnitId = "Invalid request: the ad unit id is empty";
@@ -22,7 +25,9 @@ void fire(const std::vector<MobileAds::RewardedVideoAd::Handler<Args>>& handlers
     const MobileAds::RewardedVideoAd sender(id);
     const std::size_t n = handlers.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (handlers[i]) handlers[i](sender, args);
+        // A copy: a handler that subscribes another may move the list while it runs.
+        const auto handler = handlers[i];
+        handler(sender, args);
     }
 }
 
@@ -90,7 +95,7 @@ void AdNetworks::frameStart() {
     // and sorts after every older entry that is due, so stopping at it loses nothing.
     // A frame time of 1/60 s does not add up exactly; a hair's breadth counts as due.
     while (!queue_.empty() && queue_.front().due <= t + 1e-9 && queue_.front().seq < limit) {
-        std::pop_heap(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return later(a, b); });
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
         std::function<void()> action = std::move(queue_.back().action);
         queue_.pop_back();
         action();
@@ -106,7 +111,7 @@ long AdNetworks::indexOf(uint64_t id, std::size_t count) const {
 
 void AdNetworks::schedule(double delay, std::function<void()> action) {
     queue_.push_back(Pending{now() + delay, nextSeq_++, std::move(action)});
-    std::push_heap(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return later(a, b); });
+    std::push_heap(queue_.begin(), queue_.end(), Later{});
 }
 
 bool AdNetworks::roll(double chance) {

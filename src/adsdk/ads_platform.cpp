@@ -80,11 +80,6 @@ bool PlacementContent::isShowable() const {
     return p && p->rule.showable;
 }
 
-bool PlacementContent::isReady() const {
-    const adsdk::PlacementState* p = placementOf(owner_, placementId_);
-    return p && p->ready;
-}
-
 void PlacementContent::Show() const { ads().showPlacement(owner_, placementId_, nullptr); }
 void PlacementContent::Show(std::function<void(ShowResult)> onFinish) const {
     ads().showPlacement(owner_, placementId_, std::move(onFinish));

@@ -1,5 +1,7 @@
 #include "app/automation.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -52,62 +54,51 @@ std::string stringArg(const Json& r, const char* name) {
     return v.get<std::string>();
 }
 
+// The JSON integer as a 64-bit signed value, if it is one (a huge unsigned one is not).
+std::optional<int64_t> integerOf(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
+}
+
+bool isInt32(const Json& v) {
+    const auto i = integerOf(v);
+    return i && *i >= std::numeric_limits<int32_t>::min() && *i <= std::numeric_limits<int32_t>::max();
+}
+
+// The JSON number as a float, if a float can hold it (1e300 would turn into infinity).
+std::optional<float> floatOf(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 long intArg(const Json& r, const char* name, long lo, long hi, std::optional<long> fallback = std::nullopt) {
     if (fallback && !r.contains(name)) return *fallback;
-    const Json& v = arg(r, name);
-    if (!v.is_number_integer() || v.get<long>() < lo || v.get<long>() > hi) {
+    const auto v = integerOf(arg(r, name));
+    if (!v || *v < lo || *v > hi) {
         fail(r["op"].get<std::string>() + ": \"" + name + "\" must be an integer from " + std::to_string(lo) + " to " +
              std::to_string(hi));
     }
-    return v.get<long>();
+    return static_cast<long>(*v);
 }
 
 float numberArg(const Json& r, const char* name) {
-    const Json& v = arg(r, name);
-    if (!v.is_number() || !std::isfinite(v.get<double>())) fail(r["op"].get<std::string>() + ": \"" + name + "\" must be a number");
-    return v.get<float>();
+    const auto v = floatOf(arg(r, name));
+    if (!v) fail(r["op"].get<std::string>() + ": \"" + name + "\" must be a number within the range of a float");
+    return *v;
 }
 
 // Long enough for any script, short enough that a typo cannot hang a run for hours.
 constexpr long kMaxFrames = 10'000'000;
 
-// The kit's parts are found in the scene, as the game's own code would find them.
-Json opHurt(engine::World& world, const Json& r) {
-    const float amount = numberArg(r, "amount");
-    if (amount < 0) fail("hurt: \"amount\" must not be negative");
-    PlayerHealth* health = nullptr;
-    for (Transform* root : world.roots()) {
-        if ((health = root->gameObject()->GetComponentInChildren<PlayerHealth>())) break;
-    }
-    if (!health) fail("hurt: no active player health in this scene");
-    health->ApplyDamage(amount);
-    return {{"hitPoints", num(health->hitPoints)}, {"dead", health->dead()}};
-}
-
-Json opKill(engine::World& world, const Json& r) {
-    if (r.contains("path") == r.contains("tag")) fail("kill: give either \"path\" or \"tag\"");
-    std::vector<GameObject*> targets;
-    if (r.contains("path")) {
-        std::string error;
-        GameObject* go = resolveObjectPath(world, stringArg(r, "path"), &error);
-        if (!go) fail("kill: " + error);
-        if (!go->GetComponent<DamageReceiver>()) fail("kill: \"" + go->path() + "\" has no damage component");
-        targets.push_back(go);
-    } else {
-        world.findWithTag(stringArg(r, "tag"), targets);
-    }
-    Json killed = Json::array(), bodies = Json::array();
-    for (GameObject* go : targets) {
-        auto* damage = go->GetComponent<DamageReceiver>();
-        if (!damage) continue;
-        const std::string path = go->path();
-        if (GameObject* body = damage->Kill()) {
-            killed.push_back(path);
-            bodies.push_back(body->path());
-        }
-    }
-    return {{"killed", killed}, {"bodies", bodies}};
-}
+// Headless runs advance a fixed frame time; this absorbs the rounding of adding it up.
+constexpr double kTimeEpsilon = 1e-6;
 
 }  // namespace
 
@@ -141,28 +132,45 @@ std::string Automation::handleLine(std::string_view line) {
 }
 
 Automation::Json Automation::dispatch(const Json& r) {
+    struct Op {
+        const char* name;
+        std::array<std::string_view, 4> args;  // unused places stay empty
+        Json (Automation::*run)(const Json&);
+    };
+    static const Op kOps[] = {
+        {"step", {"frames"}, &Automation::opStep},
+        {"wait", {"seconds"}, &Automation::opWait},
+        {"tap", {"path"}, &Automation::opTap},
+        {"down", {"path"}, &Automation::opDown},
+        {"up", {"path"}, &Automation::opUp},
+        {"drag", {"path", "dx", "dy", "steps"}, &Automation::opDrag},
+        {"slider", {"path", "value"}, &Automation::opSlider},
+        {"key", {"key", "frames"}, &Automation::opKey},
+        {"axis", {"name", "value", "frames"}, &Automation::opAxis},
+        {"load", {"scene"}, &Automation::opLoad},
+        {"scene", {}, &Automation::opScene},
+        {"object", {"path"}, &Automation::opObject},
+        {"find", {"tag"}, &Automation::opFind},
+        {"prefs", {"set"}, &Automation::opPrefs},
+        {"statics", {"set"}, &Automation::opStatics},
+        {"log", {}, &Automation::opLog},
+        {"ads", {}, &Automation::opAds},
+        {"kill", {"path", "tag"}, &Automation::opKill},
+        {"hurt", {"amount"}, &Automation::opHurt},
+        {"screenshot", {"file"}, &Automation::opScreenshot},
+        {"quit", {}, &Automation::opQuit},
+    };
     const std::string op = r["op"].get<std::string>();
-    if (op == "step") return opStep(r);
-    if (op == "wait") return opWait(r);
-    if (op == "tap") return opTap(r);
-    if (op == "down") return opPointer(r, true);
-    if (op == "up") return opPointer(r, false);
-    if (op == "drag") return opDrag(r);
-    if (op == "slider") return opSlider(r);
-    if (op == "key") return opKey(r);
-    if (op == "axis") return opAxis(r);
-    if (op == "load") return opLoad(r);
-    if (op == "scene") return opScene(r);
-    if (op == "object") return opObject(r);
-    if (op == "find") return opFind(r);
-    if (op == "prefs") return opPrefs(r);
-    if (op == "statics") return opStatics(r);
-    if (op == "log") return opLog(r);
-    if (op == "quit") return opQuit(r);
-    if (op == "kill") return opKill(rt_.world, r);
-    if (op == "hurt") return opHurt(rt_.world, r);
-    if (op == "ads") return adsdk::adsReport(rt_.ads);
-    if (op == "screenshot") fail("screenshot: not available in a headless run");
+    for (const Op& o : kOps) {
+        if (op != o.name) continue;
+        for (const auto& [key, value] : r.items()) {
+            if (key == "op" || key == "id") continue;
+            if (key.empty() || std::find(o.args.begin(), o.args.end(), key) == o.args.end()) {
+                fail(op + ": unknown argument \"" + key + "\"");
+            }
+        }
+        return (this->*o.run)(r);
+    }
     fail("unknown op \"" + op + "\"");
 }
 
@@ -176,12 +184,15 @@ Automation::Json Automation::opStep(const Json& r) {
 }
 
 Automation::Json Automation::opWait(const Json& r) {
-    const float seconds = numberArg(r, "seconds");
+    // Read as double: 0.1 as a float is a hair above 0.1 and would cost a seventh frame.
+    const Json& v = arg(r, "seconds");
+    if (!v.is_number() || !std::isfinite(v.get<double>())) fail("wait: \"seconds\" must be a number");
+    const double seconds = v.get<double>();
     if (seconds < 0) fail("wait: \"seconds\" must not be negative");
-    const double dt = rt_.config().frameSeconds;
-    const double frames = std::ceil(seconds / dt - 1e-9);
-    if (frames > kMaxFrames) fail("wait: too long");
-    runFrames(static_cast<long>(frames));
+    if (seconds / rt_.config().frameSeconds > kMaxFrames) fail("wait: too long");
+    // Unscaled time: a paused game (time scale 0) still lets the wait end.
+    const double until = rt_.clock.unscaledTime() + seconds;
+    while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) rt_.runFrame();
     return {{"frame", Time::frameCount()}};
 }
 
@@ -209,14 +220,18 @@ Automation::Json Automation::opTap(const Json& r) {
     return {};
 }
 
-Automation::Json Automation::opPointer(const Json& r, bool down) {
+Automation::Json Automation::opDown(const Json& r) {
     Vector2 c;
     uiObject(rt_.world, r, c);
-    if (down) {
-        rt_.ui.pointerDown(c);
-    } else {
-        rt_.ui.pointerUp(c);
-    }
+    rt_.ui.pointerDown(c);
+    runFrames(1);
+    return {};
+}
+
+Automation::Json Automation::opUp(const Json& r) {
+    Vector2 c;
+    uiObject(rt_.world, r, c);
+    rt_.ui.pointerUp(c);
     runFrames(1);
     return {};
 }
@@ -277,10 +292,14 @@ Automation::Json Automation::opAxis(const Json& r) {
 Automation::Json Automation::opLoad(const Json& r) {
     const std::string name = stringArg(r, "scene");
     if (rt_.scenes.buildIndexOf(name) < 0) fail("load: unknown scene \"" + name + "\"");
+    const uint64_t loadsBefore = rt_.scenes.loadCount();
     rt_.scenes.request(name);
-    // The load happens at the end of this frame, as when the game asks for it.
+    // The load happens at the end of this frame, as when the game asks for it. The count
+    // tells a refused reload of the current scene from a done one.
     runFrames(1);
-    if (rt_.scenes.activeName() != name) fail("load: scene \"" + name + "\" was not loaded (see log)");
+    if (rt_.scenes.loadCount() == loadsBefore || rt_.scenes.activeName() != name) {
+        fail("load: scene \"" + name + "\" was not loaded (see log); the scene is \"" + rt_.scenes.activeName() + "\"");
+    }
     return opScene(r);
 }
 
@@ -296,8 +315,7 @@ Automation::Json Automation::opObject(const Json& r) {
     GameObject* go = resolveObjectPath(rt_.world, stringArg(r, "path"), &error);
     if (!go) fail("object: " + error);
     Transform& t = go->transform();
-    Json out = {{"path", go->path()},
-                {"activeSelf", go->activeSelf()},
+    Json out = {{"activeSelf", go->activeSelf()},
                 {"activeInHierarchy", go->activeInHierarchy()},
                 {"position", vec(t.position())},
                 {"rotation", vec(t.eulerAngles())},
@@ -333,9 +351,7 @@ Automation::Json Automation::opPrefs(const Json& r) {
             if (kind != "int" && kind != "float") fail("prefs: unknown kind \"" + kind + "\" (int or float)");
             if (!values.is_object()) fail("prefs: \"" + kind + "\" must be an object of name: value");
             for (auto& [key, v] : values.items()) {
-                const bool ok = kind == "int" ? v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
-                                                    v.get<int64_t>() <= INT32_MAX
-                                              : v.is_number();
+                const bool ok = kind == "int" ? isInt32(v) : floatOf(v).has_value();
                 if (!ok || key.empty()) fail("prefs: " + kind + " \"" + key + "\" has a bad value");
             }
         }
@@ -344,7 +360,7 @@ Automation::Json Automation::opPrefs(const Json& r) {
                 if (kind == "int") {
                     store.setInt(key, v.get<int32_t>());
                 } else {
-                    store.setFloat(key, v.get<float>());
+                    store.setFloat(key, *floatOf(v));
                 }
             }
         }
@@ -362,27 +378,26 @@ Automation::Json Automation::opStatics(const Json& r) {
         if (!set.is_object()) fail("statics: \"set\" must be an object of \"Class.field\": value");
         for (auto& [key, v] : set.items()) {
             if (key == "timeScale") {
-                if (!v.is_number() || v.get<double>() < 0) fail("statics: \"timeScale\" must be a number of at least 0");
+                if (!floatOf(v) || *floatOf(v) < 0) fail("statics: \"timeScale\" must be a number of at least 0");
                 continue;
             }
             const StaticField* f = reg.findStatic(key);
             if (!f) fail("statics: unknown field \"" + key + "\"");
             const bool ok = f->kind == FieldKind::Bool  ? v.is_boolean()
-                            : f->kind == FieldKind::Int ? v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
-                                                              v.get<int64_t>() <= INT32_MAX
-                                                        : v.is_number();
+                            : f->kind == FieldKind::Int ? isInt32(v)
+                                                        : floatOf(v).has_value();
             if (!ok) fail("statics: \"" + key + "\" must be " + (f->kind == FieldKind::Bool ? "a boolean" : f->kind == FieldKind::Int ? "an integer" : "a number"));
         }
         for (auto& [key, v] : set.items()) {
             if (key == "timeScale") {
-                Time::setTimeScale(v.get<float>());
+                Time::setTimeScale(*floatOf(v));
                 continue;
             }
             const StaticField* f = reg.findStatic(key);
             switch (f->kind) {
                 case FieldKind::Bool: *static_cast<bool*>(f->address) = v.get<bool>(); break;
                 case FieldKind::Int: *static_cast<int32_t*>(f->address) = v.get<int32_t>(); break;
-                default: *static_cast<float*>(f->address) = v.get<float>(); break;
+                default: *static_cast<float*>(f->address) = *floatOf(v); break;
             }
         }
     }
@@ -403,6 +418,48 @@ Automation::Json Automation::opLog(const Json&) {
     for (const auto& l : rt_.log.take()) lines.push_back({{"level", engine::logLevelName(l.level)}, {"text", l.text}});
     return {{"lines", lines}};
 }
+
+Automation::Json Automation::opAds(const Json&) { return adsdk::adsReport(rt_.ads); }
+
+// The kit's parts are found in the scene, as the game's own code would find them.
+Automation::Json Automation::opKill(const Json& r) {
+    if (r.contains("path") == r.contains("tag")) fail("kill: give either \"path\" or \"tag\"");
+    std::vector<GameObject*> targets;
+    if (r.contains("path")) {
+        std::string error;
+        GameObject* go = resolveObjectPath(rt_.world, stringArg(r, "path"), &error);
+        if (!go) fail("kill: " + error);
+        if (!go->GetComponent<DamageReceiver>()) fail("kill: \"" + go->path() + "\" has no damage component");
+        targets.push_back(go);
+    } else {
+        rt_.world.findWithTag(stringArg(r, "tag"), targets);
+    }
+    Json killed = Json::array(), bodies = Json::array();
+    for (GameObject* go : targets) {
+        auto* damage = go->GetComponent<DamageReceiver>();
+        if (!damage) continue;
+        const std::string path = go->path();
+        if (GameObject* body = damage->Kill()) {
+            killed.push_back(path);
+            bodies.push_back(body->path());
+        }
+    }
+    return {{"killed", killed}, {"bodies", bodies}};
+}
+
+Automation::Json Automation::opHurt(const Json& r) {
+    const float amount = numberArg(r, "amount");
+    if (amount < 0) fail("hurt: \"amount\" must not be negative");
+    PlayerHealth* health = nullptr;
+    for (Transform* root : rt_.world.roots()) {
+        if ((health = root->gameObject()->GetComponentInChildren<PlayerHealth>())) break;
+    }
+    if (!health) fail("hurt: no active player health in this scene");
+    health->ApplyDamage(amount);
+    return {{"hitPoints", num(health->hitPoints)}, {"dead", health->dead()}};
+}
+
+Automation::Json Automation::opScreenshot(const Json&) { fail("screenshot: not available in a headless run"); }
 
 Automation::Json Automation::opQuit(const Json&) {
     quit_ = true;

@@ -3,9 +3,9 @@
 //   {"op":"step","frames":10}         -> {"ok":true,"frame":N}
 //   {"op":"object","path":"Player"}   -> {"ok":true,"activeSelf":true,...}
 //   anything malformed                -> {"ok":false,"error":"..."} and the run goes on
-// A request's "id", when present, is copied into its answer.
+// A request's "id", when present, is copied into its answer; an argument the op does not
+// take is refused, so a misspelt one cannot silently fall back to a default.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +31,8 @@ private:
     Json opStep(const Json& r);
     Json opWait(const Json& r);
     Json opTap(const Json& r);
-    Json opPointer(const Json& r, bool down);
+    Json opDown(const Json& r);
+    Json opUp(const Json& r);
     Json opDrag(const Json& r);
     Json opSlider(const Json& r);
     Json opKey(const Json& r);
@@ -43,6 +44,10 @@ private:
     Json opPrefs(const Json& r);
     Json opStatics(const Json& r);
     Json opLog(const Json& r);
+    Json opAds(const Json& r);
+    Json opKill(const Json& r);
+    Json opHurt(const Json& r);
+    Json opScreenshot(const Json& r);
     Json opQuit(const Json& r);
 
     void runFrames(long frames);

@@ -131,7 +131,11 @@ int gameMain(int argc, char** argv) {
 
     registerAllTypes();
     engine::Runtime rt(config);
-    if (interactive) rt.log.setEcho(true);
+    if (interactive) {
+        rt.log.setEcho(true);
+        // A person at the keyboard gets the browser; automation only records the address.
+        rt.app.setLaunchBrowser(true);
+    }
     std::string error;
     if (!rt.loadContent(&error)) {
         std::fprintf(stderr, "%s: broken content: %s\n", kGameName, error.c_str());
@@ -164,6 +168,8 @@ int gameMain(int argc, char** argv) {
         rc = runScript(rt, std::cin);
     }
 
+    // The scene ends before the last commit, so what its OnDisable and OnDestroy write is kept.
+    rt.world.destroyAll();
     if (!engine::prefs().commit(&error)) std::fprintf(stderr, "%s: preferences not saved: %s\n", kGameName, error.c_str());
     engine::prefs().close();
     return rc;

@@ -1,22 +1,17 @@
 #include "controls/button_index.h"
 
+#include "controls/list_entry.h"
 #include "flow/pref_keys.h"
 #include "platform/prefs.h"
 
 namespace {
 
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.get()) g->SetActive(active);
+void setActive(GameObject* go, bool active) {
+    if (go) go->SetActive(active);
 }
 
 void setAllActive(const std::vector<Ref<GameObject>>& list, bool active) {
-    for (const Ref<GameObject>& go : list) setActive(go, active);
-}
-
-// Entry `index` of a list, or an empty handle when the list is shorter.
-Ref<GameObject> at(const std::vector<Ref<GameObject>>& list, int index) {
-    if (index < 0 || index >= static_cast<int>(list.size())) return {};
-    return list[static_cast<std::size_t>(index)];
+    for (const Ref<GameObject>& go : list) setActive(go.get(), active);
 }
 
 void setMarkActive(GameObject* button, bool active) {
@@ -34,9 +29,9 @@ void buttonIndex::brakedown(int32_t number) {
     i = number;
     setAllActive(AlphaSliders, false);
     setAllActive(ScaleSliders, false);
-    for (int k = 0; k < prefkeys::kLayoutButtons; ++k) setMarkActive(at(Buttons, k).get(), false);
-    setActive(at(AlphaSliders, number), true);
-    setActive(at(ScaleSliders, number), true);
+    for (int k = 0; k < prefkeys::kLayoutButtons; ++k) setMarkActive(listEntry(Buttons, k), false);
+    setActive(listEntry(AlphaSliders, number), true);
+    setActive(listEntry(ScaleSliders, number), true);
     // From here on the custom layout is in force, also after an earlier reset.
     PlayerPrefs::SetFloat(prefkeys::kChoice, 0);
 }
@@ -46,8 +41,8 @@ void buttonIndex::brakeUp() { setMarkActive(gameObject(), true); }
 void buttonIndex::DummySliders() {
     setAllActive(AlphaSliders, false);
     setAllActive(ScaleSliders, false);
-    setActive(at(AlphaSliders, 6), true);
-    setActive(at(ScaleSliders, 6), true);
+    setActive(listEntry(AlphaSliders, 6), true);
+    setActive(listEntry(ScaleSliders, 6), true);
 }
 
 void buttonIndex::reflect(TypeBuilder<buttonIndex>& t) {

@@ -1,18 +1,14 @@
 #include "controls/button_reset.h"
 
 #include "controls/faded_image.h"
+#include "controls/layout_positions.h"
+#include "controls/list_entry.h"
 #include "flow/pref_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 
 namespace {
-
-template <class T>
-T* entry(const std::vector<Ref<T>>& list, int index) {
-    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(index)].get();
-}
 
 void setSlider(GameObject* go, float value) {
     if (!go) return;
@@ -30,12 +26,7 @@ void buttonReset::Start() {
     // The first opening on this device: no custom value exists yet, so these are the
     // editor's own places.
     for (int k = 0; k < kLayoutButtons; ++k) {
-        GameObject* b = entry(buttons, k);
-        if (!b) continue;
-        const Vector3 p = b->transform().position();
-        PlayerPrefs::SetFloat(buttonDefaultX(k), p.x);
-        PlayerPrefs::SetFloat(buttonDefaultY(k), p.y);
-        PlayerPrefs::SetFloat(buttonDefaultZ(k), p.z);
+        if (GameObject* b = listEntry(buttons, k)) storeDefaultPosition(k, b->transform().position());
     }
     PlayerPrefs::SetFloat(kReset, 1);
     Debug::Log("Something");
@@ -48,16 +39,14 @@ void buttonReset::resetButton() {
     PlayerPrefs::SetFloat(kChoice, 2);
     if (PlayerPrefs::GetFloat(kReset) != 1) return;
     for (int k = 0; k < kLayoutButtons; ++k) {
-        if (GameObject* b = entry(buttons, k)) {
-            b->transform().setPosition(
-                {PlayerPrefs::GetFloat(buttonDefaultX(k)), PlayerPrefs::GetFloat(buttonDefaultY(k)),
-                 PlayerPrefs::GetFloat(buttonDefaultZ(k))});
+        if (GameObject* b = listEntry(buttons, k)) {
+            b->transform().setPosition(defaultPosition(k));
             b->transform().setLocalScale({0.5f, 0.5f, 0.5f});
             if (Image* image = fadedImage(b, k)) image->color = Color::white();
         }
-        if (const buttonIndex* index = entry(ind, k)) {
-            setSlider(entry(index->AlphaSliders, k), 1);
-            setSlider(entry(index->ScaleSliders, k), 0.5f);
+        if (const buttonIndex* index = listEntry(ind, k)) {
+            setSlider(listEntry(index->AlphaSliders, k), 1);
+            setSlider(listEntry(index->ScaleSliders, k), 0.5f);
         }
     }
 }

@@ -21,7 +21,4 @@ public:
     void Update() override;
 
     static void reflect(TypeBuilder<buttonset>& t);
-
-private:
-    GameObject* button(int index) const;
 };

@@ -1,5 +1,7 @@
 #include "controls/buttonset_game_play.h"
 
+#include "controls/layout_positions.h"
+#include "controls/list_entry.h"
 #include "flow/pref_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -19,11 +21,6 @@ constexpr float kCustomScaleZ = 0.4166667f;
 
 }  // namespace
 
-GameObject* buttonsetGamePlay::control(int index) const {
-    if (index < 0 || index >= static_cast<int>(btn.size())) return nullptr;
-    return btn[static_cast<std::size_t>(index)].get();
-}
-
 void buttonsetGamePlay::OnEnable() {
     using namespace prefkeys;
     const float choice = PlayerPrefs::GetFloat(kChoice);
@@ -31,32 +28,28 @@ void buttonsetGamePlay::OnEnable() {
         // Three passes, as the editor stores them; a property without its marker keeps the
         // scene's value.
         for (int k = 0; k < kLayoutButtons; ++k) {
-            GameObject* c = control(k);
+            GameObject* c = listEntry(btn, k);
             if (c && PlayerPrefs::GetFloat(buttonAlphaMarker(k)) == 1) {
                 setNeutral(c, {1, 1, 1, PlayerPrefs::GetFloat(buttonAlpha(k))});
             }
         }
         for (int k = 0; k < kLayoutButtons; ++k) {
-            GameObject* c = control(k);
+            GameObject* c = listEntry(btn, k);
             if (c && PlayerPrefs::GetFloat(buttonScaleMarker(k)) == 1) {
                 const float s = PlayerPrefs::GetFloat(buttonScale(k));
                 c->transform().setLocalScale({s, s, kCustomScaleZ});
             }
         }
         for (int k = 0; k < kLayoutButtons; ++k) {
-            GameObject* c = control(k);
-            if (c && PlayerPrefs::GetFloat(buttonMarker(k)) == 1) {
-                c->transform().setPosition(
-                    {PlayerPrefs::GetFloat(buttonX(k)), PlayerPrefs::GetFloat(buttonY(k)), PlayerPrefs::GetFloat(buttonZ(k))});
-            }
+            GameObject* c = listEntry(btn, k);
+            if (c && PlayerPrefs::GetFloat(buttonMarker(k)) == 1) c->transform().setPosition(customPosition(k));
         }
     } else if (choice == 2) {
         Debug::Log("choice 2");
         for (int k = 0; k < kLayoutButtons; ++k) {
-            GameObject* c = control(k);
+            GameObject* c = listEntry(btn, k);
             if (!c) continue;
-            c->transform().setPosition({PlayerPrefs::GetFloat(buttonDefaultX(k)), PlayerPrefs::GetFloat(buttonDefaultY(k)),
-                                        PlayerPrefs::GetFloat(buttonDefaultZ(k))});
+            c->transform().setPosition(defaultPosition(k));
             c->transform().setLocalScale({0.5f, 0.5f, 0.5f});
             setNeutral(c, Color::white());
         }

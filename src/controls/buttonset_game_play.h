@@ -17,7 +17,4 @@ public:
     void OnEnable() override;
 
     static void reflect(TypeBuilder<buttonsetGamePlay>& t);
-
-private:
-    GameObject* control(int index) const;
 };

@@ -38,7 +38,10 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
         }
     }
     if (j.contains("clips")) {
-        if (!j["clips"].is_object()) return fail(error, path + ": \"clips\" must be an object");
+        if (!j["clips"].is_object()) {
+            materials_.clear();
+            return fail(error, path + ": \"clips\" must be an object");
+        }
         for (auto& [name, c] : j["clips"].items()) {
             const auto& len = c.is_object() ? c.value("length", nlohmann::json()) : nlohmann::json();
             if (!len.is_number() || len.get<float>() < 0) {

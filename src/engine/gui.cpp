@@ -12,17 +12,20 @@ void GuiState::sync() {
     if (rt == owner_ && frame == frame_) return;
     owner_ = rt;
     frame_ = frame;
-    labels_.clear();  // keeps the storage: a steady frame allocates nothing
+    count_ = 0;
 }
 
 void GuiState::addLabel(Rect rect, std::string_view text) {
     sync();
-    labels_.push_back({rect, std::string(text)});
+    if (count_ == labels_.size()) labels_.emplace_back();
+    GuiLabel& label = labels_[count_++];
+    label.rect = rect;
+    label.text.assign(text);  // within the capacity an earlier frame left
 }
 
-const std::vector<GuiLabel>& GuiState::labels() {
+std::span<const GuiLabel> GuiState::labels() {
     sync();
-    return labels_;
+    return {labels_.data(), count_};
 }
 
 GuiState& guiState() {

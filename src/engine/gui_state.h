@@ -1,9 +1,11 @@
 #pragma once
 // What the immediate-mode interface drew: the labels of the current frame, for the drawing
-// step that follows OnGUI. A new frame (or a new runtime) starts an empty list, so the
-// list never grows beyond one frame's labels and keeps its storage from frame to frame.
+// step that follows OnGUI. A new frame (or a new runtime) starts an empty list. Slots and
+// their texts are reused from frame to frame, so a steady frame allocates nothing.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +25,15 @@ class GuiState {
 public:
     void addLabel(Rect rect, std::string_view text);
     // The labels drawn so far in the current frame of the current runtime.
-    const std::vector<GuiLabel>& labels();
+    std::span<const GuiLabel> labels();
 
 private:
     void sync();
 
     const Runtime* owner_ = nullptr;
     int64_t frame_ = -1;
-    std::vector<GuiLabel> labels_;
+    std::vector<GuiLabel> labels_;  // the first count_ belong to this frame
+    std::size_t count_ = 0;
 };
 
 GuiState& guiState();

@@ -3,9 +3,7 @@
 // real events here; headless runs set it through automation.
 
 #include <array>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/input.h"
 #include "platform/math.h"

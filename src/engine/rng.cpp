@@ -40,8 +40,9 @@ float Rng::range(float lo, float hi) { return lo + (hi - lo) * unit(); }
 
 int Rng::range(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
-    const uint32_t span = static_cast<uint32_t>(hiExclusive - lo);
-    return lo + static_cast<int>(nextU32() % span);
+    // In 64 bits: the span of the widest range does not fit an int.
+    const auto span = static_cast<uint32_t>(static_cast<int64_t>(hiExclusive) - lo);
+    return static_cast<int>(lo + static_cast<int64_t>(nextU32() % span));
 }
 
 }  // namespace engine

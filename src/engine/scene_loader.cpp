@@ -1,6 +1,8 @@
 #include "engine/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -28,10 +30,21 @@ const char* jsonTypeName(const json& j) {
     }
 }
 
+// A number that a float holds without turning into infinity.
+bool isFloat(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// An integer that an int32_t holds; a huge unsigned one must not wrap round into range.
+bool isInt32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+    return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+}
+
 bool isNumberArray(const json& j, std::size_t minSize, std::size_t maxSize) {
     if (!j.is_array() || j.size() < minSize || j.size() > maxSize) return false;
     for (const auto& v : j) {
-        if (!v.is_number()) return false;
+        if (!isFloat(v)) return false;
     }
     return true;
 }
@@ -112,7 +125,7 @@ private:
                 if (!v.is_string()) return fail(error, where + ": \"tag\" must be a string, got " + jsonTypeName(v));
                 d.tag = v.get<std::string>();
             } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+                if (!isInt32(v) || v.get<int>() < 0 || v.get<int>() > 31) {
                     return fail(error, where + ": \"layer\" must be an integer from 0 to 31");
                 }
                 d.layer = v.get<int>();
@@ -194,11 +207,12 @@ private:
             case FieldKind::Bool: return v.is_boolean() || wrong("a boolean");
             case FieldKind::Int:
                 if (!v.is_number_integer()) return wrong("an integer");
-                if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
-                    return fail(error, where + ": integer out of the 32-bit range");
-                }
+                if (!isInt32(v)) return fail(error, where + ": integer out of the 32-bit range");
                 return true;
-            case FieldKind::Float: return v.is_number() || wrong("a number");
+            case FieldKind::Float:
+                if (!v.is_number()) return wrong("a number");
+                if (!isFloat(v)) return fail(error, where + ": number out of the range of a float");
+                return true;
             case FieldKind::String: return v.is_string() || wrong("a string");
             case FieldKind::Vector2: return isNumberArray(v, 2, 2) || wrong("[x, y]");
             case FieldKind::Vector3: return isNumberArray(v, 3, 3) || wrong("[x, y, z]");
@@ -291,14 +305,16 @@ private:
         bool ok = true;
         switch (op->arg) {
             case ArgKind::None: ok = !hasArg; break;
-            case ArgKind::Int: ok = hasArg && arg.is_number_integer(); break;
-            case ArgKind::Float: ok = hasArg && arg.is_number(); break;
+            case ArgKind::Int: ok = hasArg && isInt32(arg); break;
+            case ArgKind::Float: ok = hasArg && isFloat(arg); break;
             case ArgKind::Bool: ok = hasArg && arg.is_boolean(); break;
             case ArgKind::String: ok = hasArg && arg.is_string(); break;
         }
         if (!ok) {
-            return fail(error, r.where + ": " + compName + "." + opName + " takes " + argKindName(op->arg) +
-                                   (hasArg ? std::string(", got ") + jsonTypeName(arg) : std::string(", got no argument")));
+            std::string got = hasArg ? jsonTypeName(arg) : "no argument";
+            if (arg.is_number_integer() && !isInt32(arg)) got = "an integer out of the 32-bit range";
+            if (arg.is_number() && !isFloat(arg)) got = "a number out of the range of a float";
+            return fail(error, r.where + ": " + compName + "." + opName + " takes " + argKindName(op->arg) + ", got " + got);
         }
         return true;
     }

@@ -92,6 +92,7 @@ bool SceneManager::loadNow(std::string_view name, std::string* error) {
     activeName_ = std::string(name);
     sky_ = desc.sky;
     rt.clock.levelLoaded();
+    ++loadCount_;
     SceneLoader::instantiate(desc, rt.world);
     return true;
 }

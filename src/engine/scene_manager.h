@@ -4,6 +4,7 @@
 // is refused at request time with an error in the log; a file that turns out broken is
 // refused at load time and the current scene stays.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
     bool loadNow(std::string_view name, std::string* error);
 
     const std::string& activeName() const { return activeName_; }
+    // Scenes loaded so far, so a caller can tell a reload of the same scene from a refusal.
+    uint64_t loadCount() const { return loadCount_; }
     int activeIndex() const { return buildIndexOf(activeName_); }
     const Material* sky() const { return sky_; }
     void setSky(const Material* m) { sky_ = m; }
@@ -44,6 +47,7 @@ private:
     std::optional<std::string> pending_;
     std::string activeName_;
     const Material* sky_ = nullptr;
+    uint64_t loadCount_ = 0;
 };
 
 }  // namespace engine

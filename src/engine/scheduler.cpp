@@ -181,7 +181,9 @@ bool Scheduler::running(SequenceHandle handle) const {
 
 void Scheduler::waitSeconds(std::coroutine_handle<> h, float seconds) {
     const uint32_t slot = slotOf(h);
-    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), clock_.time() + seconds});
+    // Nothing to wait for (zero, negative or NaN) means the next frame; NaN must not hang it.
+    const double until = seconds > 0 ? clock_.time() + seconds : -1.0;
+    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), until});
 }
 
 void Scheduler::waitFrame(std::coroutine_handle<> h) {

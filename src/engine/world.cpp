@@ -363,8 +363,8 @@ void World::flushDestroyed() {
             if (c->owner_->destroyed_) continue;  // goes with its object below
             if (c->awoken_) c->OnDestroy();
             // No sequence may outlive its owner, whatever state it was stopped in.
-        Runtime::current().scheduler.stopOwnedBy(c);
-        handles.remove(c->handle());
+            Runtime::current().scheduler.stopOwnedBy(c);
+            handles.remove(c->handle());
             // Out of its object now, so the object's own release later cannot see it again.
             auto& cs = c->owner_->components_;
             auto it = std::find_if(cs.begin(), cs.end(),

@@ -22,8 +22,8 @@ void PlayerHealth::Update() {
     const float fill = fraction();
     if (Image* image = healthImage.get()) image->setFillAmount(fill);
     reamingHalth = hitPoints;
-    // One report per low spell. A report stopped before it fired (the player switched off)
-    // is armed again here.
+    // One low-fill report; the controller acts on the first anyway. A report stopped before
+    // it fired (the player switched off) is armed again here.
     if (fill <= kReportFill && !reported_ && !reportDue_.running()) {
         reportDue_ = invoke(
             [this] {

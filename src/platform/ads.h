@@ -141,8 +141,6 @@ public:
 
     explicit operator bool() const { return owner_ != 0; }
     bool isShowable() const;
-    bool isReady() const;
-    const std::string& placementId() const { return placementId_; }
 
     // Shows the ad when it is showable and ready, and nothing else is on screen.
     void Show() const;

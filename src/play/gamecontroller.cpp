@@ -1,7 +1,7 @@
 #include "play/gamecontroller.h"
 
 #include <charconv>
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 

@@ -237,8 +237,10 @@ TEST_F(AdsTest, CombinedShowsFallBackToTheOtherNetwork) {
         Op op;
         bool interstitialLoaded, videoReady, videoShowable;
         Overlay::Kind shows;
-        const char* shownId;
+        const char* shownId;  // null: nothing is shown
         std::size_t interstitialsAfter;  // created, the one from start-up included
+        bool adsRemoved = false;  // "RemoveAds" set after start-up
+        const char* placementId = "video";
     };
     const Case cases[] = {
         {"plexa first, ready", &AdsManager::Show_Plexa_Admob, true, true, true, Overlay::Kind::Placement, "video", 1},
@@ -246,26 +248,48 @@ TEST_F(AdsTest, CombinedShowsFallBackToTheOtherNetwork) {
          "inter-1", 2},
         {"plexa first, not showable", &AdsManager::Show_Plexa_Admob, true, true, false, Overlay::Kind::Interstitial,
          "inter-1", 2},
+        // The content comes from the field, the readiness always from "video".
+        {"plexa first, own placement", &AdsManager::Show_Plexa_Admob, true, true, true, Overlay::Kind::Placement,
+         "rewardedVideo", 1, false, "rewardedVideo"},
+        {"plexa first, own placement, video not ready", &AdsManager::Show_Plexa_Admob, true, false, true,
+         Overlay::Kind::Interstitial, "inter-1", 2, false, "rewardedVideo"},
         {"admob first, loaded", &AdsManager::Show_Admob_Plexa, true, true, true, Overlay::Kind::Interstitial, "inter-1",
          2},
         {"admob first, not loaded", &AdsManager::Show_Admob_Plexa, false, true, true, Overlay::Kind::Placement, "video",
          2},
+        // No preference test of their own: only the single-network steps they fall back to have one.
+        {"plexa first, ready, ads removed", &AdsManager::Show_Plexa_Admob, true, true, true, Overlay::Kind::Placement,
+         "video", 1, true},
+        {"plexa first, not ready, ads removed", &AdsManager::Show_Plexa_Admob, true, false, true,
+         Overlay::Kind::Interstitial, nullptr, 1, true},
+        {"admob first, loaded, ads removed", &AdsManager::Show_Admob_Plexa, true, true, true,
+         Overlay::Kind::Interstitial, "inter-1", 2, true},
+        {"admob first, not loaded, ads removed", &AdsManager::Show_Admob_Plexa, false, true, true,
+         Overlay::Kind::Placement, nullptr, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdsManager::isInitialized = false;
+        PlayerPrefs::SetInt("RemoveAds", 0);
         cfg.interstitial.fillRate = c.interstitialLoaded ? 1 : 0;
         cfg.placements["video"].fillRate = c.videoReady ? 1 : 0;
         cfg.placements["video"].showable = c.videoShowable;
         apply();
         initialize();
         step(frames(1));
+        PlayerPrefs::SetInt("RemoveAds", c.adsRemoved ? 1 : 0);
         AdsManager* m = AdsManager::Instance();
+        m->placementId = c.placementId;
         (m->*c.op)();
+        EXPECT_EQ(ads().refusedShows(), 0) << "stops at the first ad it shows";
+        EXPECT_EQ(ads().interstitials().size(), c.interstitialsAfter);
+        if (!c.shownId) {
+            EXPECT_FALSE(ads().overlay());
+            continue;
+        }
         ASSERT_TRUE(ads().overlay());
         EXPECT_EQ(ads().overlay()->kind, c.shows);
         EXPECT_EQ(ads().overlay()->id, c.shownId);
-        EXPECT_EQ(ads().interstitials().size(), c.interstitialsAfter);
     }
 }
 

@@ -209,6 +209,35 @@ TEST_F(FirstNetworkTest, RewardedVideoLoadsAgainOnlyOnceTheLastAdIsUsedUp) {
     EXPECT_TRUE(video.IsLoaded());
 }
 
+TEST_F(FirstNetworkTest, HandlerAddedDuringAnEventWaitsForTheNextOne) {
+    cfg.rewarded.fillRate = 0;  // every load fails, so the video can load again at once
+    apply();
+    const RewardedVideoAd video = RewardedVideoAd::Instance();
+    Events calls;
+    // Small enough to live inside the handler list, and it reads its captures after growing
+    // that list.
+    video.AddFailedToLoadHandler([&calls, video](const RewardedVideoAd&, const AdFailedToLoadEventArgs& a) {
+        if (calls.empty()) {
+            for (int i = 0; i < 16; ++i) {
+                video.AddFailedToLoadHandler(
+                    [&calls](const RewardedVideoAd&, const AdFailedToLoadEventArgs&) { calls.push_back("added"); });
+            }
+        }
+        calls.push_back("first: " + a.message);
+    });
+    video.LoadAd(AdRequest{}, "unit-r");
+    step(frames(1));
+    EXPECT_EQ(calls, Events{"first: No fill"});
+
+    calls.clear();
+    calls.push_back("again");
+    video.LoadAd(AdRequest{}, "unit-r");
+    step(frames(1));
+    Events expected{"again", "first: No fill"};
+    expected.insert(expected.end(), 16, "added");
+    EXPECT_EQ(calls, expected);
+}
+
 // Notes whether the loaded event had arrived when its Update ran in the same frame.
 struct UpdateProbe : Component {
     static inline int eventFrame = -1;

@@ -36,7 +36,7 @@ TEST_F(SecondNetworkTest, PlacementFillsAfterStartUpAndAgainAfterEachShow) {
     const VideoAds::PlacementContent content = VideoAds::GetPlacementContent("video");
     ASSERT_TRUE(content);
     EXPECT_TRUE(content.isShowable());
-    EXPECT_FALSE(content.isReady());
+    EXPECT_FALSE(VideoAds::IsReady("video"));
     step(frames(1));
     EXPECT_TRUE(VideoAds::IsReady("video"));
 

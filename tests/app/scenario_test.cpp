@@ -121,6 +121,38 @@ TEST_F(ScenarioTest, PreferencesSurviveARestartOfTheGame) {
     EXPECT_EQ(a["float"]["s1"], 0.75);
 }
 
+// The class-wide fields that carry state between scenes, as a fresh run starts them.
+TEST_F(ScenarioTest, StaticsListEveryClassWideFieldWithItsInitialValue) {
+    GameRun r = run({R"({"op":"statics"})"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    const json a = json::parse(r.lines[0]);
+    const json want = {{"LevelSelection.Gareen", 0},       {"LevelSelection.snow", 0},
+                       {"LevelSelection.desert", 0},       {"Gamecontroller.fromGreen", false},
+                       {"Gamecontroller.fromDesert", false}, {"Gamecontroller.fromSnow", false},
+                       {"Gamecontroller.lvlfailled", false}, {"GunSelection.Counter", 1},
+                       {"Gun_Selection.Counter", 1},       {"Gunselection.i", 0},
+                       {"buttonIndex.i", 0},               {"buttonset.move", false},
+                       {"AdsManager.isInitialized", false}, {"timeScale", 1.0}};
+    for (const auto& [key, value] : want.items()) {
+        ASSERT_TRUE(a.contains(key)) << key << " is not listed: " << r.lines[0];
+        EXPECT_EQ(a[key], value) << key;
+        EXPECT_EQ(a[key].is_boolean(), value.is_boolean()) << key << " has the wrong type";
+    }
+}
+
+// Whatever follows `quit` is never read, however long; the harness must not die of it.
+TEST_F(ScenarioTest, QuitEndsTheRunAndLeavesTheRestUnread) {
+    std::vector<std::string> script = {R"({"op":"prefs","set":{"int":{"TotalScore":7}}})", R"({"op":"quit"})"};
+    script.insert(script.end(), 20000, R"({"op":"step","frames":1000})");
+    GameRun r = run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.lines.size(), 2u);
+    GameRun again = run({R"({"op":"prefs"})"});
+    ASSERT_EQ(again.lines.size(), 1u);
+    EXPECT_EQ(json::parse(again.lines[0])["int"]["TotalScore"], 7);
+}
+
 TEST_F(ScenarioTest, BadStartsAreRefusedWithAClearMessage) {
     GameRun unknownScene = run({}, {"--scene", "lv-9"});
     EXPECT_EQ(unknownScene.exitCode, 2);

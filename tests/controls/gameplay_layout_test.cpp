@@ -118,6 +118,28 @@ TEST_F(GameplayLayoutTest, DefaultLayoutOverridesEveryCustomValueAndKeepsThem) {
     for (int k = 0; k < 7; ++k) expectSceneLayout(k);
 }
 
+// A reset switches the mode only: one press in the editor afterwards brings every stored
+// custom value back to the level, the pressed button's and every other one's.
+TEST_F(GameplayLayoutTest, PressAfterAResetBringsEveryCustomValueBackToTheLevel) {
+    openEditor();
+    step(70);
+    tap(button(2));
+    slider("Alpha", 2)->setValue(0.5f);
+    step();
+    drag(button(2), {-60, -40}, 2);
+    const Vector3 custom = pos(button(2));
+    tap(at("Canvas/resetButton"));
+    openHud();
+    EXPECT_VEC3_NEAR(pos(control(2)), kPlaces[2]);
+    EXPECT_EQ(neutral(2), Color::white());
+
+    openEditor();
+    tap(button(5));
+    openHud();
+    EXPECT_VEC3_NEAR(pos(control(2)), custom);
+    EXPECT_EQ(neutral(2), Color(1, 1, 1, 0.5f));
+}
+
 // The editor shows scale z 0.5; the HUD's custom layout uses 0.4166667.
 TEST_F(GameplayLayoutTest, ScaleZDiffersBetweenEditorAndGameplay) {
     openEditor();

@@ -51,6 +51,29 @@ TEST_F(SliderTest, TransparencyOfButtonSixGoesToThePictureBelowIt) {
     EXPECT_EQ(ownImage(5)->color, Color(1, 1, 1, 0.6f));
 }
 
+// Each slider pair drives its own button and keys, and no other button's.
+TEST_F(SliderTest, EachPairDrivesItsOwnButtonAndKeys) {
+    openSettled();
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        tap(button(k));
+        const float s = 0.6f + 0.05f * static_cast<float>(k);
+        const float a = 0.3f + 0.1f * static_cast<float>(k);
+        slider("Scale", k)->setValue(s);
+        slider("Alpha", k)->setValue(a);
+        step();
+        for (int other = 0; other < 7; ++other) {
+            const bool mine = other <= k;  // earlier buttons keep what their own pair set
+            const float os = 0.6f + 0.05f * static_cast<float>(other);
+            const float oa = 0.3f + 0.1f * static_cast<float>(other);
+            EXPECT_VEC3_NEAR(scale(button(other)), mine ? Vector3(os, os, 0.5f) : Vector3(0.5f, 0.5f, 0.5f));
+            EXPECT_EQ(fadedImage(button(other), other)->color, Color(1, 1, 1, mine ? oa : 1)) << other;
+            EXPECT_FLOAT_EQ(f(buttonScale(other)), mine ? os : 0.5f) << other;
+            EXPECT_FLOAT_EQ(f(buttonAlpha(other)), mine ? oa : 1) << other;
+        }
+    }
+}
+
 // Until the first pair is chosen every shown slider stores, the screen's value where nothing
 // was stored; afterwards a hidden slider stores nothing.
 TEST_F(SliderTest, EverySliderStoresInTheFirstSecondOnlyTheShownPairAfter) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/app_services.h"
 #include "platform/app.h"
 #include "platform/random.h"
@@ -65,6 +67,10 @@ TEST_F(AppServicesTest, SameSeedGivesSameNumbersAndRangesAreClosed) {
         EXPECT_LT(v, 6);
     }
     EXPECT_EQ(Random::Range(4, 4), 4);
+    // The widest range: its span overflows an int.
+    for (int i = 0; i < 100; ++i) EXPECT_LT(Random::Range(INT_MIN, INT_MAX), INT_MAX);
+    const int low = Random::Range(INT_MIN, INT_MIN + 2);
+    EXPECT_TRUE(low == INT_MIN || low == INT_MIN + 1) << low;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "hook_probe.h"
+#include "platform/prefs.h"
 
 namespace coretest {
 namespace {
@@ -192,6 +194,36 @@ TEST_F(FrameOrderTest, DisabledComponentAwakesButWaitsToStart) {
     p->setEnabled(false);
     step();
     EXPECT_THAT(takeFrameLog(), ElementsAre("P.OnDisable"));
+}
+
+// Step 8: a frame's writes reach the file at its end, after the scene load, all at once.
+TEST_F(FrameOrderTest, PreferencesCommitAtTheEndOfTheFrameThatChangedThem) {
+    auto onDisk = [](const char* key) {
+        engine::PrefsStore reader;
+        EXPECT_TRUE(reader.open(engine::prefs().path()).ok);
+        return reader.getInt(key, -1);
+    };
+    HookProbe* p = probe("P");
+    step();
+    p->onUpdate = [](HookProbe& self) {
+        PlayerPrefs::SetInt("a", 1);
+        PlayerPrefs::SetInt("b", 2);
+        self.onUpdate = nullptr;
+    };
+    std::vector<int> duringFrame;
+    rt().onDraw = [&] { duringFrame = {onDisk("a"), onDisk("b")}; };
+    step();
+    rt().onDraw = nullptr;
+    EXPECT_EQ(duringFrame, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(onDisk("a"), 1);
+    EXPECT_EQ(onDisk("b"), 2);
+    EXPECT_FALSE(engine::prefs().dirty());
+
+    // A write made between frames goes with the next frame.
+    PlayerPrefs::SetInt("a", 3);
+    EXPECT_EQ(onDisk("a"), 1);
+    step();
+    EXPECT_EQ(onDisk("a"), 3);
 }
 
 }  // namespace

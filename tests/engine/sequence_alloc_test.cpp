@@ -1,6 +1,6 @@
-// Waiting allocates nothing. This file replaces the global allocator of the test binary
-// with a counting one (the only replacement in it), so a test can count every operator new
-// made while frames run.
+// Waiting, and an idle frame, allocate nothing. This file replaces the global allocator of
+// the test binary with a counting one (the only replacement in it), so a test can count
+// every operator new made while frames run.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,17 @@ TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
     step(600);
     EXPECT_EQ(gAllocations - before, 0);
     EXPECT_GT(gRounds - roundsBefore, 20 * 50);
+}
+
+// An idle frame allocates nothing, in any scene of the build once it has settled.
+TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
+    for (const std::string& scene : rt().scenes.buildScenes()) {
+        load(scene);
+        step(600);  // past the timed starts (loading screens, spawns, first ads)
+        const long before = gAllocations;
+        step(60);
+        EXPECT_EQ(gAllocations - before, 0) << scene;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/runtime.h"
@@ -106,7 +107,8 @@ TEST_P(WaitSecondsTest, ResumesOnTheFrameWhereTheTimeHasPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, WaitSecondsTest,
-                         ::testing::Values(WaitCase{2, 120}, WaitCase{0, 1}, WaitCase{-1, 1}, WaitCase{1.0f / 60, 1},
+                         ::testing::Values(WaitCase{2, 120}, WaitCase{0, 1}, WaitCase{-1, 1},
+                                           WaitCase{std::numeric_limits<float>::quiet_NaN(), 1}, WaitCase{1.0f / 60, 1},
                                            WaitCase{0.1f, 6}, WaitCase{0.5f, 30}, WaitCase{0.51f, 31},
                                            WaitCase{10, 600}));
 

@@ -44,6 +44,16 @@ TEST_F(BootScreenTest, FirstRunWaitsForConsentAndThePolicyPageChangesNothing) {
     EXPECT_TRUE(rt().ads.banners().empty());
 }
 
+TEST_F(BootScreenTest, OnlyAStoredOneCountsAsConsent) {
+    for (const int stored : {0, 2, -1}) {
+        PlayerPrefs::SetInt("permission", stored);
+        load("Boot");
+        step();
+        EXPECT_TRUE(shown(kPanel)) << stored;
+        EXPECT_FALSE(shown(kLoading)) << stored;
+    }
+}
+
 TEST_F(BootScreenTest, AcceptingStoresConsentAtOnceAndLoadsTheMenuEightSecondsLater) {
     load("Boot");
     step();

@@ -39,7 +39,7 @@ TEST_F(MenuTest, ArrivingRunsAtNormalSpeedAndForgetsTheModePlayedLast) {
     EXPECT_FALSE(Gamecontroller::fromSnow);
     EXPECT_FALSE(shown("Canvas/loadingtoMenu"));
     ASSERT_NE(Menu::Instance(), nullptr);
-    EXPECT_EQ(Menu::Instance()->gameObject(), at("Canvas/Menu"));
+    EXPECT_EQ(Menu::Instance()->gameObject(), at("Canvas"));
     EXPECT_TRUE(shown(kButtons));
     EXPECT_FALSE(shown(kExitPanel));
 }

@@ -8,6 +8,8 @@
 #include "engine/gui_state.h"
 #include "flow/popup.h"
 #include "platform/audio.h"
+#include "platform/gui.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "screen_fixture.h"
@@ -103,6 +105,20 @@ TEST_F(SettingsTest, SettingsOpenOverTheMenuAndBackReturnsToIt) {
     EXPECT_FALSE(bottomLeftShown());
 }
 
+TEST_F(SettingsTest, BackKeyInTheSettingsStillAsksAndNoReturnsToThem) {
+    tap("Canvas/Menu/buttons/setting");
+    rt().input.setKey(KeyCode::Escape, true);
+    step();
+    rt().input.setKey(KeyCode::Escape, false);
+    EXPECT_TRUE(shown("Canvas/exitPanel"));
+    EXPECT_EQ(clicks(), 1);
+
+    tap("Canvas/exitPanel/no");
+    EXPECT_FALSE(shown("Canvas/exitPanel"));
+    EXPECT_TRUE(shown(kPanel));
+    EXPECT_FALSE(rt().quitRequested());
+}
+
 TEST_F(SettingsTest, SoundToggleTwiceReturnsTheVolumeAndKeepsTheSoundIndicator) {
     tap("Canvas/Menu/buttons/setting");
     ASSERT_EQ(AudioListener::volume(), 1);
@@ -126,7 +142,7 @@ TEST_F(SettingsTest, SoundToggleTwiceReturnsTheVolumeAndKeepsTheSoundIndicator) 
 TEST_F(ScreenTest, PlayAudioLabelPlaysItsSoundOnlyWhenPressedInside) {
     load("Startmenu");
     step();
-    const auto& labels = engine::guiState().labels();
+    const auto labels = engine::guiState().labels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].text, "Play Audio");
     EXPECT_EQ(labels[0].rect.x, 20);
@@ -151,6 +167,22 @@ TEST_F(ScreenTest, PlayAudioLabelPlaysItsSoundOnlyWhenPressedInside) {
     rt().ui.pointerDown({70, 690});
     step(3);
     EXPECT_EQ(rt().audio.count("gunshot") - before, 1);
+}
+
+// The drawing step sees each frame's labels only, however many the last frame drew.
+TEST_F(ScreenTest, LabelsLastOneFrame) {
+    step();
+    GUI::Label({0, 0, 300, 20}, "a caption longer than a short string");
+    GUI::Label({0, 20, 300, 20}, "second");
+    EXPECT_EQ(engine::guiState().labels().size(), 2u);
+
+    step();
+    EXPECT_TRUE(engine::guiState().labels().empty());
+    GUI::Label({5, 40, 100, 20}, "third");
+    const auto labels = engine::guiState().labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "third");
+    EXPECT_EQ(labels[0].rect.y, 40);
 }
 
 }  // namespace

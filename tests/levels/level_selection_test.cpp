@@ -274,9 +274,10 @@ TEST_F(LevelSelectionTest, LoadingScreenShowsBeforeTheLevelLoads) {
     screen()->Desert1();
     step(static_cast<int>(2.1 * 60) - 1);
     ASSERT_EQ(scene(), "Levels");
-    // The frame in which the sequence ends shows the loading screen; the load follows at its end.
+    // The frame in which the sequence ends shows the loading screen in place of the ad
+    // overlay; the load follows at its end.
     bool loadingSeen = false;
-    rt().onDraw = [&] { loadingSeen = loadingSeen || shown("Canvas/loading"); };
+    rt().onDraw = [&] { loadingSeen = loadingSeen || (shown("Canvas/loading") && !shown("Canvas/adLoading")); };
     step(2);
     rt().onDraw = nullptr;
     EXPECT_TRUE(loadingSeen);
@@ -301,6 +302,30 @@ TEST_F(LevelSelectionTest, AllTwentyFourLevelButtonsSetTheirModeAndLevel) {
             EXPECT_EQ(LevelSelection::Gareen + LevelSelection::snow + LevelSelection::desert, level);
         }
     }
+}
+
+// Through the scene: each of the 24 buttons is bound to its own mode and level.
+TEST_F(LevelSelectionTest, EveryLevelButtonOfTheSceneRecordsItsOwnLevel) {
+    for (const ModeInfo& m : kModes) {
+        for (int n = 1; n < 8; ++n) PlayerPrefs::SetInt(std::string(1, m.letter) + std::to_string(n), 1);
+    }
+    openLevels();
+    step();  // the unlock pass has lifted every overlay
+    for (const ModeInfo& m : kModes) {
+        tap(std::string("Canvas/modeChoice/") + m.button);
+        for (int level = 1; level <= 8; ++level) {
+            LevelSelection::Gareen = LevelSelection::snow = LevelSelection::desert = 0;
+            tap(levelPath(m, level));
+            const int32_t got = m.letter == 'g' ? LevelSelection::Gareen
+                                : m.letter == 's' ? LevelSelection::snow
+                                                  : LevelSelection::desert;
+            EXPECT_EQ(got, level) << m.levelPrefix << level;
+            EXPECT_EQ(LevelSelection::Gareen + LevelSelection::snow + LevelSelection::desert, level);
+            object("Canvas/adLoading")->SetActive(false);  // it takes every tap while it shows
+        }
+        tap(panelPath(m) + "/BackToMode");
+    }
+    EXPECT_EQ(scene(), "Levels");  // all within the first press's 2 s
 }
 
 TEST_F(LevelSelectionTest, SequenceWaitsInScaledTime) {

@@ -295,23 +295,23 @@ TEST_F(LevelControllerTest, ClearWritesTheKeyOfEveryModeFieldBelowLevelEight) {
         {0, 0, 8, 8, {}},
         {2, 5, 0, 5, {"g2", "s5"}},  // two levels chosen: both keys
         {0, 8, 6, 6, {"d6"}},
+        {-1, 0, 2, 2, {"d2"}},  // a field outside 1 to 8 writes nothing
+        {0, 9, 0, 3, {}},
+        {0, 0, 0, 5, {}},  // no level chosen
+    };
+    // Every integer key other than the balance: a stray key such as "g0" or "s9" shows too.
+    auto levelKeys = [] {
+        std::set<std::string> out;
+        for (const auto& [key, value] : engine::prefs().ints()) {
+            if (key == "TotalScore") continue;
+            EXPECT_EQ(value, 1) << key;
+            out.insert(key);
+        }
+        return out;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.green) + ", " + std::to_string(c.snow) + ", " + std::to_string(c.desert));
         // Every case writes keys of its own, so what is new is what this clear wrote.
-        auto levelKeys = [&] {
-            std::set<std::string> out;
-            for (const Mode m : {Mode::Green, Mode::Snow, Mode::Desert}) {
-                for (int level = 1; level <= 8; ++level) {
-                    const std::string key = prefkeys::levelClearedKey(m, level);
-                    if (auto v = stored(key)) {
-                        EXPECT_EQ(*v, 1) << key;
-                        out.insert(key);
-                    }
-                }
-            }
-            return out;
-        };
         const std::set<std::string> before = levelKeys();
         const int32_t balance = PlayerPrefs::GetInt("TotalScore");
         play(c.green, c.snow, c.desert, c.scene);
@@ -321,7 +321,7 @@ TEST_F(LevelControllerTest, ClearWritesTheKeyOfEveryModeFieldBelowLevelEight) {
             if (!before.count(k)) written.insert(k);
         }
         EXPECT_EQ(written, c.keys);
-        EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), balance + 1500) << "level 8 pays all the same";
+        EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), balance + 1500) << "a clear pays whatever it unlocks";
     }
 }
 
@@ -416,6 +416,34 @@ TEST_F(LevelControllerTest, PauseRunsTheAdPauseAndAnEarlyResumeDoesNotCancelIt) 
     EXPECT_EQ(bannersShown(), (std::vector<bool>{true, true, true, false}));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(logged("loadlevelfailled") + logged("clear"), 0);
+}
+
+TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne) {
+    startAds();
+    playGreen(2);
+    const int requests = rt().ads.interstitialRequests();
+    tap("pausebtn");
+    tap("resume");
+    tap("pausebtn");  // again, while the first pause's advertisement is still being prepared
+    tap("resume");
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 2) << "one interstitial per press";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the first pause has frozen the game";
+    // The second pause was frozen just short of its end; it still ends by freezing the game.
+    Time::setTimeScale(1);
+    step(5);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 2);
+
+    // The result still gets its own advertisement pause.
+    Time::setTimeScale(1);
+    clearLevel();
+    EXPECT_TRUE(shown("Canvas/cleared"));
+    EXPECT_TRUE(shown("Canvas/adLoading"));
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds) + 1);
+    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 3);
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
 }
 
 struct LeaveCase {

@@ -252,57 +252,72 @@ TEST_F(LevelSetupTest, RowsApplyGreenThenSnowThenDesertAndBadInputsAreSkippedPer
     }
 }
 
-// A small scene whose controller stands at the given Euler angles. All three environments
-// start on, so each row has to switch the other two off.
-std::string tiltedScene(Vector3 euler) {
+std::string vec(Vector3 v) {
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+}
+
+// A small scene whose controller stands at the given local Euler angles under a parent
+// turned by `parent`, and whose player stands in a moved and turned rig: the set-up works
+// in world space on both. All three environments start on, so each row has to switch the
+// other two off.
+std::string tiltedScene(Vector3 controller, Vector3 parent) {
     std::string skies;
     for (const char* sky : {"skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4", "skybox10", "sky12",
                             "sky7", "sky14", "sky10", "sky8"}) {
         skies += std::string(", \"") + sky + "\": \"" + sky + "\"";
     }
     return R"({"sky": "skybox17", "objects": [
-        {"name": "Gamecontroller", "rotation": [)" +
-           std::to_string(euler.x) + ", " + std::to_string(euler.y) + ", " + std::to_string(euler.z) + R"(],
-         "components": [{"type": "Gamecontroller", "fields": {
-             "GreenScene": "GreenScene", "snowScene": "snowScene", "DesertScene": "DesertScene",
-             "playerTag": "Player")" +
-           skies + R"(}}]},
+        {"name": "Tilt", "rotation": )" +
+           vec(parent) + R"(, "children": [
+            {"name": "Gamecontroller", "rotation": )" +
+           vec(controller) + R"(,
+             "components": [{"type": "Gamecontroller", "fields": {
+                 "GreenScene": "GreenScene", "snowScene": "snowScene", "DesertScene": "DesertScene",
+                 "playerTag": "Rig/Player")" +
+           skies + R"(}}]}]},
         {"name": "GreenScene"},
         {"name": "snowScene"},
         {"name": "DesertScene"},
-        {"name": "Player", "tag": "Player", "position": [1, 2, 3], "rotation": [30, 60, 90]}]})";
+        {"name": "Rig", "position": [100, 4, -50], "rotation": [0, 30, 0], "children": [
+            {"name": "Player", "tag": "Player", "position": [1, 2, 3], "rotation": [30, 60, 90]}]}]})";
 }
 
 TEST_F(LevelSetupTest, ControllerPitchAndRollCarryOverWithTheRowsYawAndOtherEnvironmentsGoOff) {
     struct Case {
-        Vector3 controller;
+        Vector3 controller;  // local
+        Vector3 parent;      // the controller's parent
         Mode mode;
         int level;
-        Vector3 expected;  // the player's read-back Euler angles
+        Vector3 expected;  // the player's read-back world Euler angles
     };
     const Case cases[] = {
-        {{10, 45, 5}, Mode::Green, 2, {10, 180, 5}},
-        {{10, 45, 5}, Mode::Desert, 3, {10, 280, 5}},
-        {{-20, 300, -7}, Mode::Snow, 2, {340, 312.12f, 353}},
-        {{0, 90, 0}, Mode::Green, 4, {0, 180, 0}},  // turned but not tilted: upright
+        {{10, 45, 5}, {}, Mode::Green, 2, {10, 180, 5}},
+        {{10, 45, 5}, {}, Mode::Desert, 3, {10, 280, 5}},
+        {{-20, 300, -7}, {}, Mode::Snow, 2, {340, 312.12f, 353}},
+        {{0, 90, 0}, {}, Mode::Green, 4, {0, 180, 0}},  // turned but not tilted: upright
+        {{5, 0, 0}, {10, 0, 0}, Mode::Snow, 7, {15, 180, 0}},  // the world pitch, not the local one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(modeName(c.mode)) + " level " + std::to_string(c.level) + ", controller at " +
-                     std::to_string(c.controller.x) + ", " + std::to_string(c.controller.y) + ", " +
-                     std::to_string(c.controller.z));
+                     vec(c.controller) + " under " + vec(c.parent));
         rt().world.unloadScene();
         setInputs(c.mode == Mode::Green ? c.level : 0, c.mode == Mode::Snow ? c.level : 0,
                   c.mode == Mode::Desert ? c.level : 0);
 
         engine::SceneDesc desc;
         std::string error;
-        ASSERT_TRUE(engine::SceneLoader::parseText("tilted.json", tiltedScene(c.controller), rt().assets, desc, &error))
+        ASSERT_TRUE(engine::SceneLoader::parseText("tilted.json", tiltedScene(c.controller, c.parent), rt().assets,
+                                                   desc, &error))
             << error;
         engine::SceneLoader::instantiate(desc, rt().world);
 
-        GameObject* p = player();
+        GameObject* p = object("Rig/Player");
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->transform().position(), rowOf(c.mode, c.level).start);
+        const Vector3 start = rowOf(c.mode, c.level).start;
+        const Vector3 at = p->transform().position();
+        EXPECT_NEAR(at.x, start.x, 1e-4f) << at;
+        EXPECT_NEAR(at.y, start.y, 1e-4f) << at;
+        EXPECT_NEAR(at.z, start.z, 1e-4f) << at;
         expectEuler(p->transform().eulerAngles(), c.expected);
         EXPECT_EQ(object("GreenScene")->activeSelf(), c.mode == Mode::Green);
         EXPECT_EQ(object("snowScene")->activeSelf(), c.mode == Mode::Snow);

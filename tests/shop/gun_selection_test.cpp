@@ -107,6 +107,20 @@ TEST_F(GunShopTest, GunButtonsShowTheirGunAndItsOwnership) {
     expectOwnedControls(true, "pistol");
 }
 
+// An owned gun that has not been viewed keeps its price tag switched on, as the scene has
+// it; its owned thumbnail state must lie over the tag so no price shows on an owned gun.
+TEST_F(GunShopTest, OwnedThumbnailCoversThePriceTagItLeavesOn) {
+    for (const PaidGun& g : kPaid) PlayerPrefs::SetInt(g.key, 1);
+    openShop();
+    for (int n = 2; n <= 5; ++n) {
+        ASSERT_TRUE(shown(thumb(n, "Hovar"))) << n;
+        ASSERT_TRUE(shown(thumb(n, "rate"))) << n;
+        // Both made hit targets, the one found under the tag's centre is the one on top.
+        for (const char* state : {"Hovar", "rate"}) object(thumb(n, state))->GetComponent<Image>()->raycastTarget = true;
+        EXPECT_EQ(rt().ui.hitTest(centre(thumb(n, "rate"))), object(thumb(n, "Hovar"))) << n;
+    }
+}
+
 struct BuyCase {
     const char* name;
     int counter;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
@@ -28,9 +29,21 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // A game that quits before reading the whole script closes its end of the pipe; writing on
+    // must then fail with EPIPE, not kill the test. The game itself keeps the default action.
+    std::signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid;
-    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
     close(in[0]);
     close(out[1]);
     close(err[1]);

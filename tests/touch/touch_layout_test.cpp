@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/touch.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
+#include "touch/touch_system.h"
 
 namespace {
 
@@ -246,6 +248,28 @@ TEST_F(TouchTest, HiddenLayoutOrZoneAnswersNothing) {
     hud_->SetActive(true);
     step();
     EXPECT_TRUE(Touch::GetButton("Fire"));
+}
+
+// The layer keeps only enabled layouts: one that goes with its scene is no longer asked.
+TEST_F(TouchTest, LayoutLeavesTheLayerWhenDisabledOrDestroyed) {
+    const touch::TouchSystem* layer = touch::TouchSystem::find();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->layouts(), std::vector<TouchLayout*>{layout_});
+    layout_->setEnabled(false);
+    EXPECT_TRUE(layer->layouts().empty());
+    layout_->setEnabled(true);
+    EXPECT_EQ(layer->layouts(), std::vector<TouchLayout*>{layout_});
+
+    down({1100, 200});
+    GameObject::Destroy(hud_);
+    step();
+    EXPECT_TRUE(layer->layouts().empty());
+    EXPECT_FALSE(Touch::GetButton("Fire"));
+    moveTo({1110, 200});  // the finger's zone is gone with it
+    up({1110, 200});
+    down({250, 200});
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+    up({250, 200});
 }
 
 }  // namespace

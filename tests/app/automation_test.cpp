@@ -1,0 +1,172 @@
+// The automation protocol in-process, on a small build of its own: answer shapes, the
+// refusal of every bad argument, `wait` in unscaled time and `load` only when it loaded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation.h"
+#include "engine/prefs_store.h"
+#include "platform/time.h"
+#include "shop/gun_selection.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class AutomationTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = tempDir() + "/content";
+        std::filesystem::create_directories(dir_ + "/scenes");
+        write("build.json", R"({"scenes": ["Alpha", "Beta"]})");
+        write("scenes/Alpha.json", R"({"sky": "skybox15", "objects": [
+            {"name": "Thing", "position": [1, 2, 3]},
+            {"name": "Canvas", "children": [
+              {"name": "Label", "components": [{"type": "RectTransform", "fields": {"size": [10, 10]}},
+                                               {"type": "Text", "fields": {"text": "hi"}}]},
+              {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"fillAmount": 0.25}}]},
+              {"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Slider", "fields": {"value": 0.5}}]}]}]})");
+        write("scenes/Beta.json", R"({"objects": [{"name": "Other"}]})");
+        std::string error;
+        ASSERT_TRUE(rt().scenes.loadBuildList(dir_, &error)) << error;
+        load("Alpha");
+        automation_.emplace(rt());
+    }
+    void write(const std::string& file, const std::string& text) { std::ofstream(dir_ + "/" + file) << text; }
+    json ask(const std::string& line) { return json::parse(automation_->handleLine(line)); }
+
+    std::string dir_;
+
+private:
+    std::optional<Automation> automation_;
+};
+
+std::set<std::string> keysOf(const json& answer) {
+    std::set<std::string> keys;
+    for (const auto& [k, v] : answer.items()) keys.insert(k);
+    return keys;
+}
+
+TEST_F(AutomationTest, ObjectAnswersCarryExactlyTheirFields) {
+    const std::set<std::string> pose = {"ok", "activeSelf", "activeInHierarchy", "position", "rotation", "scale"};
+    struct Case {
+        const char* path;
+        std::set<std::string> extra;
+    };
+    const Case cases[] = {{"Thing", {}},
+                          {"Canvas/Label", {"text", "color"}},
+                          {"Canvas/Bar", {"fill", "color"}},
+                          {"Knob", {"value"}}};
+    for (const Case& c : cases) {
+        const json a = ask(json{{"op", "object"}, {"path", c.path}}.dump());
+        std::set<std::string> want = pose;
+        want.insert(c.extra.begin(), c.extra.end());
+        EXPECT_EQ(keysOf(a), want) << c.path << " -> " << a;
+    }
+    EXPECT_EQ(ask(R"({"op":"object","path":"Thing"})")["position"], json::array({1, 2, 3}));
+    EXPECT_EQ(ask(R"({"op":"object","path":"Canvas/Bar"})")["fill"], 0.25);
+    EXPECT_EQ(ask(R"({"op":"scene"})"), (json{{"ok", true}, {"scene", "Alpha"}, {"index", 0}, {"sky", "skybox15"}}));
+}
+
+TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* request;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A misspelt argument must not fall back to the default.
+        {R"({"op":"step","frame":5})", "step: unknown argument \"frame\""},
+        {R"({"op":"scene","path":"Thing"})", "scene: unknown argument \"path\""},
+        {R"({"op":"step","frames":-1})", "step: \"frames\" must be an integer from 0"},
+        // Read as a signed number, 2^64 - 1 would wrap round to -1 (or to 0 frames).
+        {R"({"op":"step","frames":18446744073709551615})", "step: \"frames\" must be an integer"},
+        {R"({"op":"step","frames":2.5})", "step: \"frames\" must be an integer"},
+        {R"({"op":"wait"})", "wait: missing \"seconds\""},
+        {R"({"op":"wait","seconds":-0.5})", "wait: \"seconds\" must not be negative"},
+        {R"({"op":"wait","seconds":"1"})", "wait: \"seconds\" must be a number"},
+        {R"({"op":"wait","seconds":1e300})", "wait: too long"},
+        {R"({"op":"key","key":"F1"})", "key: unknown key \"F1\""},
+        {R"({"op":"key","key":"Escape","frames":0})", "key: \"frames\" must be an integer from 1"},
+        {R"({"op":"axis","name":"Sideways","value":0})", "axis: unknown axis \"Sideways\""},
+        {R"({"op":"axis","name":"Horizontal","value":1.5})", "axis: \"value\" must be from -1 to 1"},
+        {R"({"op":"tap","path":"Thing"})", "tap: \"Thing\" is not a UI object"},
+        {R"({"op":"drag","path":"Canvas/Label","dx":1e300,"dy":0})", "drag: \"dx\" must be a number within"},
+        {R"({"op":"slider","path":"Canvas/Label","value":1})", "slider: \"Canvas/Label\" has no slider"},
+        {R"({"op":"object"})", "object: missing \"path\""},
+        {R"({"op":"object","path":""})", "object: \"path\" must be a non-empty string"},
+        {R"({"op":"object","path":"Canvas/Nope"})", "object: no object at \"Canvas/Nope\""},
+        {R"({"op":"find","tag":5})", "find: \"tag\" must be a non-empty string"},
+        {R"({"op":"load","scene":"Nowhere"})", "load: unknown scene \"Nowhere\""},
+        {R"({"op":"hurt","amount":1e300})", "hurt: \"amount\" must be a number within"},
+        {R"({"op":"statics","set":[]})", "statics: \"set\" must be an object"},
+        {R"({"op":"statics","set":{"Nope.x":1}})", "statics: unknown field \"Nope.x\""},
+        {R"({"op":"statics","set":{"GunSelection.Counter":18446744073709551615}})",
+         "statics: \"GunSelection.Counter\" must be an integer"},
+        {R"({"op":"statics","set":{"GunSelection.Counter":1.5}})", "statics: \"GunSelection.Counter\" must be an integer"},
+        {R"({"op":"statics","set":{"buttonset.move":1}})", "statics: \"buttonset.move\" must be a boolean"},
+        {R"({"op":"statics","set":{"timeScale":-1}})", "statics: \"timeScale\" must be a number of at least 0"},
+        {R"({"op":"statics","set":{"timeScale":1e300}})", "statics: \"timeScale\" must be a number of at least 0"},
+        // Everything is checked before anything is written.
+        {R"({"op":"statics","set":{"GunSelection.Counter":4,"Nope.x":1}})", "statics: unknown field \"Nope.x\""},
+        {R"({"op":"prefs","set":{"int":{"TotalScore":18446744073709551615}}})", "prefs: int \"TotalScore\" has a bad value"},
+        {R"({"op":"prefs","set":{"int":{"TotalScore":3000000000}}})", "prefs: int \"TotalScore\" has a bad value"},
+        {R"({"op":"prefs","set":{"float":{"s1":1e300}}})", "prefs: float \"s1\" has a bad value"},
+        {R"({"op":"prefs","set":{"int":{"TotalScore":5},"bool":{}}})", "prefs: unknown kind \"bool\""},
+        {R"({"op":"prefs","set":{"int":{"":5}}})", "prefs: int \"\" has a bad value"},
+        {R"({"op":"screenshot","file":"x.png"})", "screenshot: not available"},
+        {R"({"op":"fly"})", "unknown op \"fly\""},
+    };
+    const int32_t counter = GunSelection::Counter;
+    const int frame = Time::frameCount();
+    for (const Case& c : cases) {
+        const json a = ask(c.request);
+        EXPECT_EQ(keysOf(a), (std::set<std::string>{"ok", "error"})) << c.request << " -> " << a;
+        EXPECT_EQ(a.value("ok", true), false) << c.request;
+        EXPECT_EQ(a.value("error", "").rfind(c.error, 0), 0u) << c.request << " -> " << a;
+    }
+    EXPECT_EQ(GunSelection::Counter, counter);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(engine::prefs().ints().empty());
+    EXPECT_TRUE(engine::prefs().floats().empty());
+    EXPECT_EQ(Time::frameCount(), frame) << "a refused request runs no frame";
+}
+
+TEST_F(AutomationTest, WaitRunsFramesUntilThatMuchUnscaledTimeHasPassed) {
+    struct Case {
+        double seconds;
+        float timeScale;
+        int frames;  // at the default 1/60 s
+    };
+    const Case cases[] = {{0.1, 1, 6}, {1, 1, 60}, {0, 1, 0}, {1.0 / 60, 1, 1}, {0.51, 1, 31},
+                          {2.1, 1, 126}, {0.5, 0, 30}, {0.5, 2, 30}};
+    for (const Case& c : cases) {
+        Time::setTimeScale(c.timeScale);
+        const int before = Time::frameCount();
+        const json a = ask(json{{"op", "wait"}, {"seconds", c.seconds}}.dump());
+        EXPECT_EQ(Time::frameCount() - before, c.frames) << c.seconds << " s at time scale " << c.timeScale;
+        EXPECT_EQ(a, (json{{"ok", true}, {"frame", Time::frameCount()}}));
+    }
+}
+
+TEST_F(AutomationTest, LoadAnswersOnlyWhenTheSceneWasLoaded) {
+    EXPECT_EQ(ask(R"({"op":"load","scene":"Beta"})")["scene"], "Beta");
+    EXPECT_EQ(ask(R"({"op":"load","scene":"Beta"})")["scene"], "Beta") << "a reload of the current scene is a load";
+    EXPECT_EQ(ask(R"({"op":"load","scene":"Alpha"})")["sky"], "skybox15");
+
+    // The current scene's file breaks: reloading it is refused, not answered as done.
+    write("scenes/Alpha.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    const json a = ask(R"({"op":"load","scene":"Alpha"})");
+    EXPECT_EQ(a["ok"], false) << a;
+    EXPECT_NE(a.value("error", "").find("was not loaded"), std::string::npos) << a;
+    EXPECT_NE(GameObject::Find("Thing"), nullptr) << "the scene stays as it was";
+}
+
+}  // namespace
