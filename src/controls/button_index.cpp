@@ -6,12 +6,8 @@
 
 namespace {
 
-void setActive(GameObject* go, bool active) {
-    if (go) go->SetActive(active);
-}
-
 void setAllActive(const std::vector<Ref<GameObject>>& list, bool active) {
-    for (const Ref<GameObject>& go : list) setActive(go.get(), active);
+    for (const Ref<GameObject>& go : list) setActive(go, active);
 }
 
 void setMarkActive(GameObject* button, bool active) {

@@ -8,7 +8,6 @@
 #include "controls/buttonset_game_play.h"
 #include "controls/mousedrag.h"
 #include "platform/reflect.h"
-#include "shop/weapon_selector.h"
 
 void registerControlsTypes(TypeRegistry& registry) {
     registry.add<buttonset>("buttonset", &buttonset::reflect);
@@ -18,7 +17,6 @@ void registerControlsTypes(TypeRegistry& registry) {
     registry.add<buttonAlpha>("buttonAlpha", &buttonAlpha::reflect);
     registry.add<buttonReset>("buttonReset", &buttonReset::reflect);
     registry.add<buttonsetGamePlay>("buttonsetGamePlay", &buttonsetGamePlay::reflect);
-    registry.add<WeaponSelector>("WeaponSelector", &WeaponSelector::reflect);
     registry.addStatic("buttonIndex.i", &buttonIndex::i);
     registry.addStatic("buttonset.move", &buttonset::move);
 }

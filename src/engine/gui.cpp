@@ -7,10 +7,10 @@
 namespace engine {
 
 void GuiState::sync() {
-    const Runtime* rt = &Runtime::current();
-    const int64_t frame = rt->clock.frameCount();
-    if (rt == owner_ && frame == frame_) return;
-    owner_ = rt;
+    const Runtime& rt = Runtime::current();
+    const int64_t frame = rt.clock.frameCount();
+    if (rt.serial() == owner_ && frame == frame_) return;
+    owner_ = rt.serial();
     frame_ = frame;
     count_ = 0;
 }

@@ -14,7 +14,6 @@
 
 namespace engine {
 
-class Runtime;
 
 struct GuiLabel {
     Rect rect;  // top-left origin, y down, screen pixels
@@ -30,7 +29,7 @@ public:
 private:
     void sync();
 
-    const Runtime* owner_ = nullptr;
+    uint64_t owner_ = 0;  // serial of the runtime the labels belong to
     int64_t frame_ = -1;
     std::vector<GuiLabel> labels_;  // the first count_ belong to this frame
     std::size_t count_ = 0;

@@ -50,6 +50,8 @@ public:
         return *gCurrent;
     }
     static Runtime* currentOrNull() { return gCurrent; }
+    // Unique for the whole process: a later runtime may reuse an earlier one's address.
+    uint64_t serial() const { return serial_; }
 
     // Reads the build list, the assets and the app configuration from the content folder.
     bool loadContent(std::string* error);
@@ -90,6 +92,8 @@ public:
 private:
     [[noreturn]] static void noCurrentRuntime();
     static inline Runtime* gCurrent = nullptr;
+    static inline uint64_t gLastSerial = 0;
+    const uint64_t serial_ = ++gLastSerial;
 
     RuntimeConfig config_;
     Runtime* previous_ = nullptr;

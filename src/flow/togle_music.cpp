@@ -3,12 +3,6 @@
 #include "ads/ads_manager.h"
 #include "platform/audio.h"
 
-namespace {
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-}  // namespace
-
 void TogleMusic::ToggleMusic() {
     // Only the two states the toggle itself sets are toggled; any other volume stays.
     const float volume = AudioListener::volume();

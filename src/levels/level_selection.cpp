@@ -13,10 +13,6 @@
 
 namespace {
 
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-
 constexpr Mode kModes[] = {Mode::Green, Mode::Snow, Mode::Desert};
 
 }  // namespace

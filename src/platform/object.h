@@ -144,6 +144,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Switches a referenced object on or off. A reference to nothing is ignored: the game
+// absorbs a missing scene object.
+inline void setActive(const Ref<GameObject>& go, bool active) {
+    if (GameObject* g = go.get()) g->SetActive(active);
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;

@@ -262,10 +262,6 @@ void Gamecontroller::clearModeFields() {
     LevelSelection::desert = 0;
 }
 
-void Gamecontroller::setActive(const Ref<GameObject>& go, bool active) {
-    if (GameObject* g = go.get()) g->SetActive(active);
-}
-
 void Gamecontroller::reflect(TypeBuilder<Gamecontroller>& t) {
     t.field("GreenScene", &Gamecontroller::GreenScene)
         .field("snowScene", &Gamecontroller::snowScene)

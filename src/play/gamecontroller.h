@@ -103,7 +103,6 @@ private:
     void setPlay(bool on);
     void writeUnlockKeys() const;
     static void clearModeFields();
-    static void setActive(const Ref<GameObject>& go, bool active);
     void startResultAd();
     void payReward();
     Sequence LoadAd();

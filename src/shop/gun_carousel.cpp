@@ -10,10 +10,6 @@
 
 namespace {
 
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-
 // An entry the list does not have reads as absent.
 const Ref<GameObject>& entry(const std::vector<Ref<GameObject>>& list, int32_t index) {
     static const Ref<GameObject> kNone;

@@ -3,14 +3,6 @@
 #include "flow/scene_names.h"
 #include "platform/scenes.h"
 
-namespace {
-
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-
-}  // namespace
-
 void Gunselection::Awake() {
     i = 0;
     setActive(Gun1, true);

@@ -39,10 +39,6 @@ const Gun* gunOf(int32_t counter) { return counter >= 1 && counter <= kGunCount 
 
 bool owned(const Gun& gun) { return gun.key.empty() || PlayerPrefs::GetInt(gun.key) == 1; }
 
-void setActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-
 }  // namespace
 
 void GunSelection::Awake() {

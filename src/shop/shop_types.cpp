@@ -4,11 +4,13 @@
 #include "shop/gun_carousel.h"
 #include "shop/gun_preview.h"
 #include "shop/gun_selection.h"
+#include "shop/weapon_selector.h"
 
 void registerShopTypes(TypeRegistry& registry) {
     registry.add<GunSelection>("GunSelection", &GunSelection::reflect);
     registry.add<Gun_Selection>("Gun_Selection", &Gun_Selection::reflect);
     registry.add<Gunselection>("Gunselection", &Gunselection::reflect);
+    registry.add<WeaponSelector>("WeaponSelector", &WeaponSelector::reflect);
     registry.addStatic("GunSelection.Counter", &GunSelection::Counter);
     registry.addStatic("Gun_Selection.Counter", &Gun_Selection::Counter);
     registry.addStatic("Gunselection.i", &Gunselection::i);
