@@ -59,18 +59,6 @@ protected:
     Vector3 scale(GameObject* go) { return go->transform().localScale(); }
 
     Vector2 centre(GameObject* go) { return go->GetComponent<RectTransform>()->center(); }
-    void down(Vector2 p) {
-        rt().ui.pointerDown(p);
-        step();
-    }
-    void moveTo(Vector2 p) {
-        rt().ui.pointerMove(p);
-        step();
-    }
-    void up(Vector2 p) {
-        rt().ui.pointerUp(p);
-        step();
-    }
     void tap(GameObject* go) {
         rt().ui.pointerDown(centre(go));
         rt().ui.pointerUp(centre(go));

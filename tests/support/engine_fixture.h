@@ -20,6 +20,19 @@ protected:
     GameObject* make(const std::string& name, GameObject* parent = nullptr);
     // Loads a scene of the build at once, as at start-up.
     void load(const std::string& scene);
+    // One pointer action, delivered in the next frame as a finger's would be.
+    void down(Vector2 p) {
+        runtime_->ui.pointerDown(p);
+        step();
+    }
+    void moveTo(Vector2 p) {
+        runtime_->ui.pointerMove(p);
+        step();
+    }
+    void up(Vector2 p) {
+        runtime_->ui.pointerUp(p);
+        step();
+    }
     // A folder of this test's own, removed afterwards.
     const std::string& tempDir() const { return tempDir_; }
 

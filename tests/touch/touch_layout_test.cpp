@@ -52,19 +52,6 @@ protected:
 
     Color shown(TouchZone* z) const { return z->GetComponent<Image>()->color; }
 
-    // One pointer action, delivered in the next frame as a finger's would be.
-    void down(Vector2 p) {
-        rt().ui.pointerDown(p);
-        step();
-    }
-    void moveTo(Vector2 p) {
-        rt().ui.pointerMove(p);
-        step();
-    }
-    void up(Vector2 p) {
-        rt().ui.pointerUp(p);
-        step();
-    }
 
     GameObject* hud_ = nullptr;
     TouchLayout* layout_ = nullptr;
