@@ -61,6 +61,10 @@ void freeSequenceFrame(void* p, std::size_t size) noexcept {
 
 Scheduler::~Scheduler() { stopAll(); }
 
+const Sequence::promise_type& Scheduler::promiseOf(std::coroutine_handle<> h) {
+    return Sequence::Handle::from_address(h.address()).promise();
+}
+
 uint32_t Scheduler::slotOf(std::coroutine_handle<> h) const {
     return Sequence::Handle::from_address(h.address()).promise().slot;
 }
@@ -91,6 +95,7 @@ SequenceHandle Scheduler::start(Sequence sequence, Component* owner) {
     s.runningNow = false;
     s.stopRequested = false;
     frame.promise().slot = slot;
+    frame.promise().generation = s.generation;
     ++live_;
     const SequenceHandle handle{slot, s.generation};
     resume(slot);
@@ -180,20 +185,20 @@ bool Scheduler::running(SequenceHandle handle) const {
 }
 
 void Scheduler::waitSeconds(std::coroutine_handle<> h, float seconds) {
-    const uint32_t slot = slotOf(h);
+    const Sequence::promise_type& p = promiseOf(h);
     // Nothing to wait for (zero, negative or NaN) means the next frame; NaN must not hang it.
     const double until = seconds > 0 ? clock_.time() + seconds : -1.0;
-    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), until});
+    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), until});
 }
 
 void Scheduler::waitFrame(std::coroutine_handle<> h) {
-    const uint32_t slot = slotOf(h);
-    frameWaiters_.push_back({slot, slots_[slot].generation, clock_.frameCount(), -1.0});
+    const Sequence::promise_type& p = promiseOf(h);
+    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), -1.0});
 }
 
 void Scheduler::waitPhysicsStep(std::coroutine_handle<> h) {
-    const uint32_t slot = slotOf(h);
-    physicsWaiters_.push_back({slot, slots_[slot].generation, clock_.fixedStepCount(), 0.0});
+    const Sequence::promise_type& p = promiseOf(h);
+    physicsWaiters_.push_back({p.slot, p.generation, clock_.fixedStepCount(), 0.0});
 }
 
 bool Scheduler::waitSequence(std::coroutine_handle<> h, SequenceHandle child) {

@@ -67,6 +67,7 @@ private:
     };
 
     uint32_t slotOf(std::coroutine_handle<> h) const;
+    static const Sequence::promise_type& promiseOf(std::coroutine_handle<> h);
     void resume(uint32_t slot);
     void finish(uint32_t slot);
     void release(uint32_t slot);

@@ -38,7 +38,10 @@ struct SequenceHandle {
 class Sequence {
 public:
     struct promise_type {
+        // Where the engine keeps this sequence; a wait reads them here rather than looking up
+        // the slot again.
         uint32_t slot = 0;
+        uint32_t generation = 0;
 
         Sequence get_return_object() noexcept {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
