@@ -28,7 +28,7 @@ import math
 import re
 import sys
 
-from scene_json import ROOT, SCENES, binding, click_object, write_scenes
+from scene_json import H, ROOT, SCENES, W, binding, click_object, write_scenes
 
 LAYOUTS = ROOT / "content" / "levels" / "levels.json"
 ASSETS = ROOT / "content" / "assets.json"
@@ -43,7 +43,7 @@ PLAYER = "Player"
 ENEMY_TAG = "Enemy"
 CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
-SCREEN = (1280, 720)
+SCREEN = (W, H)
 # Every enemy stands at least this far (on the ground plane) from each start point of its
 # mode, so no level begins next to one.
 START_GAP = 10.0

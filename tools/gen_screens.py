@@ -18,15 +18,8 @@ position is relative to its parent):
 import argparse
 import sys
 
-from scene_json import LIGHT, SCENES, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
+from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
 
-W, H = 1280, 720
-CENTRE = [W / 2, H / 2, 0]
-
-DARK = [0.08, 0.09, 0.12, 1]
-PANEL = [0.16, 0.18, 0.24, 0.96]
-BUTTON = [0.86, 0.55, 0.16, 1]
-DIM = [0, 0, 0, 0.7]
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
 AD_IDS = {

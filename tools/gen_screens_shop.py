@@ -21,18 +21,11 @@ import argparse
 import json
 import sys
 
-from scene_json import (ROOT, SCENES, binding, camera, click_object, comp, image, label, obj, rect, text,
+from scene_json import (BUTTON, CENTRE, DARK, DIM, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
                         write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
 
-W, H = 1280, 720
-CENTRE = [W / 2, H / 2, 0]
-
-DARK = [0.08, 0.09, 0.12, 1]
-PANEL = [0.16, 0.18, 0.24, 0.96]
-BUTTON = [0.86, 0.55, 0.16, 1]
-DIM = [0, 0, 0, 0.7]
 LOCK = [0.05, 0.05, 0.06, 0.9]
 GREEN = [0.25, 0.55, 0.25, 1]
 SNOW = [0.55, 0.70, 0.85, 1]

@@ -14,6 +14,14 @@ SCENES = ROOT / "content" / "scenes"
 
 LIGHT = [1, 1, 1, 1]
 
+# The screen all scenes are laid out for, in pixels (origin bottom-left), and its palette.
+W, H = 1280, 720
+CENTRE = [W / 2, H / 2, 0]
+DARK = [0.08, 0.09, 0.12, 1]
+PANEL = [0.16, 0.18, 0.24, 0.96]
+BUTTON = [0.86, 0.55, 0.16, 1]
+DIM = [0, 0, 0, 0.7]
+
 
 def obj(name, pos=None, components=(), children=(), active=True):
     """A scene object; a 2D position gets z = 0."""

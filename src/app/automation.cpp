@@ -197,21 +197,20 @@ Automation::Json Automation::opWait(const Json& r) {
 }
 
 namespace {
-GameObject* uiObject(engine::World& world, const Json& r, Vector2& center) {
+// The centre of the active UI object the request names: where a finger would touch it.
+Vector2 uiCentre(engine::World& world, const Json& r) {
     std::string error;
     GameObject* go = resolveObjectPath(world, stringArg(r, "path"), &error);
     if (!go) fail(r["op"].get<std::string>() + ": " + error);
     if (!go->activeInHierarchy()) fail(r["op"].get<std::string>() + ": \"" + go->path() + "\" is not active");
     auto* rect = go->GetComponent<RectTransform>();
     if (!rect) fail(r["op"].get<std::string>() + ": \"" + go->path() + "\" is not a UI object");
-    center = rect->center();
-    return go;
+    return rect->center();
 }
 }  // namespace
 
 Automation::Json Automation::opTap(const Json& r) {
-    Vector2 c;
-    uiObject(rt_.world, r, c);
+    const Vector2 c = uiCentre(rt_.world, r);
     // Down and up in one frame at the object's centre; whatever lies on top there gets it,
     // as it would under a finger.
     rt_.ui.pointerDown(c);
@@ -221,24 +220,19 @@ Automation::Json Automation::opTap(const Json& r) {
 }
 
 Automation::Json Automation::opDown(const Json& r) {
-    Vector2 c;
-    uiObject(rt_.world, r, c);
-    rt_.ui.pointerDown(c);
+    rt_.ui.pointerDown(uiCentre(rt_.world, r));
     runFrames(1);
     return {};
 }
 
 Automation::Json Automation::opUp(const Json& r) {
-    Vector2 c;
-    uiObject(rt_.world, r, c);
-    rt_.ui.pointerUp(c);
+    rt_.ui.pointerUp(uiCentre(rt_.world, r));
     runFrames(1);
     return {};
 }
 
 Automation::Json Automation::opDrag(const Json& r) {
-    Vector2 c;
-    uiObject(rt_.world, r, c);
+    const Vector2 c = uiCentre(rt_.world, r);
     const float dx = numberArg(r, "dx");
     const float dy = numberArg(r, "dy");
     const long steps = intArg(r, "steps", 1, 10000, 1);
