@@ -94,9 +94,6 @@ float numberArg(const Json& r, const char* name) {
     return *v;
 }
 
-// Long enough for any script, short enough that a typo cannot hang a run for hours.
-constexpr long kMaxFrames = 10'000'000;
-
 // Headless runs advance a fixed frame time; this absorbs the rounding of adding it up.
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -179,7 +176,7 @@ void Automation::runFrames(long frames) {
 }
 
 Automation::Json Automation::opStep(const Json& r) {
-    runFrames(intArg(r, "frames", 0, kMaxFrames, 1));
+    runFrames(intArg(r, "frames", 0, maxFrames_, 1));
     return {{"frame", Time::frameCount()}};
 }
 
@@ -189,7 +186,7 @@ Automation::Json Automation::opWait(const Json& r) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) fail("wait: \"seconds\" must be a number");
     const double seconds = v.get<double>();
     if (seconds < 0) fail("wait: \"seconds\" must not be negative");
-    if (seconds / rt_.config().frameSeconds > kMaxFrames) fail("wait: too long");
+    if (seconds / rt_.config().frameSeconds > maxFrames_) fail("wait: too long");
     // Unscaled time: a paused game (time scale 0) still lets the wait end.
     const double until = rt_.clock.unscaledTime() + seconds;
     while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) rt_.runFrame();
@@ -264,7 +261,7 @@ Automation::Json Automation::opKey(const Json& r) {
     const std::string name = stringArg(r, "key");
     KeyCode key;
     if (!engine::InputState::keyFromName(name, key)) fail("key: unknown key \"" + name + "\"");
-    const long frames = intArg(r, "frames", 1, kMaxFrames, 1);
+    const long frames = intArg(r, "frames", 1, maxFrames_, 1);
     rt_.input.setKey(key, true);
     runFrames(frames);
     rt_.input.setKey(key, false);
@@ -276,7 +273,7 @@ Automation::Json Automation::opAxis(const Json& r) {
     if (name != "Horizontal" && name != "Vertical") fail("axis: unknown axis \"" + name + "\"");
     const float value = numberArg(r, "value");
     if (value < -1 || value > 1) fail("axis: \"value\" must be from -1 to 1");
-    const long frames = intArg(r, "frames", 1, kMaxFrames, 1);
+    const long frames = intArg(r, "frames", 1, maxFrames_, 1);
     rt_.input.setAxis(name, value);
     runFrames(frames);
     rt_.input.setAxis(name, 0);

@@ -23,6 +23,9 @@ public:
     std::string handleLine(std::string_view line);
     // True once `quit` was asked for or the game quit by itself.
     bool finished() const;
+    // The most frames one request may run (`step`, `wait`, `key`, `axis`). Fuzzing lowers it
+    // so that a valid but long request is not mistaken for a hang.
+    void setMaxFrames(long frames) { maxFrames_ = frames; }
 
 private:
     using Json = nlohmann::json;
@@ -54,4 +57,6 @@ private:
 
     engine::Runtime& rt_;
     bool quit_ = false;
+    // Long enough for any script, short enough that a typo cannot hang a run for hours.
+    long maxFrames_ = 10'000'000;
 };

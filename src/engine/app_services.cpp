@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -88,18 +89,25 @@ bool AppServices::openUrl(std::string_view url) {
     Debug::Log("OpenURL " + std::string(url));
     if (!launchBrowser_) return true;
     // An argument vector, never a shell: the address cannot become a command.
+    std::string program = browserProgram_;
     std::string arg(url);
-    char prog[] = "xdg-open";
-    char* argv[] = {prog, arg.data(), nullptr};
+    char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Debug::LogWarning("OpenURL: xdg-open could not be started");
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogWarning("OpenURL: " + program + " could not be started");
         return false;
     }
-    // Reaped right away: xdg-open hands the address to the browser and exits.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // Reaped later by reapChildren: a launcher that waits for the browser must not freeze the game.
+    children_.push_back(pid);
     return true;
+}
+
+void AppServices::reapChildren() {
+    std::erase_if(children_, [](pid_t pid) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        return got == pid || (got < 0 && errno == ECHILD);
+    });
 }
 
 }  // namespace engine

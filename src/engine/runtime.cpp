@@ -73,6 +73,7 @@ void Runtime::runFrame() {
         if (!scenes.performPending(&error)) Debug::LogError("scene \"" + name + "\" was not loaded: " + error);
     }
     if (onEndFrame) onEndFrame();
+    app.reapChildren();
     if (prefs().dirty()) {
         std::string error;
         if (!prefs().commit(&error)) Debug::LogError("preferences not saved: " + error);
