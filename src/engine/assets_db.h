@@ -1,7 +1,9 @@
 #pragma once
 // Assets that scenes name, from content/assets.json:
 //   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
-//    "clips": {"click": {"length": 0.2}, ...}}
+//    "clips": {"click": {"length": 0.2}, ...},
+//    "meshes": {"yard": {"file": "meshes/yard.json"}, ...}}
+// A mesh file (or an inline mesh entry) holds {"vertices": [[x,y,z], ...], "triangles": [i, ...]}.
 
 #include <map>
 #include <string>
@@ -17,13 +19,16 @@ public:
     bool load(const std::string& path, std::string* error);
     const Material* material(std::string_view name) const;
     const AudioClip* clip(std::string_view name) const;
+    const MeshAsset* mesh(std::string_view name) const;
     // For tests that build scenes in code.
     const Material* addMaterial(std::string name, Color color);
     const AudioClip* addClip(std::string name, float length);
+    const MeshAsset* addMesh(std::string name, std::vector<Vector3> vertices, std::vector<int32_t> triangles);
 
 private:
     std::map<std::string, Material, std::less<>> materials_;
     std::map<std::string, AudioClip, std::less<>> clips_;
+    std::map<std::string, MeshAsset, std::less<>> meshes_;
 };
 
 }  // namespace engine

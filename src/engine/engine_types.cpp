@@ -17,6 +17,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
+    registerPhysicsTypes(registry);
     kit::registerKitTypes(registry);
 }
 

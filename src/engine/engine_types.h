@@ -6,4 +6,6 @@ class TypeRegistry;
 
 namespace engine {
 void registerEngineTypes(TypeRegistry& registry);
+// Colliders, rigid bodies and the character capsule (physics_components.cpp).
+void registerPhysicsTypes(TypeRegistry& registry);
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // Assets that scenes name. They are declared in content/assets.json and live for the run.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -13,4 +15,11 @@ struct Material {
 struct AudioClip {
     std::string name;
     float length = 0;  // seconds
+};
+
+// A static triangle mesh (level geometry for mesh colliders), in the object's local space.
+struct MeshAsset {
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;  // three vertex indexes per triangle
 };

@@ -83,6 +83,10 @@ struct FieldInfo {
     // List: resizes the vector and gives the address of an element.
     std::function<void(void* list, std::size_t n)> resize;
     std::function<void*(void* list, std::size_t i)> element;
+    // Checks at scene load, beyond the type: of every number (each part of a vector) and of
+    // a string. An empty answer accepts the value; anything else is why it is refused.
+    std::function<std::string(float)> checkNumber;
+    std::function<std::string(const std::string&)> checkText;
 };
 
 struct OpInfo {
@@ -193,6 +197,24 @@ public:
             reflect_detail::describe<M>(f, f.kind);
         }
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Refuses at scene load a value of the field added last (or a part of it) below `min`.
+    TypeBuilder& atLeast(float min) {
+        type_.fields.back().checkNumber = [min](float v) {
+            return v >= min ? std::string() : "must be at least " + std::to_string(min) + ", got " + std::to_string(v);
+        };
+        return *this;
+    }
+    // Checks a number (or each part of a vector) of the field added last at scene load.
+    TypeBuilder& checkNumber(std::function<std::string(float)> check) {
+        type_.fields.back().checkNumber = std::move(check);
+        return *this;
+    }
+    // Checks a string value of the field added last at scene load (see FieldInfo::checkText).
+    TypeBuilder& checkText(std::function<std::string(const std::string&)> check) {
+        type_.fields.back().checkText = std::move(check);
         return *this;
     }
 

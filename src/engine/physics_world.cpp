@@ -1,0 +1,936 @@
+#include "engine/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/time.h"
+
+namespace engine {
+
+namespace {
+
+btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// Our quaternions are plain Hamilton ones (the left-handedness is in what the axes mean),
+// so they pass to Bullet component by component.
+btQuaternion bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// What a Bullet collision object stands for (its user index; user index 2 is the slot).
+enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
+
+std::unique_ptr<PhysicsWorld> gWorld;
+
+int layerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct ColliderSlot {
+        Collider* collider = nullptr;  // null while the slot is free
+        bool character = false;
+        uint64_t order = 0;  // when it entered the world: the order of overlap results
+        ColliderShape shape;
+        Vector3 scale;
+        int layer = 0;
+        bool trigger = false;
+        Vector3 pos;
+        Quaternion rot;
+        std::unique_ptr<btTriangleMesh> mesh;
+        std::unique_ptr<btCollisionShape> btShape;
+        std::unique_ptr<btCollisionObject> object;  // own object; null while part of a body
+        btTransform local = btTransform::getIdentity();  // shape offset from the object's pivot
+        uint32_t body = 0;  // body slot + 1 while part of one
+    };
+    struct BodySlot {
+        Rigidbody* rb = nullptr;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> body;
+        bool inWorld = false;
+        std::vector<uint32_t> children;  // collider slots, in compound child order
+        Vector3 pos;
+        Quaternion rot;
+        int layer = 0;
+        float mass = 0, drag = 0, angularDrag = 0;
+        bool kinematic = false, gravity = true, freeze = false;
+    };
+    struct Hit {
+        uint32_t slot;
+        float fraction;
+        Vector3 point, normal;
+    };
+
+    explicit Impl(PhysicsWorld& o) : owner(o) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // One thread, one fixed substep, no random ordering: same inputs, same results.
+        world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        for (uint32_t& row : matrix) row = 0xffffffffu;
+    }
+    ~Impl() {
+        for (auto& b : bodies) {
+            if (b.inWorld) world.removeRigidBody(b.body.get());
+        }
+        for (auto& c : colliders) {
+            if (c.object) world.removeCollisionObject(c.object.get());
+        }
+    }
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<ColliderSlot> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<uint32_t> freeBodies;
+    uint32_t matrix[32];  // bit b of row a: layers a and b collide
+    uint64_t nextOrder = 1;
+    int64_t syncedFrame = -1, syncedStep = -1;
+    std::vector<Hit> hits;  // query scratch
+    std::vector<uint32_t> overlapScratch;
+    std::vector<Collider*> changed;
+
+    // --- slots ---
+
+    Rigidbody* bodyFor(Collider* c) {
+        Rigidbody* rb = c->gameObject()->GetComponent<Rigidbody>();
+        return rb && owner.contains(rb) ? rb : nullptr;
+    }
+    bool joinsBody(const ColliderSlot& s) const {
+        return !s.character && !s.trigger && s.shape.kind != ColliderShape::Mesh;
+    }
+
+    void readPose(const ColliderSlot& s, Vector3& pos, Quaternion& rot) const {
+        const Transform& t = s.collider->transform();
+        if (s.character) {
+            // Upright whatever the object's rotation, unscaled, as walkers expect.
+            pos = t.position() + s.collider->center;
+            rot = Quaternion::identity();
+        } else {
+            pos = t.position();
+            rot = t.rotation();
+        }
+    }
+
+    // Builds the Bullet shape of a slot from its collider's shape and scale.
+    bool buildShape(ColliderSlot& s) {
+        s.mesh.reset();
+        s.btShape.reset();
+        const ColliderShape& d = s.shape;
+        const Vector3 sc = s.character ? Vector3::one() : Vector3(std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z));
+        s.local.setIdentity();
+        s.local.setOrigin(bt(Vector3::Scale(sc, d.center)));
+        switch (d.kind) {
+            case ColliderShape::Box:
+                s.btShape = std::make_unique<btBoxShape>(bt(Vector3::Scale(sc, d.size) * 0.5f).absolute());
+                break;
+            case ColliderShape::Sphere:
+                s.btShape = std::make_unique<btSphereShape>(std::fabs(d.radius) * std::max({sc.x, sc.y, sc.z}));
+                break;
+            case ColliderShape::Capsule: {
+                const int axis = std::clamp(d.direction, 0, 2);
+                const float along = axis == 0 ? sc.x : axis == 1 ? sc.y : sc.z;
+                const float across = axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
+                const float r = std::fabs(d.radius) * across;
+                const float h = std::max(0.0f, std::fabs(d.height) * along - 2 * r);  // between the cap centres
+                if (axis == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
+                if (axis == 1) s.btShape = std::make_unique<btCapsuleShape>(r, h);
+                if (axis == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
+                break;
+            }
+            case ColliderShape::Mesh: {
+                const MeshAsset* m = Runtime::current().assets.mesh(d.mesh);
+                if (!m || m->triangles.empty()) {
+                    Debug::LogWarning("MeshCollider on \"" + s.collider->gameObject()->path() + "\": no mesh \"" + d.mesh + "\"");
+                    return false;
+                }
+                s.mesh = std::make_unique<btTriangleMesh>();
+                auto v = [&](int32_t i) { return bt(Vector3::Scale(s.scale, d.center + m->vertices[i])); };
+                for (std::size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
+                    s.mesh->addTriangle(v(m->triangles[i]), v(m->triangles[i + 1]), v(m->triangles[i + 2]));
+                }
+                s.local.setIdentity();  // the centre is in the vertices
+                s.btShape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+                break;
+            }
+        }
+        return true;
+    }
+
+    btTransform poseTransform(Vector3 pos, Quaternion rot) const { return btTransform(bt(rot), bt(pos)); }
+
+    void addObject(uint32_t idx) {
+        ColliderSlot& s = colliders[idx];
+        if (!s.btShape) return;
+        if (joinsBody(s)) {
+            if (Rigidbody* rb = bodyFor(s.collider)) {
+                s.body = rb->slot_;
+                bodies[s.body - 1].children.push_back(idx);
+                rebuildBody(s.body - 1);
+                return;
+            }
+        }
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(s.btShape.get());
+        obj->setWorldTransform(poseTransform(s.pos, s.rot) * s.local);
+        int flags = s.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        obj->setCollisionFlags(flags);
+        if (s.character) obj->setActivationState(DISABLE_DEACTIVATION);
+        obj->setUserIndex(kColliderObject);
+        obj->setUserIndex2(static_cast<int>(idx));
+        world.addCollisionObject(obj.get(), layerGroup(s.layer), static_cast<int>(matrix[s.layer & 31]));
+        s.object = std::move(obj);
+    }
+
+    void removeObject(uint32_t idx) {
+        ColliderSlot& s = colliders[idx];
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+        }
+        if (s.body) {
+            BodySlot& b = bodies[s.body - 1];
+            std::erase(b.children, idx);
+            const uint32_t body = s.body - 1;
+            s.body = 0;
+            rebuildBody(body);
+        }
+    }
+
+    uint32_t addCollider(Collider* c) {
+        uint32_t idx;
+        if (!freeColliders.empty()) {
+            idx = freeColliders.back();
+            freeColliders.pop_back();
+        } else {
+            idx = static_cast<uint32_t>(colliders.size());
+            colliders.emplace_back();
+        }
+        ColliderSlot& s = colliders[idx];
+        s.collider = c;
+        s.character = dynamic_cast<CharacterController*>(c) != nullptr;
+        s.order = nextOrder++;
+        s.shape = c->shape();
+        s.scale = c->transform().lossyScale();
+        s.layer = c->gameObject()->layer() & 31;
+        s.trigger = c->isTrigger;
+        readPose(s, s.pos, s.rot);
+        if (buildShape(s)) addObject(idx);
+        return idx;
+    }
+
+    void removeCollider(uint32_t idx) {
+        removeObject(idx);
+        ColliderSlot& s = colliders[idx];
+        s = ColliderSlot{};
+        freeColliders.push_back(idx);
+    }
+
+    // Makes the body's compound from its colliders and puts it in the world with its settings.
+    void rebuildBody(uint32_t b) {
+        BodySlot& s = bodies[b];
+        Rigidbody* rb = s.rb;
+        if (s.inWorld) {
+            world.removeRigidBody(s.body.get());
+            s.inWorld = false;
+        }
+        auto compound = std::make_unique<btCompoundShape>(false);
+        for (uint32_t c : s.children) compound->addChildShape(colliders[c].local, colliders[c].btShape.get());
+        s.mass = rb->mass;
+        s.drag = rb->drag;
+        s.angularDrag = rb->angularDrag;
+        s.kinematic = rb->isKinematic;
+        s.gravity = rb->useGravity;
+        s.freeze = rb->freezeRotation;
+        s.layer = rb->gameObject()->layer() & 31;
+        const float mass = s.kinematic ? 0.0f : std::max(s.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0 && !s.children.empty()) compound->calculateLocalInertia(mass, inertia);
+        if (!s.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+            s.body = std::make_unique<btRigidBody>(info);
+            s.body->setWorldTransform(poseTransform(s.pos, s.rot));
+            s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
+            s.body->setLinearVelocity(bt(pendingVelocity(rb)));
+            s.body->setAngularVelocity(bt(pendingAngularVelocity(rb)));
+            s.body->setUserIndex(kBodyObject);
+            s.body->setUserIndex2(static_cast<int>(b));
+        } else {
+            s.body->setCollisionShape(compound.get());
+            s.body->setMassProps(mass, inertia);
+            s.body->updateInertiaTensor();
+        }
+        s.compound = std::move(compound);
+        int flags = s.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        s.body->setCollisionFlags(flags);
+        s.body->setActivationState(s.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        s.body->setFlags(s.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+        s.body->setAngularFactor(s.freeze ? 0.0f : 1.0f);
+        s.body->setDamping(std::clamp(s.drag, 0.0f, 1.0f), std::clamp(s.angularDrag, 0.0f, 1.0f));
+        if (s.children.empty()) return;  // a body without colliders stays out of the world
+        world.addRigidBody(s.body.get(), layerGroup(s.layer), static_cast<int>(matrix[s.layer]));
+        if (!s.gravity) s.body->setGravity(btVector3(0, 0, 0));
+        s.inWorld = true;
+    }
+
+    uint32_t addBody(Rigidbody* rb) {
+        uint32_t idx;
+        if (!freeBodies.empty()) {
+            idx = freeBodies.back();
+            freeBodies.pop_back();
+        } else {
+            idx = static_cast<uint32_t>(bodies.size());
+            bodies.emplace_back();
+        }
+        BodySlot& s = bodies[idx];
+        s.rb = rb;
+        s.pos = rb->transform().position();
+        s.rot = rb->transform().rotation();
+        rb->slot_ = idx + 1;
+        // The static colliders of its object join it.
+        for (const auto& comp : rb->gameObject()->components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || !owner.contains(c)) continue;
+            ColliderSlot& cs = colliders[c->slot_ - 1];
+            if (!joinsBody(cs) || !cs.object) continue;
+            world.removeCollisionObject(cs.object.get());
+            cs.object.reset();
+            cs.body = idx + 1;
+            s.children.push_back(c->slot_ - 1);
+        }
+        rebuildBody(idx);
+        return idx;
+    }
+
+    void removeBody(uint32_t idx) {
+        BodySlot& s = bodies[idx];
+        pendingVelocity(s.rb) = fromBt(s.body->getLinearVelocity());
+        pendingAngularVelocity(s.rb) = fromBt(s.body->getAngularVelocity());
+        if (s.inWorld) world.removeRigidBody(s.body.get());
+        const std::vector<uint32_t> children = std::move(s.children);
+        s = BodySlot{};
+        freeBodies.push_back(idx);
+        // Its colliders stay, as static ones.
+        for (uint32_t c : children) {
+            colliders[c].body = 0;
+            addObject(c);
+        }
+    }
+
+    // --- sync ---
+
+    void sync() {
+        Runtime& rt = Runtime::current();
+        syncedFrame = rt.clock.frameCount();
+        syncedStep = rt.clock.fixedStepCount();
+        // Shape, scale, layer or trigger changes: out and in again (rare).
+        changed.clear();
+        for (uint32_t i = 0; i < colliders.size(); ++i) {
+            ColliderSlot& s = colliders[i];
+            if (!s.collider) continue;
+            Collider* c = s.collider;
+            const Vector3 scale = s.character ? s.scale : c->transform().lossyScale();
+            if (scale != s.scale || c->isTrigger != s.trigger || (c->gameObject()->layer() & 31) != s.layer ||
+                !(c->shape() == s.shape)) {
+                changed.push_back(c);
+                continue;
+            }
+            if (!s.object) continue;
+            Vector3 pos;
+            Quaternion rot;
+            readPose(s, pos, rot);
+            if (pos == s.pos && rot == s.rot) continue;
+            s.pos = pos;
+            s.rot = rot;
+            s.object->setWorldTransform(poseTransform(pos, rot) * s.local);
+            world.updateSingleAabb(s.object.get());
+        }
+        for (Collider* c : changed) {
+            removeCollider(c->slot_ - 1);
+            c->slot_ = addCollider(c) + 1;
+        }
+        for (uint32_t i = 0; i < bodies.size(); ++i) {
+            BodySlot& s = bodies[i];
+            Rigidbody* rb = s.rb;
+            if (!rb) continue;
+            if (rb->mass != s.mass || rb->drag != s.drag || rb->angularDrag != s.angularDrag || rb->isKinematic != s.kinematic ||
+                rb->useGravity != s.gravity || rb->freezeRotation != s.freeze || (rb->gameObject()->layer() & 31) != s.layer) {
+                rebuildBody(i);
+            }
+            const Vector3 pos = rb->transform().position();
+            const Quaternion rot = rb->transform().rotation();
+            if (pos == s.pos && rot == s.rot) continue;
+            // Moved by its transform: kinematic bodies always are, dynamic ones are teleported.
+            s.pos = pos;
+            s.rot = rot;
+            s.body->setWorldTransform(poseTransform(pos, rot));
+            s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
+            if (!s.kinematic) s.body->activate(true);
+            if (s.inWorld) world.updateSingleAabb(s.body.get());
+        }
+    }
+
+    void writeBack() {
+        for (BodySlot& s : bodies) {
+            if (!s.rb || !s.inWorld || s.kinematic) continue;
+            const btTransform& t = s.body->getWorldTransform();
+            Transform& tr = s.rb->transform();
+            tr.setPosition(fromBt(t.getOrigin()));
+            if (!s.freeze) tr.setRotation(fromBt(t.getRotation()));
+            // Cache what the transform reports, so the next sync sees no move of its own.
+            s.pos = tr.position();
+            s.rot = tr.rotation();
+        }
+    }
+
+    // --- queries ---
+
+    // The collider behind a hit on a collision object (and compound child), or none.
+    int64_t colliderOf(const btCollisionObject* o, int child) const {
+        const int idx = o->getUserIndex2();
+        if (o->getUserIndex() == kColliderObject) return idx;
+        if (o->getUserIndex() == kBodyObject) {
+            const BodySlot& b = bodies[idx];
+            if (b.children.empty()) return -1;
+            return b.children[child >= 0 && child < static_cast<int>(b.children.size()) ? child : 0];
+        }
+        return -1;
+    }
+
+    // Stable nearest-first order with one hit per collider.
+    void dedupeAndSort(std::vector<Hit>& h) {
+        std::sort(h.begin(), h.end(), [](const Hit& a, const Hit& b) {
+            return a.slot != b.slot ? a.slot < b.slot : a.fraction < b.fraction;
+        });
+        h.erase(std::unique(h.begin(), h.end(), [](const Hit& a, const Hit& b) { return a.slot == b.slot; }), h.end());
+        std::sort(h.begin(), h.end(), [this](const Hit& a, const Hit& b) {
+            return a.fraction != b.fraction ? a.fraction < b.fraction : colliders[a.slot].order < colliders[b.slot].order;
+        });
+    }
+
+    RaycastHit toHit(const Hit& h, float length) const {
+        RaycastHit out;
+        out.collider = colliders[h.slot].collider;
+        out.gameObject = out.collider->gameObject();
+        out.point = h.point;
+        out.normal = h.normal;
+        out.distance = h.fraction * length;
+        return out;
+    }
+};
+
+namespace {
+
+// Query filtering inside Bullet's traversal: layer mask and triggers.
+bool acceptsProxy(const btBroadphaseProxy* p, uint32_t mask, bool triggers, const btCollisionObject* skip) {
+    if ((static_cast<uint32_t>(p->m_collisionFilterGroup) & mask) == 0) return false;
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o == skip || o->getUserIndex() == kNone) return false;
+    return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayCollector(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, uint32_t mask, bool triggers, bool all,
+                 std::vector<PhysicsWorld::Impl::Hit>& out)
+        : w_(w), from_(from), to_(to), mask_(mask), triggers_(triggers), all_(all), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, nullptr); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int64_t slot = w_.colliderOf(r.m_collisionObject, child);
+        if (slot < 0) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        btVector3 p;
+        p.setInterpolate3(from_, to_, r.m_hitFraction);
+        PhysicsWorld::Impl::Hit h{static_cast<uint32_t>(slot), r.m_hitFraction, fromBt(p), fromBt(n)};
+        m_collisionObject = r.m_collisionObject;
+        if (all_) {
+            out_.push_back(h);
+            return m_closestHitFraction;
+        }
+        out_.clear();
+        out_.push_back(h);
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+    const PhysicsWorld::Impl& w_;
+    btVector3 from_, to_;
+    uint32_t mask_;
+    bool triggers_, all_;
+    std::vector<PhysicsWorld::Impl::Hit>& out_;
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    SweepCollector(const PhysicsWorld::Impl& w, uint32_t mask, bool triggers, std::vector<PhysicsWorld::Impl::Hit>& out)
+        : w_(w), mask_(mask), triggers_(triggers), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, nullptr); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int64_t slot = w_.colliderOf(r.m_hitCollisionObject, child);
+        if (slot < 0) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        out_.push_back({static_cast<uint32_t>(slot), r.m_hitFraction, fromBt(r.m_hitPointLocal), fromBt(n)});
+        return m_closestHitFraction;
+    }
+    const PhysicsWorld::Impl& w_;
+    uint32_t mask_;
+    bool triggers_;
+    std::vector<PhysicsWorld::Impl::Hit>& out_;
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, bool triggers,
+                     std::vector<uint32_t>& out)
+        : w_(w), self_(self), mask_(mask), triggers_(triggers), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        const bool otherIs1 = w0->getCollisionObject() == self_;
+        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
+        if (slot >= 0) out_.push_back(static_cast<uint32_t>(slot));
+        return 0;
+    }
+    const PhysicsWorld::Impl& w_;
+    const btCollisionObject* self_;
+    uint32_t mask_;
+    bool triggers_;
+    std::vector<uint32_t>& out_;
+};
+
+}  // namespace
+
+// --- PhysicsWorld ---
+
+PhysicsWorld& PhysicsWorld::current() {
+    Runtime& rt = Runtime::current();
+    if (gWorld && gWorld->serial_ == rt.serial()) return *gWorld;
+    // One world at a time: a new runtime's world replaces the last one. Colliders of the old
+    // runtime keep its serial, so they never reach into the new world.
+    gWorld = std::make_unique<PhysicsWorld>(rt.serial());
+    // Until the runtime has ordered per-phase subsystem lists, chain onto its physics-step hook.
+    FrameHook previous = std::move(rt.onPhysicsStep);
+    const uint64_t serial = rt.serial();
+    rt.onPhysicsStep = [previous = std::move(previous), serial] {
+        if (PhysicsWorld* w = find(); w && w->serial() == serial) w->step(Time::fixedDeltaTime());
+        if (previous) previous();
+    };
+    return *gWorld;
+}
+
+PhysicsWorld* PhysicsWorld::find() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt && gWorld && gWorld->serial_ == rt->serial() ? gWorld.get() : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(uint64_t runtimeSerial) : serial_(runtimeSerial), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+bool PhysicsWorld::contains(const Collider* c) const { return c->slot_ != 0 && c->worldSerial_ == serial_; }
+bool PhysicsWorld::contains(const Rigidbody* b) const { return b->slot_ != 0 && b->worldSerial_ == serial_; }
+
+void PhysicsWorld::add(Collider* c) {
+    if (contains(c)) return;
+    c->worldSerial_ = serial_;
+    c->slot_ = impl_->addCollider(c) + 1;
+}
+
+void PhysicsWorld::remove(Collider* c) {
+    if (contains(c)) impl_->removeCollider(c->slot_ - 1);
+    c->slot_ = 0;
+}
+
+void PhysicsWorld::add(Rigidbody* b) {
+    if (contains(b)) return;
+    b->worldSerial_ = serial_;
+    impl_->addBody(b);
+}
+
+void PhysicsWorld::remove(Rigidbody* b) {
+    if (contains(b)) impl_->removeBody(b->slot_ - 1);
+    b->slot_ = 0;
+}
+
+Vector3 PhysicsWorld::velocity(const Rigidbody* b) const {
+    return contains(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getLinearVelocity()) : b->velocity_;
+}
+
+void PhysicsWorld::setVelocity(Rigidbody* b, Vector3 v) {
+    if (!contains(b)) {
+        b->velocity_ = v;
+        return;
+    }
+    btRigidBody* body = impl_->bodies[b->slot_ - 1].body.get();
+    body->setLinearVelocity(bt(v));
+    body->activate(true);
+}
+
+Vector3 PhysicsWorld::angularVelocity(const Rigidbody* b) const {
+    return contains(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getAngularVelocity()) : b->angularVelocity_;
+}
+
+void PhysicsWorld::setAngularVelocity(Rigidbody* b, Vector3 w) {
+    if (!contains(b)) {
+        b->angularVelocity_ = w;
+        return;
+    }
+    btRigidBody* body = impl_->bodies[b->slot_ - 1].body.get();
+    body->setAngularVelocity(bt(w));
+    body->activate(true);
+}
+
+void PhysicsWorld::step(float dt) {
+    if (dt <= 0) return;
+    impl_->sync();
+    // maxSubSteps 0: exactly one Bullet step of dt, no interpolation or accumulator.
+    impl_->world.stepSimulation(dt, 0, dt);
+    impl_->writeBack();
+}
+
+void PhysicsWorld::sync() { impl_->sync(); }
+
+void PhysicsWorld::syncForQuery() {
+    const Runtime& rt = Runtime::current();
+    if (impl_->syncedFrame != rt.clock.frameCount() || impl_->syncedStep != rt.clock.fixedStepCount()) impl_->sync();
+}
+
+namespace {
+float castLength(float maxDistance) {
+    if (!(maxDistance > 0)) return 0;
+    return std::min(maxDistance, Physics::kMaxCastDistance);
+}
+}  // namespace
+
+bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
+                           RaycastHit* hit) {
+    const Vector3 dir = direction.normalized();
+    const float len = castLength(maxDistance);
+    if (dir == Vector3::zero() || len <= 0) return false;
+    syncForQuery();
+    Impl& m = *impl_;
+    m.hits.clear();
+    const btVector3 from = bt(origin), to = bt(origin + dir * len);
+    RayCollector cb(m, from, to, mask, triggers == QueryTriggers::Collide, false, m.hits);
+    m.world.rayTest(from, to, cb);
+    if (m.hits.empty()) return false;
+    if (hit) *hit = m.toHit(m.hits.front(), len);
+    return true;
+}
+
+void PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
+                              std::vector<RaycastHit>& out) {
+    out.clear();
+    const Vector3 dir = direction.normalized();
+    const float len = castLength(maxDistance);
+    if (dir == Vector3::zero() || len <= 0) return;
+    syncForQuery();
+    Impl& m = *impl_;
+    m.hits.clear();
+    const btVector3 from = bt(origin), to = bt(origin + dir * len);
+    RayCollector cb(m, from, to, mask, triggers == QueryTriggers::Collide, true, m.hits);
+    m.world.rayTest(from, to, cb);
+    m.dedupeAndSort(m.hits);
+    for (const auto& h : m.hits) out.push_back(m.toHit(h, len));
+}
+
+void PhysicsWorld::overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius >= 0)) return;
+    syncForQuery();
+    Impl& m = *impl_;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    m.overlapScratch.clear();
+    OverlapCollector cb(m, &probe, mask, triggers == QueryTriggers::Collide, m.overlapScratch);
+    m.world.contactTest(&probe, cb);
+    std::vector<uint32_t>& s = m.overlapScratch;
+    std::sort(s.begin(), s.end(), [&m](uint32_t a, uint32_t b) { return m.colliders[a].order < m.colliders[b].order; });
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    for (uint32_t i : s) out.push_back(m.colliders[i].collider);
+}
+
+void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
+                                 QueryTriggers triggers, std::vector<RaycastHit>& out) {
+    out.clear();
+    if (!(radius > 0)) return;
+    Impl& m = *impl_;
+    // What the sphere already overlaps where it starts: distance 0, before everything else.
+    std::vector<Collider*> overlapping;
+    overlapSphere(origin, radius, mask, triggers, overlapping);
+    for (Collider* c : overlapping) {
+        RaycastHit h;
+        h.collider = c;
+        h.gameObject = c->gameObject();
+        h.point = origin;
+        h.normal = -direction.normalized();
+        out.push_back(h);
+    }
+    const Vector3 dir = direction.normalized();
+    const float len = castLength(maxDistance);
+    if (dir == Vector3::zero() || len <= 0) return;
+    btSphereShape sphere(radius);
+    m.hits.clear();
+    SweepCollector cb(m, mask, triggers == QueryTriggers::Collide, m.hits);
+    const btTransform from(btQuaternion::getIdentity(), bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), bt(origin + dir * len));
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    m.dedupeAndSort(m.hits);
+    for (const auto& h : m.hits) {
+        Collider* c = m.colliders[h.slot].collider;
+        if (std::find(overlapping.begin(), overlapping.end(), c) != overlapping.end()) continue;
+        out.push_back(m.toHit(h, len));
+    }
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    Impl& m = *impl_;
+    const uint32_t before = m.matrix[a];
+    if (ignore) {
+        m.matrix[a] &= ~(1u << b);
+        m.matrix[b] &= ~(1u << a);
+    } else {
+        m.matrix[a] |= 1u << b;
+        m.matrix[b] |= 1u << a;
+    }
+    if (m.matrix[a] == before) return;
+    // New filter masks take effect for pairs only when the objects enter the broadphase again.
+    for (auto& s : m.colliders) {
+        if (!s.object) continue;
+        m.world.removeCollisionObject(s.object.get());
+        m.world.addCollisionObject(s.object.get(), layerGroup(s.layer), static_cast<int>(m.matrix[s.layer]));
+    }
+    for (auto& s : m.bodies) {
+        if (!s.inWorld) continue;
+        m.world.removeRigidBody(s.body.get());
+        m.world.addRigidBody(s.body.get(), layerGroup(s.layer), static_cast<int>(m.matrix[s.layer]));
+        if (!s.gravity) s.body->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+bool PhysicsWorld::ignoresLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->matrix[a] & (1u << b)) == 0;
+}
+
+Vector3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(Vector3 g) {
+    impl_->world.setGravity(bt(g));
+    for (auto& s : impl_->bodies) {
+        if (s.inWorld && s.gravity) s.body->setGravity(bt(g));
+    }
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size() - impl_->freeColliders.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size() - impl_->freeBodies.size(); }
+
+// --- character capsule ---
+//
+// Collide and slide on Bullet's convex sweeps rather than btKinematicCharacterController:
+// the stock controller decides walkability only while stepping down, so pushing sideways
+// into a slope steeper than its limit still walks it up, and it reports no side or ceiling
+// contacts. Here every move is three sweeps (up by the step height, along, down), and
+// anything steeper than the limit counts as a wall that never lifts the capsule.
+
+namespace {
+
+struct CharacterSweep : btCollisionWorld::ClosestConvexResultCallback {
+    CharacterSweep(btVector3 from, btVector3 to, const btCollisionObject* self, uint32_t mask)
+        : ClosestConvexResultCallback(from, to), self_(self), mask_(mask), dir_(to - from) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self_ || o->getUserIndex() == kNone) return false;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        return (static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface we move away from (or along) does not stop us: no sticking to what we touch.
+        if (n.dot(dir_) >= 0) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const btCollisionObject* self_;
+    uint32_t mask_;
+    btVector3 dir_;
+};
+
+struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
+    GroundRay(btVector3 from, btVector3 to, const btCollisionObject* self, uint32_t mask)
+        : ClosestRayResultCallback(from, to), self_(self), mask_(mask) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self_ || o->getUserIndex() == kNone) return false;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        return (static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) != 0;
+    }
+    const btCollisionObject* self_;
+    uint32_t mask_;
+};
+
+}  // namespace
+
+CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motion) {
+    CharacterMove out;
+    if (!contains(cc)) {
+        out.center = cc->transform().position() + cc->center + motion;
+        return out;
+    }
+    syncForQuery();
+    Impl& m = *impl_;
+    Impl::ColliderSlot& s = m.colliders[cc->slot_ - 1];
+    if (!s.object) {
+        out.center = s.pos + motion;
+        return out;
+    }
+    const auto* shape = static_cast<const btConvexShape*>(s.btShape.get());
+    const btCollisionObject* self = s.object.get();
+    const uint32_t mask = m.matrix[s.layer];
+    const btVector3 up(0, 1, 0);
+    const float skin = std::max(cc->skinWidth, 0.001f);
+    const float cosLimit = std::cos(std::clamp(cc->slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad) - 1e-4f;
+    const float stepOffset = std::max(cc->stepOffset, 0.0f);
+    const bool wasGrounded = cc->isGrounded();
+    const btVector3 start = bt(s.pos);
+    const float vertical = motion.y;
+    const btVector3 horizontal(motion.x, 0, motion.z);
+
+    struct Sweep {
+        bool hit = false;
+        float fraction = 1;
+        btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    };
+    auto sweep = [&](btVector3 from, btVector3 to) {
+        Sweep r;
+        if ((to - from).length2() < 1e-12f) return r;
+        CharacterSweep cb(from, to, self, mask);
+        m.world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), from),
+                                btTransform(btQuaternion::getIdentity(), to), cb);
+        if (cb.hasHit()) {
+            r.hit = true;
+            r.fraction = cb.m_closestHitFraction;
+            r.normal = cb.m_hitNormalWorld.length2() > 0 ? cb.m_hitNormalWorld.normalized() : up;
+            r.point = cb.m_hitPointWorld;
+        }
+        return r;
+    };
+    // The face under a contact: a capsule resting on an edge reads the rounded normal, but
+    // the step it stands on is flat.
+    auto groundNormal = [&](const Sweep& r, btVector3 center) {
+        btVector3 inward = r.point - center;
+        inward.setY(0);
+        if (inward.length2() > 1e-10f) inward = inward.normalized() * 0.01f;
+        const btVector3 from = r.point + inward + up * 0.05f, to = r.point + inward - up * 0.1f;
+        GroundRay ray(from, to, self, mask);
+        m.world.rayTest(from, to, ray);
+        return ray.hasHit() ? ray.m_hitNormalWorld.normalized() : r.normal;
+    };
+
+    auto attempt = [&](float stepUp, uint32_t& flags, bool& grounded, bool& steepLanding) {
+        btVector3 p = start;
+        flags = 0;
+        grounded = false;
+        steepLanding = false;
+        // 1. Up: the step height (when walking on the ground) and any upward motion.
+        const float upDist = stepUp + std::max(vertical, 0.0f);
+        float climbed = 0;
+        if (upDist > 0) {
+            const Sweep r = sweep(p, p + up * upDist);
+            climbed = r.hit ? std::max(0.0f, r.fraction * upDist - skin) : upDist;
+            if (r.hit && vertical > 0) flags |= kCollidedAbove;
+            p += up * climbed;
+        }
+        const float raised = std::min(climbed, stepUp);
+        // 2. Along: slide over what it meets; walls and steep slopes never lift it.
+        btVector3 rem = horizontal;
+        for (int i = 0; i < 4 && rem.length2() > 1e-10f; ++i) {
+            const float len = rem.length();
+            const Sweep r = sweep(p, p + rem);
+            if (!r.hit) {
+                p += rem;
+                break;
+            }
+            const float d = std::max(0.0f, r.fraction * len - skin);
+            p += rem / len * d;
+            btVector3 n = r.normal;
+            if (n.y() < cosLimit) {
+                flags |= kCollidedSides;
+                n.setY(0);
+                if (n.length2() < 1e-8f) break;
+                n.normalize();
+            }
+            btVector3 left = rem / len * (len - d);
+            left -= n * left.dot(n);
+            if (left.dot(horizontal) <= 0) break;
+            rem = left;
+        }
+        // 3. Down: back by the step, the downward motion, and (on the ground) a snap of one
+        // step height so it follows the ground down slopes and steps.
+        const float must = raised + std::max(-vertical, 0.0f);
+        const float snap = wasGrounded && vertical <= 0 ? stepOffset : 0.0f;
+        const float downDist = must + snap;
+        if (downDist > 0) {
+            const Sweep r = sweep(p, p - up * downDist);
+            if (!r.hit) {
+                p -= up * must;
+            } else {
+                const float d = std::max(0.0f, r.fraction * downDist - skin);
+                const btVector3 n = groundNormal(r, p - up * d);
+                if (n.y() >= cosLimit) {
+                    p -= up * d;
+                    grounded = true;
+                    flags |= kCollidedBelow;
+                } else {
+                    // Too steep to stand on: slide down its face for the rest of the fall.
+                    steepLanding = true;
+                    flags |= kCollidedSides;
+                    const float first = std::min(d, must);
+                    p -= up * first;
+                    const float leftover = must - first;
+                    btVector3 slide = -up - r.normal * (-up).dot(r.normal);
+                    if (leftover > 0 && slide.length2() > 1e-8f) {
+                        slide = slide.normalized() * leftover;
+                        const Sweep s2 = sweep(p, p + slide);
+                        p += slide * (s2.hit ? std::max(0.0f, s2.fraction - skin / leftover) : 1.0f);
+                    }
+                }
+            }
+        }
+        return p;
+    };
+
+    uint32_t flags = 0;
+    bool grounded = false, steep = false;
+    const bool stepping = wasGrounded && horizontal.length2() > 1e-10f && stepOffset > 0;
+    btVector3 p = attempt(stepping ? stepOffset : 0.0f, flags, grounded, steep);
+    // The step carried it onto ground too steep to stand on: that is a slope, not a step.
+    if (stepping && steep) p = attempt(0.0f, flags, grounded, steep);
+
+    s.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+    m.world.updateSingleAabb(s.object.get());
+    s.pos = fromBt(p);
+    out.center = s.pos;
+    out.flags = flags;
+    out.grounded = grounded;
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// The Bullet world of one running game, behind platform/physics.h. Bullet's types stay in
+// physics_world.cpp: nothing that includes this header sees them.
+//
+// Colliders and bodies sit in slots; Bullet's collision objects carry the slot index, and a
+// slot is emptied the moment its component is disabled or destroyed, so a query never
+// reports a collider that is gone.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace engine {
+
+struct CharacterMove {
+    Vector3 center;      // capsule centre after the move
+    uint32_t flags = 0;  // CollisionFlags
+    bool grounded = false;
+};
+
+class PhysicsWorld {
+public:
+    // The current runtime's world, made on first use; making it hooks the world's step into
+    // the runtime's physics step (after FixedUpdate, before the physics-step sequences).
+    static PhysicsWorld& current();
+    // The current runtime's world if one was made, else null.
+    static PhysicsWorld* find();
+
+    explicit PhysicsWorld(uint64_t runtimeSerial);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    uint64_t serial() const { return serial_; }
+
+    void add(Collider* c);
+    void remove(Collider* c);
+    void add(Rigidbody* b);
+    void remove(Rigidbody* b);
+    bool contains(const Collider* c) const;
+    bool contains(const Rigidbody* b) const;
+
+    Vector3 velocity(const Rigidbody* b) const;
+    void setVelocity(Rigidbody* b, Vector3 v);
+    Vector3 angularVelocity(const Rigidbody* b) const;
+    void setAngularVelocity(Rigidbody* b, Vector3 w);
+
+    // One fixed step: push moved transforms, advance Bullet by dt once, write dynamic poses back.
+    void step(float dt);
+    // Pushes moved transforms, changed shapes, layers and body settings to Bullet.
+    void sync();
+    // Syncs unless nothing can have moved since the last sync (same frame, same step).
+    void syncForQuery();
+
+    bool raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
+                 RaycastHit* hit);
+    void raycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
+                    std::vector<RaycastHit>& out);
+    void sphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
+                       QueryTriggers triggers, std::vector<RaycastHit>& out);
+    void overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
+                       std::vector<Collider*>& out);
+
+    void ignoreLayerCollision(int a, int b, bool ignore);
+    bool ignoresLayerCollision(int a, int b) const;
+    Vector3 gravity() const;
+    void setGravity(Vector3 g);
+
+    // Collide and slide of a character capsule from its current place (see CharacterController).
+    CharacterMove moveCharacter(CharacterController* cc, Vector3 motion);
+
+    std::size_t colliderCount() const;
+    std::size_t bodyCount() const;
+
+    struct Impl;
+
+private:
+    static uint32_t& slotOf(Collider* c) { return c->slot_; }
+    static uint64_t& serialOf(Collider* c) { return c->worldSerial_; }
+    static uint32_t& slotOf(Rigidbody* b) { return b->slot_; }
+    static uint64_t& serialOf(Rigidbody* b) { return b->worldSerial_; }
+    static Vector3& pendingVelocity(Rigidbody* b) { return b->velocity_; }
+    static Vector3& pendingAngularVelocity(Rigidbody* b) { return b->angularVelocity_; }
+    friend struct Impl;
+
+    uint64_t serial_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
