@@ -97,12 +97,14 @@ struct PhysicsWorld::Impl {
     std::vector<Hit> hits;  // query scratch
     std::vector<uint32_t> overlapScratch;
     std::vector<Collider*> changed;
+    std::vector<Collider*> pendingColliders;
+    std::vector<Rigidbody*> pendingBodies;
 
     // --- slots ---
 
     Rigidbody* bodyFor(Collider* c) {
         Rigidbody* rb = c->gameObject()->GetComponent<Rigidbody>();
-        return rb && owner.contains(rb) ? rb : nullptr;
+        return rb && owner.placed(rb) ? rb : nullptr;
     }
     bool joinsBody(const ColliderSlot& s) const {
         return !s.character && !s.trigger && s.shape.kind != ColliderShape::Mesh;
@@ -276,6 +278,7 @@ struct PhysicsWorld::Impl {
         s.body->setActivationState(s.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         s.body->setFlags(s.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
         s.body->setAngularFactor(s.freeze ? 0.0f : 1.0f);
+        if (s.freeze) s.body->setAngularVelocity(btVector3(0, 0, 0));
         s.body->setDamping(std::clamp(s.drag, 0.0f, 1.0f), std::clamp(s.angularDrag, 0.0f, 1.0f));
         if (s.children.empty()) return;  // a body without colliders stays out of the world
         world.addRigidBody(s.body.get(), layerGroup(s.layer), static_cast<int>(matrix[s.layer]));
@@ -300,7 +303,7 @@ struct PhysicsWorld::Impl {
         // The static colliders of its object join it.
         for (const auto& comp : rb->gameObject()->components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !owner.contains(c)) continue;
+            if (!c || !owner.placed(c)) continue;
             ColliderSlot& cs = colliders[c->slot_ - 1];
             if (!joinsBody(cs) || !cs.object) continue;
             world.removeCollisionObject(cs.object.get());
@@ -318,6 +321,7 @@ struct PhysicsWorld::Impl {
         pendingAngularVelocity(s.rb) = fromBt(s.body->getAngularVelocity());
         if (s.inWorld) world.removeRigidBody(s.body.get());
         const std::vector<uint32_t> children = std::move(s.children);
+        s.rb->slot_ = 0;  // out of the world before its colliders look for a body again
         s = BodySlot{};
         freeBodies.push_back(idx);
         // Its colliders stay, as static ones.
@@ -374,8 +378,12 @@ struct PhysicsWorld::Impl {
             s.pos = pos;
             s.rot = rot;
             s.body->setWorldTransform(poseTransform(pos, rot));
-            s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
-            if (!s.kinematic) s.body->activate(true);
+            // Bullet gives a kinematic body the velocity from its last pose to this one, so
+            // it pushes what it meets; a teleported dynamic body keeps no such history.
+            if (!s.kinematic) {
+                s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
+                s.body->activate(true);
+            }
             if (s.inWorld) world.updateSingleAabb(s.body.get());
         }
     }
@@ -542,35 +550,53 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 bool PhysicsWorld::contains(const Collider* c) const { return c->slot_ != 0 && c->worldSerial_ == serial_; }
 bool PhysicsWorld::contains(const Rigidbody* b) const { return b->slot_ != 0 && b->worldSerial_ == serial_; }
+bool PhysicsWorld::placed(const Collider* c) const { return contains(c) && c->slot_ != kPending; }
+bool PhysicsWorld::placed(const Rigidbody* b) const { return contains(b) && b->slot_ != kPending; }
 
+// Entries wait until the next query or step: code that adds a component and then sets its
+// fields (size, isKinematic...) gets what it set, not the defaults.
 void PhysicsWorld::add(Collider* c) {
     if (contains(c)) return;
     c->worldSerial_ = serial_;
-    c->slot_ = impl_->addCollider(c) + 1;
+    c->slot_ = kPending;
+    impl_->pendingColliders.push_back(c);
 }
 
 void PhysicsWorld::remove(Collider* c) {
-    if (contains(c)) impl_->removeCollider(c->slot_ - 1);
+    if (placed(c)) impl_->removeCollider(c->slot_ - 1);
+    if (contains(c) && c->slot_ == kPending) std::erase(impl_->pendingColliders, c);
     c->slot_ = 0;
 }
 
 void PhysicsWorld::add(Rigidbody* b) {
     if (contains(b)) return;
     b->worldSerial_ = serial_;
-    impl_->addBody(b);
+    b->slot_ = kPending;
+    impl_->pendingBodies.push_back(b);
 }
 
 void PhysicsWorld::remove(Rigidbody* b) {
-    if (contains(b)) impl_->removeBody(b->slot_ - 1);
+    if (placed(b)) impl_->removeBody(b->slot_ - 1);
+    if (contains(b) && b->slot_ == kPending) std::erase(impl_->pendingBodies, b);
     b->slot_ = 0;
 }
 
+void PhysicsWorld::flushPending() {
+    Impl& m = *impl_;
+    if (m.pendingBodies.empty() && m.pendingColliders.empty()) return;
+    // Bodies first, so colliders entering with them join them at once.
+    for (Rigidbody* b : m.pendingBodies) m.addBody(b);
+    m.pendingBodies.clear();
+    for (Collider* c : m.pendingColliders) c->slot_ = m.addCollider(c) + 1;
+    m.pendingColliders.clear();
+}
+
 Vector3 PhysicsWorld::velocity(const Rigidbody* b) const {
-    return contains(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getLinearVelocity()) : b->velocity_;
+    return placed(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getLinearVelocity()) : b->velocity_;
 }
 
 void PhysicsWorld::setVelocity(Rigidbody* b, Vector3 v) {
-    if (!contains(b)) {
+    if (!placed(b)) {
         b->velocity_ = v;
         return;
     }
@@ -580,30 +606,36 @@ void PhysicsWorld::setVelocity(Rigidbody* b, Vector3 v) {
 }
 
 Vector3 PhysicsWorld::angularVelocity(const Rigidbody* b) const {
-    return contains(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getAngularVelocity()) : b->angularVelocity_;
+    return placed(b) ? fromBt(impl_->bodies[b->slot_ - 1].body->getAngularVelocity()) : b->angularVelocity_;
 }
 
 void PhysicsWorld::setAngularVelocity(Rigidbody* b, Vector3 w) {
-    if (!contains(b)) {
+    if (!placed(b)) {
         b->angularVelocity_ = w;
         return;
     }
-    btRigidBody* body = impl_->bodies[b->slot_ - 1].body.get();
-    body->setAngularVelocity(bt(w));
+    const Impl::BodySlot& s = impl_->bodies[b->slot_ - 1];
+    btRigidBody* body = s.body.get();
+    body->setAngularVelocity(s.freeze ? btVector3(0, 0, 0) : bt(w));  // a frozen body never turns
     body->activate(true);
 }
 
 void PhysicsWorld::step(float dt) {
     if (dt <= 0) return;
+    flushPending();
     impl_->sync();
     // maxSubSteps 0: exactly one Bullet step of dt, no interpolation or accumulator.
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->writeBack();
 }
 
-void PhysicsWorld::sync() { impl_->sync(); }
+void PhysicsWorld::sync() {
+    flushPending();
+    impl_->sync();
+}
 
 void PhysicsWorld::syncForQuery() {
+    flushPending();
     const Runtime& rt = Runtime::current();
     if (impl_->syncedFrame != rt.clock.frameCount() || impl_->syncedStep != rt.clock.fixedStepCount()) impl_->sync();
 }
@@ -790,11 +822,11 @@ struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
 
 CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motion) {
     CharacterMove out;
-    if (!contains(cc)) {
+    syncForQuery();
+    if (!placed(cc)) {
         out.center = cc->transform().position() + cc->center + motion;
         return out;
     }
-    syncForQuery();
     Impl& m = *impl_;
     Impl::ColliderSlot& s = m.colliders[cc->slot_ - 1];
     if (!s.object) {
@@ -810,6 +842,7 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
     const float stepOffset = std::max(cc->stepOffset, 0.0f);
     const bool wasGrounded = cc->isGrounded();
     const btVector3 start = bt(s.pos);
+    const float startFeet = start.y() - std::max(cc->height * 0.5f, cc->radius);
     const float vertical = motion.y;
     const btVector3 horizontal(motion.x, 0, motion.z);
 
@@ -870,13 +903,13 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
             }
             const float d = std::max(0.0f, r.fraction * len - skin);
             p += rem / len * d;
+            // Everything met on the way counts as a wall: slopes and steps are climbed by the
+            // step up and the step down, never by sliding up what it bumps into.
             btVector3 n = r.normal;
-            if (n.y() < cosLimit) {
-                flags |= kCollidedSides;
-                n.setY(0);
-                if (n.length2() < 1e-8f) break;
-                n.normalize();
-            }
+            flags |= kCollidedSides;
+            n.setY(0);
+            if (n.length2() < 1e-8f) break;
+            n.normalize();
             btVector3 left = rem / len * (len - d);
             left -= n * left.dot(n);
             if (left.dot(horizontal) <= 0) break;
@@ -893,8 +926,12 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
                 p -= up * must;
             } else {
                 const float d = std::max(0.0f, r.fraction * downDist - skin);
-                const btVector3 n = groundNormal(r, p - up * d);
-                if (n.y() >= cosLimit) {
+                // Ground: a walkable contact, or an edge over walkable ground no higher than
+                // the step height (so it does not perch on the rim of a taller step).
+                const bool ground = r.normal.y() >= cosLimit ||
+                                    (groundNormal(r, p - up * d).y() >= cosLimit &&
+                                     r.point.y() <= startFeet + stepOffset + skin);
+                if (ground) {
                     p -= up * d;
                     grounded = true;
                     flags |= kCollidedBelow;

@@ -39,8 +39,14 @@ public:
     void remove(Collider* c);
     void add(Rigidbody* b);
     void remove(Rigidbody* b);
+    // In this world, or waiting to enter it at the next query or step.
     bool contains(const Collider* c) const;
     bool contains(const Rigidbody* b) const;
+    // In this world with a slot.
+    bool placed(const Collider* c) const;
+    bool placed(const Rigidbody* b) const;
+    // Puts the waiting components in.
+    void flushPending();
 
     Vector3 velocity(const Rigidbody* b) const;
     void setVelocity(Rigidbody* b, Vector3 v);
@@ -75,6 +81,7 @@ public:
     std::size_t bodyCount() const;
 
     struct Impl;
+    static constexpr uint32_t kPending = 0xffffffffu;  // slot of a component waiting to enter
 
 private:
     static uint32_t& slotOf(Collider* c) { return c->slot_; }
