@@ -587,8 +587,12 @@ void PhysicsWorld::flushPending() {
     // Bodies first, so colliders entering with them join them at once.
     for (Rigidbody* b : m.pendingBodies) m.addBody(b);
     m.pendingBodies.clear();
+    const std::size_t added = m.pendingColliders.size();
     for (Collider* c : m.pendingColliders) c->slot_ = m.addCollider(c) + 1;
     m.pendingColliders.clear();
+    // A level's worth of colliders inserted one by one leaves the broadphase trees lopsided;
+    // rebuilding them once makes every later ray walk a balanced tree.
+    if (added >= 64) m.broadphase.optimize();
 }
 
 Vector3 PhysicsWorld::velocity(const Rigidbody* b) const {
