@@ -428,8 +428,9 @@ struct PhysicsWorld::Impl {
 
     RaycastHit toHit(const Hit& h, float length) const {
         RaycastHit out;
-        out.collider = colliders[h.slot].collider;
-        out.gameObject = out.collider->gameObject();
+        Collider* c = colliders[h.slot].collider;
+        out.collider = c;
+        out.gameObject = c->gameObject();
         out.point = h.point;
         out.normal = h.normal;
         out.distance = h.fraction * length;
@@ -781,10 +782,12 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size() - impl
 // --- character capsule ---
 //
 // Collide and slide on Bullet's convex sweeps rather than btKinematicCharacterController:
-// the stock controller decides walkability only while stepping down, so pushing sideways
-// into a slope steeper than its limit still walks it up, and it reports no side or ceiling
-// contacts. Here every move is three sweeps (up by the step height, along, down), and
-// anything steeper than the limit counts as a wall that never lifts the capsule.
+// the stock controller answers only onGround(), while Move() must say which sides it
+// touched (sides, above, below), and its ghost object's pair cache takes contacts from the
+// broadphase as they come, whereas the walker must skip triggers and follow the collision
+// matrix of its own layer. Every move here is three sweeps (up by the step height, along,
+// down), and whatever it meets on the way along counts as a wall, so steps above the step
+// height and slopes steeper than the limit are never climbed.
 
 namespace {
 

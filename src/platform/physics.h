@@ -177,9 +177,10 @@ private:
     float fallTop_ = 0;
 };
 
+// Weak handles, so a list of hits kept in a field reads as empty once its colliders go.
 struct RaycastHit {
-    Collider* collider = nullptr;      // valid for this frame
-    GameObject* gameObject = nullptr;  // the collider's object
+    Ref<Collider> collider;
+    Ref<GameObject> gameObject;  // the collider's object
     Vector3 point;
     Vector3 normal;
     float distance = 0;
