@@ -157,4 +157,14 @@ void BM_FixedStep_DynamicBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStep_DynamicBodies)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// The price of a level's static colliders in every step: each is checked for a move.
+void BM_FixedStep_2000StaticColliders(benchmark::State& state) {
+    auto rt = makeRuntime();
+    buildLevel();
+    engine::PhysicsWorld& world = engine::PhysicsWorld::current();
+    world.step(0.02f);
+    for (auto _ : state) world.step(0.02f);
+}
+BENCHMARK(BM_FixedStep_2000StaticColliders)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

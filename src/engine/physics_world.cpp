@@ -66,7 +66,21 @@ struct PhysicsWorld::Impl {
         Vector3 point, normal;
     };
 
+    // Pairs Bullet would test every step for nothing: two things neither of which moves by
+    // itself (static colliders, kinematic bodies, character capsules) never need contacts.
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+            const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+            if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) return false;
+            return (a->m_collisionFilterGroup & b->m_collisionFilterMask) && (b->m_collisionFilterGroup & a->m_collisionFilterMask);
+        }
+    };
+
     explicit Impl(PhysicsWorld& o) : owner(o) {
+        world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Static colliders keep their bounds until we move them ourselves (updateSingleAabb).
+        world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, -9.81f, 0));
         // One thread, one fixed substep, no random ordering: same inputs, same results.
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
@@ -82,6 +96,7 @@ struct PhysicsWorld::Impl {
     }
 
     PhysicsWorld& owner;
+    PairFilter pairFilter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -186,16 +201,35 @@ struct PhysicsWorld::Impl {
         int flags = s.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
-        if (s.character) obj->setActivationState(DISABLE_DEACTIVATION);
+        // A static collider sleeps: Bullet neither refreshes its bounds nor tests it against
+        // other sleepers each step. The capsule is moved by Move() and stays awake.
+        obj->setActivationState(s.character ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         obj->setUserIndex(kColliderObject);
         obj->setUserIndex2(static_cast<int>(idx));
         world.addCollisionObject(obj.get(), layerGroup(s.layer), static_cast<int>(matrix[s.layer & 31]));
         s.object = std::move(obj);
     }
 
+    // Bodies asleep on something that moves or goes must fall or ride along: Bullet wakes
+    // sleepers only through bodies that move by themselves.
+    void wakeAround(const btCollisionObject* o) {
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        lo -= pad;
+        hi += pad;
+        for (BodySlot& b : bodies) {
+            if (!b.inWorld || b.kinematic || b.body.get() == o || b.body->isActive()) continue;
+            btVector3 blo, bhi;
+            b.body->getAabb(blo, bhi);
+            if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b.body->activate(true);
+        }
+    }
+
     void removeObject(uint32_t idx) {
         ColliderSlot& s = colliders[idx];
         if (s.object) {
+            wakeAround(s.object.get());
             world.removeCollisionObject(s.object.get());
             s.object.reset();
         }
@@ -356,8 +390,10 @@ struct PhysicsWorld::Impl {
             if (pos == s.pos && rot == s.rot) continue;
             s.pos = pos;
             s.rot = rot;
+            wakeAround(s.object.get());
             s.object->setWorldTransform(poseTransform(pos, rot) * s.local);
             world.updateSingleAabb(s.object.get());
+            wakeAround(s.object.get());
         }
         for (Collider* c : changed) {
             removeCollider(c->slot_ - 1);
@@ -384,7 +420,10 @@ struct PhysicsWorld::Impl {
                 s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
                 s.body->activate(true);
             }
-            if (s.inWorld) world.updateSingleAabb(s.body.get());
+            if (s.inWorld) {
+                world.updateSingleAabb(s.body.get());
+                if (s.kinematic) wakeAround(s.body.get());
+            }
         }
     }
 
@@ -970,6 +1009,7 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
 
     s.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
     m.world.updateSingleAabb(s.object.get());
+    m.wakeAround(s.object.get());
     s.pos = fromBt(p);
     out.center = s.pos;
     out.flags = flags;

@@ -8,7 +8,9 @@
 //
 // The world steps once per fixed step (Time::fixedDeltaTime of scaled time), single-
 // threaded, so the same inputs give the same results. Queries see the poses of the last
-// sync: every physics step, the first query of a frame, and Physics::SyncTransforms().
+// sync, which runs before every physics step, at the first query of a frame that has had
+// none, and on Physics::SyncTransforms(). Colliders and bodies that were enabled since
+// enter at the next query or step, with the fields they have by then.
 //
 // Units: metres, +Y up, the engine's left-handed conventions.
 

@@ -116,6 +116,23 @@ TEST_F(BodyTest, TriggersDoNotStopBodies) {
     EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(BodyTest, SleepingBodiesWakeWhenWhatHoldsThemMovesOrGoes) {
+    GameObject* shelf = box("Shelf", {0, 1, 0}, {4, 0.2f, 4});
+    GameObject* lift = box("Lift", {6, 1, 0}, {4, 0.2f, 4});
+    auto* kin = lift->AddComponent<Rigidbody>();
+    kin->isKinematic = true;
+    Rigidbody* onShelf = body("OnShelf", {0, 1.7f, 0});
+    Rigidbody* onLift = body("OnLift", {6, 1.7f, 0});
+    run(4);  // long enough to fall asleep
+    const float rest = onShelf->transform().position().y;
+    EXPECT_NEAR(rest, 1.6f, 0.02f);
+    GameObject::Destroy(shelf);
+    lift->transform().setPosition({6, 0, 0});  // drops away from under it
+    run(1);
+    EXPECT_LT(onShelf->transform().position().y, rest - 2);
+    EXPECT_LT(onLift->transform().position().y, rest - 0.8f);
+}
+
 TEST_F(BodyTest, DisablingTheBodyLeavesItsColliderStatic) {
     Rigidbody* rb = body("Crate", {0, 3, 0});
     run(0.2f);
