@@ -77,7 +77,7 @@ constexpr uint32_t kSightMask = LayerMask::bit(10) | LayerMask::bit(11) | LayerM
 void BM_RaycastAll_2000Colliders(benchmark::State& state) {
     auto rt = makeRuntime();
     buildLevel();
-    rt->runFrames(2);
+    rt->runFrames(static_cast<int>(state.range(1)));
     std::vector<RaycastHit> hits;
     uint32_t seed = 7;
     auto next = [&seed] {
@@ -95,7 +95,7 @@ void BM_RaycastAll_2000Colliders(benchmark::State& state) {
     }
     state.counters["hits/ray"] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_RaycastAll_2000Colliders)->Arg(30)->Arg(100);
+BENCHMARK(BM_RaycastAll_2000Colliders)->Args({30, 2})->Args({30, 300})->Args({100, 2});
 
 void BM_RaycastAll_MeshLevel(benchmark::State& state) {
     auto rt = makeRuntime();

@@ -177,6 +177,35 @@ TEST_F(QueryTest, MeshColliderIsHitFromBothSidesWithOneHitPerCollider) {
     EXPECT_THAT(names(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20, kSightMask)), ElementsAre("Front", "Back"));
 }
 
+TEST_F(QueryTest, EachColliderOfABodyIsReportedAsItself) {
+    // One kinematic body made of two boxes side by side: a hit names the box it struck.
+    GameObject* cart = make("Cart");
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* left = cart->AddComponent<BoxCollider>();
+    left->center = {-1, 0, 0};
+    auto* right = cart->AddComponent<BoxCollider>();
+    right->center = {1, 0, 0};
+    cart->transform().setPosition({0, 0, 5});
+    step(2);
+    for (auto [x, want] : {std::pair{-1.0f, static_cast<Collider*>(left)}, std::pair{1.0f, static_cast<Collider*>(right)}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, &hit));
+        EXPECT_EQ(hit.collider, want);
+        EXPECT_EQ(hit.collider->attachedRigidbody(), cart->GetComponent<Rigidbody>());
+        const auto swept = Physics::SphereCastAll({x, 0, 0}, 0.2f, {0, 0, 1});
+        ASSERT_EQ(swept.size(), 1u);
+        EXPECT_EQ(swept[0].collider, want);
+        const auto inside = Physics::OverlapSphere({x, 0, 5}, 0.1f);
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_EQ(inside[0], want);
+    }
+    // Both boxes along one ray: two hits, nearest first.
+    const auto both = Physics::RaycastAll({-5, 0, 5}, {1, 0, 0});
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].collider, left);
+    EXPECT_EQ(both[1].collider, right);
+}
+
 TEST_F(QueryTest, CapsuleAxisFollowsItsDirection) {
     struct Case {
         int direction;
