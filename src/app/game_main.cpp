@@ -110,7 +110,8 @@ int gameMain(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end with 0; every usage error with 2, as the game's own checks do.
+        return app.exit(e) == 0 ? 0 : 2;
     }
 
     engine::RuntimeConfig config;
@@ -131,11 +132,10 @@ int gameMain(int argc, char** argv) {
 
     registerAllTypes();
     engine::Runtime rt(config);
-    if (interactive) {
-        rt.log.setEcho(true);
-        // A person at the keyboard gets the browser; automation only records the address.
-        rt.app.setLaunchBrowser(true);
-    }
+    if (interactive) rt.log.setEcho(true);
+    // A person at the keyboard gets the browser; a headless run (even with --play) only
+    // records the address.
+    rt.app.setLaunchBrowser(!opt.headless);
     std::string error;
     if (!rt.loadContent(&error)) {
         std::fprintf(stderr, "%s: broken content: %s\n", kGameName, error.c_str());
