@@ -135,7 +135,7 @@ TEST_F(SceneManagerTest, ReloadBuildsTheSceneAfresh) {
 }
 
 TEST_F(SceneManagerTest, LoadByBuildIndex) {
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 5);
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 6);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);
     SceneManager::LoadScene(2);
     step();
