@@ -217,6 +217,21 @@ bool hasJournal(const std::string& path) {
     return exists(path + "-journal");
 }
 
+// A file name as the path part of an SQLite URI: only '%', '?' and '#' mean something there.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool folderWritable(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return ::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) == 0;
@@ -372,23 +387,22 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, Mode mode, std::s
     }
     // A first look without writing: a file that is not ours to write is refused untouched
     // (SQLite creates journal files as soon as it opens a WAL database for writing).
+    // The look reads without locks, so only a plain "not ours" counts; anything else is left
+    // to the real open, which locks.
     if (mode == Mode::ReadWrite || mode == Mode::Reattach) {
-        const Attach look = attach(path, Mode::Peek, why);
-        if (look != Attach::Ok) return look;
+        if (attach(path, Mode::Peek, why) == Attach::Refused) return Attach::Refused;
+        why->clear();
     }
     // The store belongs to the main thread, so the connection needs no mutex of its own.
-    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int flags = SQLITE_OPEN_NOMUTEX;
     std::string name = path;
     if (mode == Mode::ReadOnly || mode == Mode::Peek) {
         flags |= SQLITE_OPEN_READONLY;
         // Without a journal to replay, the file is read as it stands and SQLite creates no
         // companion files beside it (a read-only folder could not even hold them).
         if (!hasJournal(path)) {
-            char* uri = sqlite3_mprintf("file:%q?immutable=1", path.c_str());
-            name = uri ? uri : path;
-            sqlite3_free(uri);
-            // A path with '?' or '#' would be cut short as a URI: read it as a plain name.
-            if (path.find_first_of("?#") != std::string::npos) name = path;
+            flags |= SQLITE_OPEN_URI;
+            name = "file:" + uriPath(path) + "?immutable=1";
         }
     } else {
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
