@@ -177,9 +177,11 @@ struct Claim {
     pid_t owner = 0;  // a forked child inherits the table but not the claim
 };
 using ClaimKey = std::pair<dev_t, ino_t>;
+// Never destroyed: the process-wide store closes from a static destructor of its own, and
+// may run after this table would have gone.
 std::map<ClaimKey, Claim>& claims() {
-    static std::map<ClaimKey, Claim> table;
-    return table;
+    static auto* table = new std::map<ClaimKey, Claim>();
+    return *table;
 }
 
 // Ours but newer, ours, foreign, or empty (a fresh file, or one another opener is creating).

@@ -19,6 +19,7 @@
 namespace {
 
 using nlohmann::json;
+using namespace std::string_literals;
 
 class AutomationTest : public EngineTest {
 protected:
@@ -154,8 +155,8 @@ TEST_F(AutomationTest, MalformedLinesAreRefusedWholeAndTheRunGoesOn) {
         std::string line;
         const char* error;
     } cases[] = {
-        {std::string("{\"op\":\"quit\"}\0{\"op\":\"step\"}", 29), "malformed line: holds a NUL byte"},
-        {std::string("{\"op\":\"quit\"\0}", 14), "malformed line: holds a NUL byte"},
+        {"{\"op\":\"quit\"}\0{\"op\":\"step\"}"s, "malformed line: holds a NUL byte"},
+        {"{\"op\":\"quit\"\0}"s, "malformed line: holds a NUL byte"},
         {nestedId(200000), "malformed line: nested deeper than 64 levels"},
         {nestedId(64), "malformed line: nested deeper than 64 levels"},
         {R"({"op":"scene","id":1e400})", "malformed line: a number is out of range"},

@@ -14,6 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using namespace std::string_literals;
 
 class FieldProbe : public Component {
 public:
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"object \"Root/K\": \"position\": number out of range", "line 1, column 74"}},
         BadCase{"UnnamedObjectPastADouble", R"({"objects": [{"name": "Root"}, {"layer": 1e400}]})",
                 {"object \"#1\": \"layer\": number out of range"}},
-        BadCase{"NulByte", std::string("{\"objects\": []}\0{\"x\": 1}", 27), {"NUL byte", "line 1, column 16"}},
+        BadCase{"NulByte", "{\"objects\": []}\0{\"x\": 1}"s, {"NUL byte", "line 1, column 16"}},
         BadCase{"JsonTooDeep", nested("{\"objects\": [", "{\"name\": \"a\", \"children\": [", "]}", 60000, "]}"),
                 {"nested deeper than", "line 1"}},
         BadCase{"FieldTooDeep", holderScene("{\"numbers\": " + nested("", "[", "]", 300, "") + "}"),
