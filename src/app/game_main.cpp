@@ -10,6 +10,7 @@
 
 #include "app/automation.h"
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -131,6 +132,7 @@ int gameMain(int argc, char** argv) {
 
     registerAllTypes();
     engine::Runtime rt(config);
+    installSubsystems(rt);
     if (interactive) {
         rt.log.setEcho(true);
         // A person at the keyboard gets the browser; automation only records the address.
