@@ -2,10 +2,11 @@
 // {"ok":true,...} or {"ok":false,"error":"..."}, and the run goes on. One input is one or
 // more lines ('\n'-separated) played against a game in the main menu.
 //
-// Loading the menu costs about 10 ms here, so one game serves several inputs: a fresh one
-// comes after FUZZ_PROTOCOL_RESET inputs (default 50), and at once after an input that
-// left the menu or quit. FUZZ_PROTOCOL_RESET=1 replays a crash input on a fresh game.
-// Class-wide fields and the preference store are put back before every input.
+// Loading a scene costs about 10 ms here, most of an input's time, so one game serves
+// several inputs, each going on in the scene the last one left: a fresh game in the menu
+// comes after FUZZ_PROTOCOL_RESET inputs (default 50) and after a quit.
+// FUZZ_PROTOCOL_RESET=1 replays a crash input on a fresh game. Class-wide fields, the time
+// scale and the preference store are put back before every input.
 
 #include <cstddef>
 #include <algorithm>
@@ -54,19 +55,16 @@ struct Game {
         std::string error;
         if (!rt.loadContent(&error) || !rt.scenes.loadNow(kStartScene, &error)) fuzz::die("content: " + error);
         automation.setMaxFrames(kMaxFrames);
-        loads = rt.scenes.loadCount();
     }
     static engine::RuntimeConfig makeConfig() {
         engine::RuntimeConfig config;
         config.contentDir = GAME_CONTENT_DIR;
         return config;
     }
-    // Still in the menu it started in, as a following input expects.
-    bool reusable() const { return !automation.finished() && !rt.quitRequested() && rt.scenes.loadCount() == loads; }
+    bool reusable() const { return !automation.finished() && !rt.quitRequested(); }
 
     engine::Runtime rt;
     Automation automation;
-    uint64_t loads = 0;
     int inputs = 0;
 };
 
