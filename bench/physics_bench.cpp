@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/physics_world.h"
 #include "engine/runtime.h"
 #include "platform/object.h"
@@ -17,7 +18,9 @@ std::unique_ptr<engine::Runtime> makeRuntime() {
     registerAllTypes();
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
-    return std::make_unique<engine::Runtime>(config);
+    auto rt = std::make_unique<engine::Runtime>(config);
+    installSubsystems(*rt);
+    return rt;
 }
 
 // A 200 x 200 m level: ground plus 2,000 boxes of 1-4 m on the layers enemies look through.

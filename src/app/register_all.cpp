@@ -3,7 +3,9 @@
 #include "ads/ads_types.h"
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
+#include "engine/physics_world.h"
 #include "flow/flow_types.h"
+#include "kit/kit_types.h"
 #include "levels/levels_types.h"
 #include "platform/reflect.h"
 #include "play/play_types.h"
@@ -16,6 +18,8 @@ void registerAllTypes() {
     done = true;
     TypeRegistry& r = TypeRegistry::instance();
     engine::registerEngineTypes(r);
+    engine::registerPhysicsTypes(r);
+    kit::registerKitTypes(r);
     touch::registerTouchTypes(r);
     registerFlowTypes(r);
     registerLevelsTypes(r);

@@ -1,6 +1,5 @@
 #include "engine/engine_types.h"
 
-#include "kit/kit_types.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
@@ -17,8 +16,6 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
-    registerPhysicsTypes(registry);
-    kit::registerKitTypes(registry);
 }
 
 }  // namespace engine

@@ -1,11 +1,9 @@
 #pragma once
-// Registers the components the engine provides (UI, audio, the first-person kit) with the
+// Registers the components the engine core provides (UI, audio, scene buttons) with the
 // reflection registry.
 
 class TypeRegistry;
 
 namespace engine {
 void registerEngineTypes(TypeRegistry& registry);
-// Colliders, rigid bodies and the character capsule (physics_components.cpp).
-void registerPhysicsTypes(TypeRegistry& registry);
 }  // namespace engine

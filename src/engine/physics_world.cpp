@@ -25,8 +25,6 @@ Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 // What a Bullet collision object stands for (its user index; user index 2 is the slot).
 enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
-std::unique_ptr<PhysicsWorld> gWorld;
-
 int layerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
 
 }  // namespace
@@ -563,25 +561,11 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 // --- PhysicsWorld ---
 
-PhysicsWorld& PhysicsWorld::current() {
-    Runtime& rt = Runtime::current();
-    if (gWorld && gWorld->serial_ == rt.serial()) return *gWorld;
-    // One world at a time: a new runtime's world replaces the last one. Colliders of the old
-    // runtime keep its serial, so they never reach into the new world.
-    gWorld = std::make_unique<PhysicsWorld>(rt.serial());
-    // Until the runtime has ordered per-phase subsystem lists, chain onto its physics-step hook.
-    FrameHook previous = std::move(rt.onPhysicsStep);
-    const uint64_t serial = rt.serial();
-    rt.onPhysicsStep = [previous = std::move(previous), serial] {
-        if (PhysicsWorld* w = find(); w && w->serial() == serial) w->step(Time::fixedDeltaTime());
-        if (previous) previous();
-    };
-    return *gWorld;
-}
+PhysicsWorld& PhysicsWorld::current() { return Runtime::current().service<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::find() {
     Runtime* rt = Runtime::currentOrNull();
-    return rt && gWorld && gWorld->serial_ == rt->serial() ? gWorld.get() : nullptr;
+    return rt ? rt->services().find<PhysicsWorld>() : nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(uint64_t runtimeSerial) : serial_(runtimeSerial), impl_(std::make_unique<Impl>(*this)) {}

@@ -12,6 +12,8 @@
 
 #include "platform/physics.h"
 
+class TypeRegistry;
+
 namespace engine {
 
 struct CharacterMove {
@@ -20,12 +22,13 @@ struct CharacterMove {
     bool grounded = false;
 };
 
+// One per running game, a service of the runtime; src/app/ makes it and runs step() in the
+// physics-step phase.
 class PhysicsWorld {
 public:
-    // The current runtime's world, made on first use; making it hooks the world's step into
-    // the runtime's physics step (after FixedUpdate, before the physics-step sequences).
+    // The current runtime's world (a game wired without one is a wiring fault).
     static PhysicsWorld& current();
-    // The current runtime's world if one was made, else null.
+    // The current runtime's world, or null.
     static PhysicsWorld* find();
 
     explicit PhysicsWorld(uint64_t runtimeSerial);
@@ -95,5 +98,8 @@ private:
     uint64_t serial_;
     std::unique_ptr<Impl> impl_;
 };
+
+// Colliders, rigid bodies and the character capsule in the reflection registry.
+void registerPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine
