@@ -854,13 +854,14 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
     CharacterMove out;
     syncForQuery();
     if (!placed(cc)) {
-        out.center = cc->transform().position() + cc->center + motion;
+        // Disabled or inactive: it stays where it is, as a capsule that is not there.
+        out.center = cc->transform().position() + cc->center;
         return out;
     }
     Impl& m = *impl_;
     Impl::ColliderSlot& s = m.colliders[cc->slot_ - 1];
     if (!s.object) {
-        out.center = s.pos + motion;
+        out.center = s.pos;
         return out;
     }
     const auto* shape = static_cast<const btConvexShape*>(s.btShape.get());

@@ -155,7 +155,8 @@ public:
     float skinWidth = 0.02f;  // gap kept from what it touches
 
     // Collide and slide by `motion` (metres, world space); the flags of what it touched.
-    // The transform moves with it. Gravity is the caller's (the walker's) business.
+    // The transform moves with it. Gravity is the caller's (the walker's) business. A
+    // controller that is disabled or on an inactive object does not move.
     uint32_t Move(Vector3 motion);
     bool isGrounded() const { return grounded_; }
     uint32_t collisionFlags() const { return flags_; }

@@ -68,6 +68,12 @@ TEST_F(CharacterTest, StopsAtAWallAndSlidesAlongIt) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(q + Vector3(0, 0, -5), {0, 0, 1}, &hit, 10, LayerMask::bit(11)));
     EXPECT_EQ(hit.collider, cc);
+
+    // Switched off, it neither moves nor is hit.
+    cc->setEnabled(false);
+    EXPECT_EQ(cc->Move({0, 0, -1}), 0u);
+    EXPECT_EQ(cc->transform().position(), q);
+    EXPECT_FALSE(Physics::Raycast(q + Vector3(0, 0, -5), {0, 0, 1}, &hit, 10, LayerMask::bit(11)));
 }
 
 TEST_F(CharacterTest, ClimbsStepsUpToItsStepHeightOnly) {
