@@ -140,22 +140,25 @@ struct PhysicsWorld::Impl {
         s.mesh.reset();
         s.btShape.reset();
         const ColliderShape& d = s.shape;
-        const Vector3 sc = s.character ? Vector3::one() : Vector3(std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z));
+        // Extents past a level's size only overflow Bullet's bounds: cut them to the longest cast.
+        auto fit = [](float v) { return std::min(std::fabs(v), Physics::kMaxCastDistance); };
+        const Vector3 sc = s.character ? Vector3::one() : Vector3(fit(s.scale.x), fit(s.scale.y), fit(s.scale.z));
         s.local.setIdentity();
         s.local.setOrigin(bt(Vector3::Scale(sc, d.center)));
         switch (d.kind) {
             case ColliderShape::Box:
-                s.btShape = std::make_unique<btBoxShape>(bt(Vector3::Scale(sc, d.size) * 0.5f).absolute());
+                s.btShape = std::make_unique<btBoxShape>(
+                    bt(Vector3::Scale(sc, Vector3(fit(d.size.x), fit(d.size.y), fit(d.size.z))) * 0.5f));
                 break;
             case ColliderShape::Sphere:
-                s.btShape = std::make_unique<btSphereShape>(std::fabs(d.radius) * std::max({sc.x, sc.y, sc.z}));
+                s.btShape = std::make_unique<btSphereShape>(fit(fit(d.radius) * std::max({sc.x, sc.y, sc.z})));
                 break;
             case ColliderShape::Capsule: {
                 const int axis = std::clamp(d.direction, 0, 2);
                 const float along = axis == 0 ? sc.x : axis == 1 ? sc.y : sc.z;
                 const float across = axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
-                const float r = std::fabs(d.radius) * across;
-                const float h = std::max(0.0f, std::fabs(d.height) * along - 2 * r);  // between the cap centres
+                const float r = fit(fit(d.radius) * across);
+                const float h = std::max(0.0f, fit(fit(d.height) * along) - 2 * r);  // between the cap centres
                 if (axis == 0) s.btShape = std::make_unique<btCapsuleShapeX>(r, h);
                 if (axis == 1) s.btShape = std::make_unique<btCapsuleShape>(r, h);
                 if (axis == 2) s.btShape = std::make_unique<btCapsuleShapeZ>(r, h);
@@ -286,7 +289,7 @@ struct PhysicsWorld::Impl {
         s.gravity = rb->useGravity;
         s.freeze = rb->freezeRotation;
         s.layer = rb->gameObject()->layer() & 31;
-        const float mass = s.kinematic ? 0.0f : std::max(s.mass, 1e-4f);
+        const float mass = s.kinematic ? 0.0f : std::clamp(s.mass, 1e-4f, 1e9f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0 && !s.children.empty()) compound->calculateLocalInertia(mass, inertia);
         if (!s.body) {

@@ -76,6 +76,30 @@ TEST_F(SceneDataTest, LoadedCollidersAndMeshesAreInTheWorld) {
     EXPECT_EQ(engine::PhysicsWorld::current().bodyCount(), 1u);
 }
 
+TEST_F(SceneDataTest, ExtremeButValidValuesRunWithoutHarm) {
+    const std::string text = R"({"objects": [
+        {"name": "Huge", "scale": [1e30, 1, 1], "components": [
+            {"type": "Rigidbody", "fields": {"mass": 3e38, "drag": 1e30}},
+            {"type": "BoxCollider", "fields": {"size": [3e38, 0, 1e-30]}}]},
+        {"name": "Tiny", "position": [0, 5, 0], "components": [
+            {"type": "Rigidbody", "fields": {"mass": 0}},
+            {"type": "CapsuleCollider", "fields": {"radius": 1e30, "height": 0, "direction": 0}},
+            {"type": "SphereCollider", "fields": {"radius": 0}}]},
+        {"name": "Walker", "components": [{"type": "CharacterController", "fields": {"radius": 0, "height": 0,
+            "slopeLimit": 1000, "stepOffset": 1e30}}]}]})";
+    engine::SceneDesc desc;
+    std::string error;
+    ASSERT_TRUE(parse(text, desc, error)) << error;
+    engine::SceneLoader::instantiate(desc, rt().world);
+    GameObject::Find("Walker")->GetComponent<CharacterController>()->Move({1, -1, 1});
+    run(1);
+    Physics::RaycastAll({0, 100, 0}, {0, -1, 0});
+    Physics::SphereCastAll({0, 100, 0}, 1, {0, -1, 0});
+    rt().world.destroyAll();
+    step();
+    EXPECT_EQ(engine::PhysicsWorld::current().colliderCount(), 0u);
+}
+
 TEST_F(SceneDataTest, MeshAssetsLoadFromTheAssetsFile) {
     const std::string dir = tempDir();
     std::filesystem::create_directories(dir + "/meshes");
