@@ -16,6 +16,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<Button>("Button", &Button::reflect);
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
+    registry.add<AudioListener>("AudioListener");
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
     kit::registerKitTypes(registry);
 }
