@@ -1,6 +1,7 @@
 #include "engine/engine_types.h"
 
 #include "kit/kit_types.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
@@ -17,6 +18,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
     registry.add<AudioListener>("AudioListener");
+    registry.add<Animation>("Animation", &Animation::reflect);
+    registry.add<Animator>("Animator", &Animator::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
     kit::registerKitTypes(registry);
 }

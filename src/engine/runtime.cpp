@@ -31,7 +31,8 @@ void Runtime::noCurrentRuntime() {
 bool Runtime::loadContent(std::string* error) {
     const std::string& dir = config_.contentDir;
     return scenes.loadBuildList(dir, error) && assets.load(dir + "/assets.json", error) &&
-           app.load(dir + "/config/app.json", error) && ads.load(dir + "/config/ads.json", config_.seed, error);
+           app.load(dir + "/config/app.json", error) && ads.load(dir + "/config/ads.json", config_.seed, error) &&
+           animation.library().loadDir(dir + "/animations", error);
 }
 
 void Runtime::runFrame() {
@@ -56,8 +57,9 @@ void Runtime::runFrame() {
     ui.deliver();
     if (onInputEvents) onInputEvents();
 
-    // 4-6. Updates, sequences, late updates.
+    // 4-6. Updates, animation, sequences, late updates.
     world.runUpdates();
+    animation.evaluate(static_cast<float>(clock.deltaTime()));
     scheduler.resumeFrameWaiters();
     world.runLateUpdates();
 

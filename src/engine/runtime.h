@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adsdk/ad_networks.h"
+#include "engine/animation_system.h"
 #include "engine/app_services.h"
 #include "engine/assets_db.h"
 #include "engine/audio_log.h"
@@ -78,6 +79,8 @@ public:
     SceneManager scenes;
     UiEvents ui;
     AudioLog audio;
+    // Until the runtime has subsystem phases: animation is evaluated by the core, after Update.
+    AnimationSystem animation;
     adsdk::AdNetworks ads{clock};  // the two simulated ad networks of this game
 
     // Hooks of subsystems that live outside the core, each run at its place in the frame.
