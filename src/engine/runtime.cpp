@@ -77,8 +77,13 @@ void Runtime::runFrame() {
     if (onEndFrame) onEndFrame();
     app.reapChildren();
     if (prefs().dirty()) {
-        std::string error;
-        if (!prefs().commit(&error)) Debug::LogError("preferences not saved: " + error);
+        if (auto news = prefs().commitFrame()) {
+            if (news->failed) {
+                Debug::LogError(news->text);
+            } else {
+                Debug::Log(news->text);
+            }
+        }
     }
 }
 
