@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/register_all.h"
@@ -330,6 +333,36 @@ TEST(AnimationClips, BrokenDataIsRefusedNamingFileClipAndField) {
         EXPECT_EQ(lib.clip("kick"), nullptr) << "a refused file adds nothing";
         EXPECT_NE(lib.clip("ten"), nullptr) << "and keeps what was there";
     }
+}
+
+// A folder's files are checked together: a controller may use a clip of a later file, and
+// one broken file keeps the whole folder out.
+TEST(AnimationClips, FolderLoadsAsOneAndSmoothCurvesEaseBetweenKeys) {
+    registerAllTypes();
+    std::string made = (std::filesystem::temp_directory_path() / "commando-anim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    std::ofstream(made + "/a.json") << R"({"controllers": {"C": {"default": "s", "states": {"s": {"clip": "bob"}}}}})";
+    std::ofstream(made + "/b.json")
+        << R"({"clips": {"bob": {"length": 2, "curves": [{"property": "localPosition.y", "smooth": true,
+              "keys": [[0, 0], [1, 1], [2, 0]]}]}}})";
+    engine::AnimationLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.loadDir(made, &error)) << error;
+    ASSERT_NE(lib.controller("C"), nullptr);
+    const AnimationClip* bob = lib.clip("bob");
+    ASSERT_EQ(lib.controller("C")->states[0].clip, bob);
+    const AnimationCurve& curve = bob->curves[0];
+    EXPECT_FLOAT_EQ(curve.sample(1), 1);
+    EXPECT_FLOAT_EQ(curve.sample(0.25f), 0.15625f) << "eases out of a flat key, unlike a straight line";
+    EXPECT_FLOAT_EQ(curve.sample(1.75f), 0.15625f);
+    EXPECT_FLOAT_EQ(curve.sample(-1), 0) << "held before the first key";
+
+    std::ofstream(made + "/c.json") << R"({"clips": {"bad": {"length": -1}}})";
+    engine::AnimationLibrary again;
+    EXPECT_FALSE(again.loadDir(made, &error));
+    EXPECT_NE(error.find("c.json: clip \"bad\""), std::string::npos) << error;
+    EXPECT_EQ(again.controller("C"), nullptr);
+    std::filesystem::remove_all(made);
 }
 
 TEST_F(AnimatorTest, ContentControllerLoadsWithTheGame) {
