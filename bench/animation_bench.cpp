@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/register_all.h"
+#include "engine/animation_system.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -34,7 +35,7 @@ static void BM_AnimationEvaluate(benchmark::State& state) {
     engine::Runtime rt(config);
     std::string error;
     if (!rt.loadContent(&error) ||
-        !rt.animation.library().addText("bench.json", R"({"clips": {"kick": {"length": 0.3, "wrap": "loop",
+        !engine::animationSystem().library().addText("bench.json", R"({"clips": {"kick": {"length": 0.3, "wrap": "loop",
             "curves": [{"component": "AudioSource", "field": "pitch", "keys": [[0, 0], [0.1, 3], [0.3, 0]], "smooth": true},
                        {"component": "AudioSource", "field": "volume", "keys": [[0, 1], [0.3, 0]]}]}}})",
                                         &error)) {
@@ -55,9 +56,9 @@ static void BM_AnimationEvaluate(benchmark::State& state) {
         kick->clips = {"kick"};
         kick->Play("kick");
     }
-    rt.animation.evaluate(1.0f / 60);  // warm
+    engine::animationSystem().evaluate(1.0f / 60);  // warm
     const long before = gAllocations.load();
-    for (auto _ : state) rt.animation.evaluate(1.0f / 60);
+    for (auto _ : state) engine::animationSystem().evaluate(1.0f / 60);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * n);

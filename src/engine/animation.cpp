@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime.h"
+#include "engine/animation_system.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -30,7 +30,7 @@ void Animation::bind() {
     bound_ = true;
     boundClips_ = clips;
     boundClip_ = clip;
-    const engine::AnimationLibrary& lib = engine::Runtime::current().animation.library();
+    const engine::AnimationLibrary& lib = engine::animationSystem().library();
     std::vector<std::string> names = clips;
     if (!clip.empty() && std::find(names.begin(), names.end(), clip) == names.end()) names.push_back(clip);
     for (const std::string& n : names) {
@@ -53,12 +53,12 @@ void Animation::Awake() { bind(); }
 
 void Animation::OnEnable() {
     bind();
-    engine::Runtime::current().animation.add(this);
+    engine::animationSystem().add(this);
     if (playAutomatically && !clip.empty()) Play();
 }
 
 void Animation::OnDisable() {
-    engine::Runtime::current().animation.remove(this);
+    engine::animationSystem().remove(this);
     for (AnimationState& s : states_) stopState(s);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeindex>
 
+#include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -21,6 +22,8 @@ float clipTime(float time, float length, bool loop) {
     return t < 0 ? t + length : t;
 }
 }  // namespace
+
+AnimationSystem& animationSystem() { return Runtime::current().animation; }
 
 void AnimationSystem::add(Animation* a) {
     if (std::find(animations_.begin(), animations_.end(), a) == animations_.end()) animations_.push_back(a);

@@ -59,4 +59,7 @@ private:
     std::vector<int> layers_;
 };
 
+// The animation system of the current runtime.
+AnimationSystem& animationSystem();
+
 }  // namespace engine

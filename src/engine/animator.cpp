@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/runtime.h"
+#include "engine/animation_system.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -22,7 +22,7 @@ void Animator::bind() {
     current_ = next_ = -1;
     currentTime_ = 0;
     if (controller.empty()) return;
-    ctrl_ = engine::Runtime::current().animation.library().controller(controller);
+    ctrl_ = engine::animationSystem().library().controller(controller);
     if (!ctrl_) {
         Debug::LogError("Animator on \"" + gameObject()->path() + "\": unknown controller \"" + controller + "\"");
         return;
@@ -35,10 +35,10 @@ void Animator::Awake() { bind(); }
 
 void Animator::OnEnable() {
     bind();
-    engine::Runtime::current().animation.add(this);
+    engine::animationSystem().add(this);
 }
 
-void Animator::OnDisable() { engine::Runtime::current().animation.remove(this); }
+void Animator::OnDisable() { engine::animationSystem().remove(this); }
 
 void Animator::SetBool(const std::string& name, bool value) {
     bind();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/register_all.h"
+#include "engine/animation_system.h"
 #include "engine/scene_loader.h"
 #include "platform/audio.h"
 #include "platform/time.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         std::string error;
-        ASSERT_TRUE(rt().animation.library().addText("test.json", kClips, &error)) << error;
+        ASSERT_TRUE(engine::animationSystem().library().addText("test.json", kClips, &error)) << error;
         obj_ = make("Soldier");
     }
     Animation* animation(std::vector<std::string> clips) {
@@ -366,7 +367,7 @@ TEST(AnimationClips, FolderLoadsAsOneAndSmoothCurvesEaseBetweenKeys) {
 }
 
 TEST_F(AnimatorTest, ContentControllerLoadsWithTheGame) {
-    const AnimatorController* soldier = rt().animation.library().controller("Soldier");
+    const AnimatorController* soldier = engine::animationSystem().library().controller("Soldier");
     ASSERT_NE(soldier, nullptr);
     for (const char* p : {"Idle", "Walk", "Run"}) EXPECT_GE(soldier->parameter(p), 0) << p;
     for (const char* s : {"idle", "walk", "run"}) EXPECT_GE(soldier->state(s), 0) << s;
