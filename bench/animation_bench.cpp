@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/animation_system.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
@@ -33,6 +34,7 @@ static void BM_AnimationEvaluate(benchmark::State& state) {
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
     engine::Runtime rt(config);
+    installSubsystems(rt);
     std::string error;
     if (!rt.loadContent(&error) ||
         !engine::animationSystem().library().addText("bench.json", R"({"clips": {"kick": {"length": 0.3, "wrap": "loop",

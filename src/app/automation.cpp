@@ -424,7 +424,7 @@ Automation::Json Automation::opLog(const Json&) {
     return {{"lines", lines}};
 }
 
-Automation::Json Automation::opAds(const Json&) { return adsdk::adsReport(rt_.ads); }
+Automation::Json Automation::opAds(const Json&) { return adsdk::adsReport(rt_.service<adsdk::AdNetworks>()); }
 
 // The kit's parts are found in the scene, as the game's own code would find them.
 Automation::Json Automation::opKill(const Json& r) {

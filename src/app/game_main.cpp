@@ -10,6 +10,7 @@
 
 #include "app/automation.h"
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -145,6 +146,7 @@ int gameMain(int argc, char** argv) {
 
     registerAllTypes();
     engine::Runtime rt(config);
+    installSubsystems(rt);
     if (interactive) rt.log.setEcho(true);
     // A person at the keyboard gets the browser; a headless run (even with --play) only
     // records the address.

@@ -23,7 +23,7 @@ float clipTime(float time, float length, bool loop) {
 }
 }  // namespace
 
-AnimationSystem& animationSystem() { return Runtime::current().animation; }
+AnimationSystem& animationSystem() { return Runtime::current().service<AnimationSystem>(); }
 
 void AnimationSystem::add(Animation* a) {
     if (std::find(animations_.begin(), animations_.end(), a) == animations_.end()) animations_.push_back(a);

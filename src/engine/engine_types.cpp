@@ -1,6 +1,5 @@
 #include "engine/engine_types.h"
 
-#include "kit/kit_types.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
@@ -21,7 +20,6 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<Animation>("Animation", &Animation::reflect);
     registry.add<Animator>("Animator", &Animator::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
-    kit::registerKitTypes(registry);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Preference files from outside: whatever lies at the path, open() must not crash, must
-// never delete it, and a store it opens for writing must keep what it read and what was
-// committed across a close and a reopen (checked: a lost value aborts).
+// never delete it, must leave a file it refuses byte for byte as it was, and a store it
+// opens for writing must keep what it read and what was committed across a close and a
+// reopen. A broken promise aborts, so libFuzzer keeps the input.
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -29,6 +31,11 @@ std::string describe(const engine::PrefsOpenResult& r) {
     return std::string("ok=") + (r.ok ? "1" : "0") + " readOnly=" + (r.readOnly ? "1" : "0") +
            " refused=" + (r.refused ? "1" : "0") + " movedAsideTo=\"" + r.movedAsideTo + "\" message=\"" +
            r.message + "\"";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -66,8 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         committed = store.commit(&error) && first.ok && !first.readOnly;
         store.close();
     }
+    // Nothing is ever deleted, and a file that is not ours is not touched at all.
     if (!first.movedAsideTo.empty() && !std::filesystem::exists(first.movedAsideTo)) {
         fuzz::die("the unreadable file was not kept at " + first.movedAsideTo);
+    }
+    if (first.movedAsideTo.empty() && !std::filesystem::exists(path)) fuzz::die("the file is gone: " + describe(first));
+    if (first.refused && readFile(path) != std::string(reinterpret_cast<const char*>(data), size)) {
+        fuzz::die("a refused file was changed: " + describe(first));
     }
     if (!committed) return 0;
 

@@ -2,10 +2,11 @@
 // {"ok":true,...} or {"ok":false,"error":"..."}, and the run goes on. One input is one or
 // more lines ('\n'-separated) played against a game in the main menu.
 //
-// Loading the menu costs about 10 ms here, so one game serves several inputs: a fresh one
-// comes after FUZZ_PROTOCOL_RESET inputs (default 50), and at once after an input that
-// left the menu or quit. FUZZ_PROTOCOL_RESET=1 replays a crash input on a fresh game.
-// Class-wide fields and the preference store are put back before every input.
+// Loading a scene costs about 10 ms here, most of an input's time, so one game serves
+// several inputs, each going on in the scene the last one left: a fresh game in the menu
+// comes after FUZZ_PROTOCOL_RESET inputs (default 50) and after a quit.
+// FUZZ_PROTOCOL_RESET=1 replays a crash input on a fresh game. Class-wide fields, the time
+// scale and the preference store are put back before every input.
 
 #include <cstddef>
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "app/automation.h"
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/runtime.h"
 #include "fuzz_support.h"
 
@@ -51,27 +53,26 @@ void checkAnswer(std::string_view line, const std::string& answer) {
 
 struct Game {
     Game() : rt(makeConfig()), automation(rt) {
+        installSubsystems(rt);
         std::string error;
         if (!rt.loadContent(&error) || !rt.scenes.loadNow(kStartScene, &error)) fuzz::die("content: " + error);
         automation.setMaxFrames(kMaxFrames);
-        loads = rt.scenes.loadCount();
     }
     static engine::RuntimeConfig makeConfig() {
         engine::RuntimeConfig config;
         config.contentDir = GAME_CONTENT_DIR;
         return config;
     }
-    // Still in the menu it started in, as a following input expects.
-    bool reusable() const { return !automation.finished() && !rt.quitRequested() && rt.scenes.loadCount() == loads; }
+    bool reusable() const { return !automation.finished() && !rt.quitRequested(); }
 
     engine::Runtime rt;
     Automation automation;
-    uint64_t loads = 0;
     int inputs = 0;
 };
 
 std::unique_ptr<Game> gGame;
 int gResetEvery = 50;
+bool gEcho = false;  // FUZZ_PROTOCOL_ECHO=1: every request and answer to stderr
 
 }  // namespace
 
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerAllTypes();
     gStatics.take();
     if (const char* every = std::getenv("FUZZ_PROTOCOL_RESET")) gResetEvery = std::max(1, std::atoi(every));
+    gEcho = std::getenv("FUZZ_PROTOCOL_ECHO") != nullptr;
     return 0;
 }
 
@@ -105,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         begin = end + 1;
         // The game skips blank lines before they reach the protocol.
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        checkAnswer(line, automation.handleLine(line));
+        const std::string answer = automation.handleLine(line);
+        if (gEcho) std::fprintf(stderr, "> %.*s\n< %s\n", static_cast<int>(line.size()), line.data(), answer.c_str());
+        checkAnswer(line, answer);
     }
     return 0;
 }
