@@ -2,6 +2,7 @@
 
 #include "adsdk/ad_networks.h"
 #include "engine/physics_world.h"
+#include "engine/animation_system.h"
 #include "engine/runtime.h"
 #include "platform/time.h"
 #include "touch/touch_system.h"
@@ -16,6 +17,15 @@ void installSubsystems(engine::Runtime& rt) {
         return ads->load(r.config().contentDir + "/config/ads.json", r.config().seed, error);
     });
     rt.phases().add(Phase::FrameStart, order::kAdNetworks, "ad networks", [ads] { ads->frameStart(); });
+
+    // Animation: clips and controllers from content, evaluated after Update with the scaled
+    // frame time, so poses are in place for the sequences and LateUpdate of the same frame.
+    auto* animation = rt.services().emplace<engine::AnimationSystem>();
+    rt.addContentStep([animation](engine::Runtime& r, std::string* error) {
+        return animation->library().loadDir(r.config().contentDir + "/animations", error);
+    });
+    rt.phases().add(Phase::AfterUpdate, order::kAnimation, "animation",
+                    [animation, &rt] { animation->evaluate(static_cast<float>(rt.clock.deltaTime())); });
 
     // Physics: this game's Bullet world, one step per fixed step after FixedUpdate.
     auto* physics = rt.services().emplace<engine::PhysicsWorld>(rt.serial());

@@ -1,8 +1,9 @@
 #pragma once
 // Assets that scenes name, from content/assets.json:
 //   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
-//    "clips": {"click": {"length": 0.2}, ...},
+//    "clips": {"click": {"file": "sounds/click.wav"}, ...},
 //    "meshes": {"yard": {"file": "meshes/yard.json"}, ...}}
+// A clip's file is relative to assets.json; its length comes from the WAV header.
 // A mesh file (or an inline mesh entry) holds {"vertices": [[x,y,z], ...], "triangles": [i, ...]}.
 
 #include <map>
@@ -12,6 +13,9 @@
 #include "platform/assets.h"
 
 namespace engine {
+
+// Length in seconds of a PCM WAV file; false with the reason when it is missing or broken.
+bool readWavLength(const std::string& file, float* seconds, std::string* why);
 
 class AssetsDb {
 public:
