@@ -2,6 +2,7 @@
 // sight-test sphere casts, and one fixed step with a few hundred dynamic bodies.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,24 @@ void BM_SphereCastAll_2000Colliders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SphereCastAll_2000Colliders);
+
+// The walker's capsule crossing the level: one Move per fixed step, walking and falling.
+void BM_CharacterMove_2000Colliders(benchmark::State& state) {
+    auto rt = makeRuntime();
+    buildLevel();
+    GameObject* player = GameObject::Create("Player");
+    player->setLayer(11);
+    player->transform().setPosition({0, 1.1f, 0});
+    auto* cc = player->AddComponent<CharacterController>();
+    rt->runFrames(2);
+    int i = 0;
+    for (auto _ : state) {
+        // Turn every second of walking so it keeps meeting walls, boxes and open ground.
+        const float a = static_cast<float>(i++ / 50) * 2.4f;
+        cc->Move(Vector3(std::cos(a) * 0.1f, cc->isGrounded() ? -0.02f : -0.2f, std::sin(a) * 0.1f));
+    }
+}
+BENCHMARK(BM_CharacterMove_2000Colliders);
 
 // One fixed step (sync, Bullet step, write-back) with N boxes falling onto and resting on
 // the ground, measured once they have settled into piles.
