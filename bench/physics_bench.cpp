@@ -166,15 +166,22 @@ void BM_FixedStep_DynamicBodies(benchmark::State& state) {
     ground->transform().setPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
     const int n = static_cast<int>(state.range(0));
+    std::vector<Rigidbody*> bodies;
     for (int i = 0; i < n; ++i) {
         GameObject* go = GameObject::Create("Crate");
         go->transform().setPosition({(i % 20) * 2.0f - 20, 0.5f + (i / 200) * 1.1f + (i % 3) * 0.01f, ((i / 20) % 10) * 2.0f - 10});
-        go->AddComponent<Rigidbody>();
+        bodies.push_back(go->AddComponent<Rigidbody>());
         go->AddComponent<BoxCollider>();
     }
     engine::PhysicsWorld& world = engine::PhysicsWorld::current();
     for (int i = 0; i < 25; ++i) world.step(0.02f);
-    for (auto _ : state) world.step(0.02f);
+    for (auto _ : state) {
+        // Keep them awake: resting bodies would fall asleep and cost nothing.
+        state.PauseTiming();
+        for (Rigidbody* rb : bodies) rb->setVelocity(rb->velocity());
+        state.ResumeTiming();
+        world.step(0.02f);
+    }
     state.counters["bodies"] = n;
 }
 BENCHMARK(BM_FixedStep_DynamicBodies)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -48,7 +48,7 @@ struct PhysicsWorld::Impl {
     };
     struct BodySlot {
         Rigidbody* rb = nullptr;
-        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btCompoundShape> compound;  // null while the body is one collider at its pivot
         std::unique_ptr<btRigidBody> body;
         bool inWorld = false;
         std::vector<uint32_t> children;  // collider slots, in compound child order
@@ -272,7 +272,7 @@ struct PhysicsWorld::Impl {
         freeColliders.push_back(idx);
     }
 
-    // Makes the body's compound from its colliders and puts it in the world with its settings.
+    // Makes the body's shape from its colliders and puts it in the world with its settings.
     void rebuildBody(uint32_t b) {
         BodySlot& s = bodies[b];
         Rigidbody* rb = s.rb;
@@ -280,8 +280,17 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(s.body.get());
             s.inWorld = false;
         }
-        auto compound = std::make_unique<btCompoundShape>(false);
-        for (uint32_t c : s.children) compound->addChildShape(colliders[c].local, colliders[c].btShape.get());
+        // One collider at the pivot is the body's shape itself: a compound around it would
+        // cost a compound algorithm per contact for nothing.
+        std::unique_ptr<btCompoundShape> compound;
+        btCollisionShape* shape = nullptr;
+        if (s.children.size() == 1 && colliders[s.children[0]].local.getOrigin().isZero()) {
+            shape = colliders[s.children[0]].btShape.get();
+        } else {
+            compound = std::make_unique<btCompoundShape>(false);
+            for (uint32_t c : s.children) compound->addChildShape(colliders[c].local, colliders[c].btShape.get());
+            shape = compound.get();
+        }
         s.mass = rb->mass;
         s.drag = rb->drag;
         s.angularDrag = rb->angularDrag;
@@ -291,9 +300,9 @@ struct PhysicsWorld::Impl {
         s.layer = rb->gameObject()->layer() & 31;
         const float mass = s.kinematic ? 0.0f : std::clamp(s.mass, 1e-4f, 1e9f);
         btVector3 inertia(0, 0, 0);
-        if (mass > 0 && !s.children.empty()) compound->calculateLocalInertia(mass, inertia);
+        if (mass > 0 && !s.children.empty()) shape->calculateLocalInertia(mass, inertia);
         if (!s.body) {
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
             s.body = std::make_unique<btRigidBody>(info);
             s.body->setWorldTransform(poseTransform(s.pos, s.rot));
             s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
@@ -302,7 +311,7 @@ struct PhysicsWorld::Impl {
             s.body->setUserIndex(kBodyObject);
             s.body->setUserIndex2(static_cast<int>(b));
         } else {
-            s.body->setCollisionShape(compound.get());
+            s.body->setCollisionShape(shape);
             s.body->setMassProps(mass, inertia);
             s.body->updateInertiaTensor();
         }
