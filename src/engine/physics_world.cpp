@@ -876,6 +876,18 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         out.center = s.pos;
         return out;
     }
+    // From where its transform is now: a walker placed by the level this very frame moves
+    // from its new place, whatever the last sync saw.
+    {
+        Vector3 pos;
+        Quaternion rot;
+        m.readPose(s, pos, rot);
+        if (pos != s.pos) {
+            s.pos = pos;
+            s.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+            m.world.updateSingleAabb(s.object.get());
+        }
+    }
     const auto* shape = static_cast<const btConvexShape*>(s.btShape.get());
     const btCollisionObject* self = s.object.get();
     const uint32_t mask = m.matrix[s.layer];

@@ -164,6 +164,18 @@ TEST_F(CharacterTest, ReportsTheFallDistanceFromTheHighestPoint) {
     EXPECT_NEAR(cc->lastFallDistance(), 0.5f, 0.06f);
 }
 
+TEST_F(CharacterTest, MovesFromWhereItsTransformWasJustPut) {
+    ground();
+    box("Wall", {0, 1.5f, 3}, {20, 3, 1}, 10);
+    CharacterController* cc = walker();
+    walk(cc, {0, 0, 0}, 0.2f);
+    Physics::SyncTransforms();  // the world has seen it this frame
+    cc->transform().setPosition({5, 1.02f, 6});  // placed beyond the wall, as a level start does
+    cc->Move({0, -0.1f, -0.5f});
+    EXPECT_NEAR(cc->transform().position().z, 5.5f, 1e-3f);  // from there, not from before the wall
+    EXPECT_NEAR(cc->transform().position().x, 5.0f, 1e-3f);
+}
+
 TEST_F(CharacterTest, PushesNoBodyThroughAndIsPushedByNone) {
     // The capsule is kinematic for the other bodies: a crate dropped on it rests on it.
     ground();
