@@ -109,6 +109,7 @@ struct PhysicsWorld::Impl {
     int64_t syncedFrame = -1, syncedStep = -1;
     std::vector<Hit> hits;  // query scratch
     std::vector<uint32_t> overlapScratch;
+    std::vector<Collider*> overlapColliders;
     std::vector<Collider*> changed;
     std::vector<Collider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
@@ -744,7 +745,7 @@ void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction
     if (!(radius > 0)) return;
     Impl& m = *impl_;
     // What the sphere already overlaps where it starts: distance 0, before everything else.
-    std::vector<Collider*> overlapping;
+    std::vector<Collider*>& overlapping = m.overlapColliders;
     overlapSphere(origin, radius, mask, triggers, overlapping);
     for (Collider* c : overlapping) {
         RaycastHit h;
