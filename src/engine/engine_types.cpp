@@ -2,6 +2,7 @@
 
 #include "kit/kit_types.h"
 #include "platform/audio.h"
+#include "platform/navigation.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
 #include "platform/ui.h"
@@ -17,6 +18,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
+    registry.add<NavMeshAgent>("NavMeshAgent", &NavMeshAgent::reflect);
+    registry.add<NavigationStatic>("NavigationStatic", &NavigationStatic::reflect);
     kit::registerKitTypes(registry);
 }
 
