@@ -56,7 +56,7 @@ struct NavBuildSettings {
     float regionMergeSize = 20.0f;
     float edgeMaxLength = 12.0f;
     float edgeMaxError = 1.3f;
-    float detailSampleDistance = 6.0f;  // in cells
+    float detailSampleDistance = 6.0f;  // in cells, at least 1
     float detailSampleMaxError = 1.0f;  // in cell heights
 };
 

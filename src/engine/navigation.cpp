@@ -233,6 +233,15 @@ const NavMesh* Navigation::meshOf(const GameObject* root) {
     return env && ensureMesh(*env) ? env->mesh.get() : nullptr;
 }
 
+NavGeometry Navigation::geometryOf(const GameObject* root) {
+    NavGeometry geometry;
+    Environment* env = root ? environmentOf(rootOf(*root)->handle()) : nullptr;
+    if (env) {
+        for (NavigationStatic* s : env->statics) source_(*s->gameObject(), geometry);
+    }
+    return geometry;
+}
+
 void Navigation::addStatic(NavigationStatic& s) {
     Environment& env = environmentFor(rootOf(*s.gameObject()));
     env.statics.push_back(&s);

@@ -55,6 +55,8 @@ public:
     void setMesh(GameObject* root, std::shared_ptr<NavMesh> mesh);
     // The mesh of an environment, built if needed; null when it has none.
     const NavMesh* meshOf(const GameObject* root);
+    // What the mesh of that environment is built from, as the geometry source gives it.
+    NavGeometry geometryOf(const GameObject* root);
 
     // One crowd step of dt seconds: steering, then transforms and rotations.
     void step(float dt);
