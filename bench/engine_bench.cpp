@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/runtime.h"
 #include "levels/level_selection.h"
 #include "platform/component.h"
@@ -52,7 +53,9 @@ std::unique_ptr<engine::Runtime> makeRuntime() {
     registerAllTypes();
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
-    return std::make_unique<engine::Runtime>(config);
+    auto rt = std::make_unique<engine::Runtime>(config);
+    installSubsystems(*rt);
+    return rt;
 }
 
 void BM_UpdateDispatch(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/nav_mesh.h"
 #include "engine/navigation.h"
 #include "engine/runtime.h"
@@ -20,6 +21,7 @@ std::unique_ptr<engine::Runtime> levelRuntime(const char* scene) {
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
     auto rt = std::make_unique<engine::Runtime>(config);
+    installSubsystems(*rt);
     std::string error;
     if (!rt->loadContent(&error) || !rt->scenes.loadNow(scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -35,7 +37,7 @@ engine::NavGeometry largestEnvironment() {
     for (const char* root : {"GreenScene", "snowScene", "DesertScene"}) {
         GameObject* go = rt->world.findByPath(root);
         go->SetActive(true);
-        engine::NavGeometry g = engine::Navigation::current().geometryOf(go);
+        engine::NavGeometry g = rt->service<engine::Navigation>().geometryOf(go);
         if (g.boxes.size() + g.meshes.size() > best.boxes.size() + best.meshes.size()) best = g;
     }
     return best;
@@ -74,13 +76,13 @@ void BM_LevelLoadWithMesh(benchmark::State& state) {
         std::string error;
         state.ResumeTiming();
         rt->scenes.loadNow("lv-8", &error);
-        engine::Navigation::current().setBuildSettings(settings);
-        if (engine::Navigation::current().bakeScene(&error) != engine::NavStatus::Ok) {
+        rt->service<engine::Navigation>().setBuildSettings(settings);
+        if (rt->service<engine::Navigation>().bakeScene(&error) != engine::NavStatus::Ok) {
             state.SkipWithError(error.c_str());
             break;
         }
         state.PauseTiming();
-        polys = engine::Navigation::current().meshOf(rt->world.findByPath("GreenScene"))->polyCount();
+        polys = rt->service<engine::Navigation>().meshOf(rt->world.findByPath("GreenScene"))->polyCount();
         rt.reset();
         state.ResumeTiming();
     }
@@ -102,7 +104,7 @@ BENCHMARK(BM_PathAcrossALevel)->Unit(benchmark::kMicrosecond);
 void BM_CrowdStep1000Agents(benchmark::State& state) {
     auto rt = levelRuntime("lv-1");
     GameObject* green = rt->world.findByPath("GreenScene");
-    engine::Navigation& nav = engine::Navigation::current();
+    engine::Navigation& nav = rt->service<engine::Navigation>();
     nav.bakeScene();
     // A 40 x 25 block of agents, each sent to the far side of the level.
     std::vector<NavMeshAgent*> agents;

@@ -5,7 +5,7 @@
 #include "platform/ads.h"
 
 namespace {
-adsdk::AdNetworks& ads() { return engine::Runtime::current().ads; }
+adsdk::AdNetworks& ads() { return engine::Runtime::current().service<adsdk::AdNetworks>(); }
 }  // namespace
 
 namespace MobileAds {

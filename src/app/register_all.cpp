@@ -4,6 +4,7 @@
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
 #include "flow/flow_types.h"
+#include "kit/kit_types.h"
 #include "levels/levels_types.h"
 #include "platform/reflect.h"
 #include "play/play_types.h"
@@ -16,6 +17,7 @@ void registerAllTypes() {
     done = true;
     TypeRegistry& r = TypeRegistry::instance();
     engine::registerEngineTypes(r);
+    kit::registerKitTypes(r);
     touch::registerTouchTypes(r);
     registerFlowTypes(r);
     registerLevelsTypes(r);

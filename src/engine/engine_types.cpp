@@ -1,6 +1,5 @@
 #include "engine/engine_types.h"
 
-#include "kit/kit_types.h"
 #include "platform/audio.h"
 #include "platform/navigation.h"
 #include "platform/reflect.h"
@@ -20,7 +19,6 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
     registry.add<NavMeshAgent>("NavMeshAgent", &NavMeshAgent::reflect);
     registry.add<NavigationStatic>("NavigationStatic", &NavigationStatic::reflect);
-    kit::registerKitTypes(registry);
 }
 
 }  // namespace engine

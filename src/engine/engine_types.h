@@ -1,5 +1,5 @@
 #pragma once
-// Registers the components the engine provides (UI, audio, the first-person kit) with the
+// Registers the components the engine core provides (UI, audio, scene buttons) with the
 // reflection registry.
 
 class TypeRegistry;

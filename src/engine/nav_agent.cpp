@@ -1,26 +1,27 @@
 // NavMeshAgent and NavigationStatic: thin fronts on the runtime's navigation.
 
 #include "engine/navigation.h"
-#include "engine/runtime.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 
 using engine::Navigation;
 
-void NavigationStatic::OnEnable() { Navigation::current().addStatic(*this); }
+void NavigationStatic::OnEnable() {
+    if (Navigation* nav = Navigation::current()) nav->addStatic(*this);
+}
 
 void NavigationStatic::OnDisable() {
-    // Any navigation will do: removeStatic ignores what it does not hold.
-    if (engine::Runtime* rt = engine::Runtime::currentOrNull()) {
-        if (Navigation* nav = Navigation::ofRuntime(rt->serial())) nav->removeStatic(*this);
-    }
+    // removeStatic ignores what it does not hold.
+    if (Navigation* nav = Navigation::current()) nav->removeStatic(*this);
 }
 
 void NavigationStatic::OnDestroy() { OnDisable(); }
 
 void NavigationStatic::reflect(TypeBuilder<NavigationStatic>&) {}
 
-void NavMeshAgent::OnEnable() { Navigation::current().addAgent(*this); }
+void NavMeshAgent::OnEnable() {
+    if (Navigation* nav = Navigation::current()) nav->addAgent(*this);
+}
 
 void NavMeshAgent::OnDisable() {
     if (Navigation* nav = Navigation::ofRuntime(owner_)) nav->removeAgent(*this);

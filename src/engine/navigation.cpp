@@ -23,8 +23,6 @@ constexpr Vector3 kTargetExtents{2.0f, 4.0f, 2.0f};
 
 enum WarnBit : uint32_t { kWarnOffMesh = 1, kWarnNoTarget = 2, kWarnUnreachable = 4, kWarnCrowdFull = 8 };
 
-std::unique_ptr<Navigation> gNavigation;
-
 float nonNegative(float v) { return v >= 0 ? v : 0; }  // NaN too
 
 dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
@@ -87,27 +85,17 @@ struct Navigation::Slot {
     Vector3 triedAt;              // ... or the agent moves
 };
 
-Navigation::Navigation() : source_(&Navigation::unitBoxGeometry) {}
+Navigation::Navigation(uint64_t runtimeSerial) : serial_(runtimeSerial), source_(&Navigation::unitBoxGeometry) {}
 Navigation::~Navigation() = default;
 
-Navigation& Navigation::current() {
-    Runtime& rt = Runtime::current();
-    if (!gNavigation || gNavigation->serial_ != rt.serial()) {
-        gNavigation = std::make_unique<Navigation>();
-        const uint64_t serial = rt.serial();
-        gNavigation->serial_ = serial;
-        // Interim hook: after whatever the physics step ran before (FixedUpdate, Bullet).
-        FrameHook previous = std::move(rt.onPhysicsStep);
-        rt.onPhysicsStep = [previous = std::move(previous), serial] {
-            if (previous) previous();
-            if (Navigation* nav = ofRuntime(serial)) nav->step(static_cast<float>(Runtime::current().clock.fixedDeltaTime()));
-        };
-    }
-    return *gNavigation;
+Navigation* Navigation::current() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? rt->services().find<Navigation>() : nullptr;
 }
 
 Navigation* Navigation::ofRuntime(uint64_t serial) {
-    return gNavigation && gNavigation->serial_ == serial && serial != 0 ? gNavigation.get() : nullptr;
+    Runtime* rt = Runtime::currentOrNull();
+    return rt && rt->serial() == serial ? rt->services().find<Navigation>() : nullptr;
 }
 
 void Navigation::unitBoxGeometry(const GameObject& object, NavGeometry& out) {

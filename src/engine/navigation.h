@@ -7,8 +7,8 @@
 // from the geometry source (by default its unit box sized by its transform; the physics
 // colliders at integration). The crowd advances in the physics step.
 //
-// Until the runtime keeps per-subsystem state, the navigation of the current runtime is
-// made on first use and chains itself onto Runtime::onPhysicsStep.
+// One per runtime, as a service (src/app/subsystems.cpp adds it and its physics step).
+// Without it agents simply stay off any mesh.
 
 #include <cstdint>
 #include <functional>
@@ -26,15 +26,14 @@ namespace engine {
 
 class Navigation {
 public:
-    Navigation();
+    explicit Navigation(uint64_t runtimeSerial);
     ~Navigation();
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
-    // The navigation of the current runtime, made (and hooked into its physics step) on
-    // first use.
-    static Navigation& current();
-    // The navigation made for the runtime with that serial, if it is still the live one.
+    // The navigation of the current runtime, or null when it has none.
+    static Navigation* current();
+    // The same, only while the current runtime is the one with that serial.
     static Navigation* ofRuntime(uint64_t serial);
     uint64_t runtimeSerial() const { return serial_; }
 

@@ -13,13 +13,13 @@ Runtime::Runtime(RuntimeConfig config) : scheduler(clock), config_(std::move(con
     gCurrent = this;
     log.setEcho(config_.echoLog);
     random.reseed(config_.seed);
-    onFrameStart = [this] { ads.frameStart(); };
 }
 
 Runtime::~Runtime() {
     // Objects first (their OnDestroy may still reach the runtime), then the sequences.
     world.destroyAll();
     scheduler.stopAll();
+    services_.clear();
     gCurrent = previous_;
 }
 
@@ -30,14 +30,20 @@ void Runtime::noCurrentRuntime() {
 
 bool Runtime::loadContent(std::string* error) {
     const std::string& dir = config_.contentDir;
-    return scenes.loadBuildList(dir, error) && assets.load(dir + "/assets.json", error) &&
-           app.load(dir + "/config/app.json", error) && ads.load(dir + "/config/ads.json", config_.seed, error);
+    if (!scenes.loadBuildList(dir, error) || !assets.load(dir + "/assets.json", error) ||
+        !app.load(dir + "/config/app.json", error)) {
+        return false;
+    }
+    for (const ContentStep& step : contentSteps_) {
+        if (!step(*this, error)) return false;
+    }
+    return true;
 }
 
 void Runtime::runFrame() {
     clock.beginFrame(config_.frameSeconds);
     input.beginFrame();
-    if (onFrameStart) onFrameStart();
+    phases_.run(Phase::FrameStart);
 
     // 1. Start of everything that has not started.
     world.runStarts();
@@ -47,23 +53,25 @@ void Runtime::runFrame() {
         clock.takeFixedStep();
         clock.setInFixedStep(true);
         world.runFixedUpdates();
-        if (onPhysicsStep) onPhysicsStep();
+        phases_.run(Phase::PhysicsStep);
         clock.setInFixedStep(false);
         scheduler.resumePhysicsWaiters();
     }
 
     // 3. UI events of this frame.
     ui.deliver();
-    if (onInputEvents) onInputEvents();
+    phases_.run(Phase::Input);
 
     // 4-6. Updates, sequences, late updates.
     world.runUpdates();
+    phases_.run(Phase::AfterUpdate);
     scheduler.resumeFrameWaiters();
     world.runLateUpdates();
+    phases_.run(Phase::LateUpdateEnd);
 
     // 7. Immediate-mode UI, then drawing.
     world.runGUI();
-    if (onDraw) onDraw();
+    phases_.run(Phase::Draw);
 
     // 8. End of frame.
     world.flushDestroyed();
@@ -72,11 +80,16 @@ void Runtime::runFrame() {
         std::string error;
         if (!scenes.performPending(&error)) Debug::LogError("scene \"" + name + "\" was not loaded: " + error);
     }
-    if (onEndFrame) onEndFrame();
+    phases_.run(Phase::EndFrame);
     app.reapChildren();
     if (prefs().dirty()) {
-        std::string error;
-        if (!prefs().commit(&error)) Debug::LogError("preferences not saved: " + error);
+        if (auto news = prefs().commitFrame()) {
+            if (news->failed) {
+                Debug::LogError(news->text);
+            } else {
+                Debug::Log(news->text);
+            }
+        }
     }
 }
 

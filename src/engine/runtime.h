@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "adsdk/ad_networks.h"
 #include "engine/app_services.h"
 #include "engine/assets_db.h"
 #include "engine/audio_log.h"
@@ -17,9 +16,11 @@
 #include "engine/handle_table.h"
 #include "engine/input_state.h"
 #include "engine/log_sink.h"
+#include "engine/phases.h"
 #include "engine/rng.h"
 #include "engine/scene_manager.h"
 #include "engine/scheduler.h"
+#include "engine/services.h"
 #include "engine/ui_events.h"
 #include "engine/world.h"
 
@@ -34,8 +35,9 @@ struct RuntimeConfig {
     bool echoLog = false;       // also print log lines to stderr
 };
 
-// A frame step that a subsystem outside the core hooks in (UI events, physics, drawing).
-using FrameHook = std::function<void()>;
+class Runtime;
+// Reads one subsystem's part of the content folder; false with the file and key in `error`.
+using ContentStep = std::function<bool(Runtime& rt, std::string* error)>;
 
 class Runtime {
 public:
@@ -53,10 +55,13 @@ public:
     // Unique for the whole process: a later runtime may reuse an earlier one's address.
     uint64_t serial() const { return serial_; }
 
-    // Reads the build list, the assets and the app configuration from the content folder.
+    // Reads the build list, the assets and the app configuration from the content folder,
+    // then every subsystem's content step in the order they were added.
     bool loadContent(std::string* error);
+    void addContentStep(ContentStep step) { contentSteps_.push_back(std::move(step)); }
 
-    // One frame, in the engine's fixed order (see DESIGN §4.2).
+    // One frame, in the engine's fixed order (see DESIGN §4.2), with the subsystems' steps
+    // at their phases.
     void runFrame();
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) runFrame();
@@ -78,16 +83,18 @@ public:
     SceneManager scenes;
     UiEvents ui;
     AudioLog audio;
-    adsdk::AdNetworks ads{clock};  // the two simulated ad networks of this game
 
-    // Hooks of subsystems that live outside the core, each run at its place in the frame.
-    // Before Start: events that reach the game at the start of a frame. It delivers the ad
-    // networks' events; a subsystem that needs this spot too must call the previous hook.
-    FrameHook onFrameStart;
-    FrameHook onPhysicsStep;   // after FixedUpdate, before physics-step sequences resume
-    FrameHook onInputEvents;   // step 3
-    FrameHook onDraw;          // after OnGUI
-    FrameHook onEndFrame;      // after destruction and scene load, before the prefs commit
+    // Subsystems outside the core: their steps in the frame and their state per game.
+    Phases& phases() { return phases_; }
+    Services& services() { return services_; }
+    template <class T>
+    T& service() {
+        return services_.get<T>();
+    }
+    template <class T>
+    const T& service() const {
+        return services_.get<T>();
+    }
 
 private:
     [[noreturn]] static void noCurrentRuntime();
@@ -96,6 +103,9 @@ private:
     const uint64_t serial_ = ++gLastSerial;
 
     RuntimeConfig config_;
+    Phases phases_;
+    Services services_;
+    std::vector<ContentStep> contentSteps_;
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;
 };

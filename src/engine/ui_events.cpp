@@ -1,5 +1,7 @@
 #include "engine/ui_events.h"
 
+#include <algorithm>
+
 #include "engine/runtime.h"
 #include "platform/ui.h"
 
@@ -99,6 +101,19 @@ GameObject* UiEvents::hitTest(Vector2 pos) const {
     return nullptr;
 }
 
+void UiEvents::addListener(PointerListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void UiEvents::removeListener(PointerListener* listener) { std::erase(listeners_, listener); }
+
+void UiEvents::tell(PointerPhase phase, Vector2 pos, Vector2 delta) {
+    // Index loop: a listener may add or remove listeners.
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onPointer(phase, pos, delta);
+}
+
 void UiEvents::press(Vector2 pos) {
     // A press while pressed means the release was lost (the window missed it): finish the
     // old gesture where the finger last was before starting the new one.
@@ -106,7 +121,7 @@ void UiEvents::press(Vector2 pos) {
     pressed_ = true;
     dragging_ = false;
     last_ = pos;
-    if (listener) listener->onPointer(PointerPhase::Down, pos, {0, 0});
+    tell(PointerPhase::Down, pos, {0, 0});
     GameObject* hit = hitTest(pos);
     GameObject* receiver = handlerAbove(hit, kHookPointer);
     pressTarget_ = receiver;
@@ -123,7 +138,7 @@ void UiEvents::move(Vector2 pos) {
         return;
     }
     last_ = pos;
-    if (listener) listener->onPointer(PointerPhase::Move, pos, delta);
+    tell(PointerPhase::Move, pos, delta);
     GameObject* target = dragTarget_.get();
     if (!target) return;
     const PointerEvent e{pos, delta};
@@ -142,7 +157,7 @@ void UiEvents::release(Vector2 pos) {
     const PointerEvent e{pos, pos - last_};
     pressed_ = false;
     last_ = pos;
-    if (listener) listener->onPointer(PointerPhase::Up, pos, e.delta);
+    tell(PointerPhase::Up, pos, e.delta);
     sendTo(pressTarget_.get(), kHookPointer, [&](Component& c) { c.OnPointerUp(e); });
     Button* pressedButton = clickTarget_.get();
     if (pressedButton && pressedButton == buttonAbove(hitTest(pos)) && pressedButton->interactable) {

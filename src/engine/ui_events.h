@@ -18,7 +18,6 @@
 // Every component is checked for being active and enabled when its event is delivered, so
 // a handler that hides or destroys an object mid-gesture simply ends that object's part.
 
-#include <memory>
 #include <vector>
 
 #include "platform/math.h"
@@ -40,7 +39,10 @@ public:
 
 class UiEvents {
 public:
-    std::unique_ptr<PointerListener> listener;
+    // Listeners are told in the order they were added. Not owned: each must be removed, or
+    // outlive the game's last delivery.
+    void addListener(PointerListener* listener);
+    void removeListener(PointerListener* listener);
 
     // Queue a pointer action at a screen position (pixels, origin bottom-left). The input
     // state (Input::mousePosition, GetMouseButtonDown) follows at once, so the frame that
@@ -74,6 +76,9 @@ private:
     void move(Vector2 pos);
     void release(Vector2 pos);
 
+    void tell(PointerPhase phase, Vector2 pos, Vector2 delta);
+
+    std::vector<PointerListener*> listeners_;
     std::vector<Action> queue_;
     std::vector<Action> delivering_;  // kept to reuse its storage
     bool pressed_ = false;

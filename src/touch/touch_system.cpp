@@ -1,7 +1,6 @@
 #include "touch/touch_system.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/runtime.h"
 #include "platform/touch.h"
@@ -9,16 +8,11 @@
 
 namespace touch {
 
-TouchSystem& TouchSystem::current() {
-    engine::UiEvents& ui = engine::Runtime::current().ui;
-    if (auto* system = find()) return *system;
-    ui.listener = std::make_unique<TouchSystem>();
-    return static_cast<TouchSystem&>(*ui.listener);
-}
+TouchSystem& TouchSystem::current() { return engine::Runtime::current().service<TouchSystem>(); }
 
 TouchSystem* TouchSystem::find() {
     engine::Runtime* rt = engine::Runtime::currentOrNull();
-    return rt ? dynamic_cast<TouchSystem*>(rt->ui.listener.get()) : nullptr;
+    return rt ? rt->services().find<TouchSystem>() : nullptr;
 }
 
 void TouchSystem::add(TouchLayout* layout) {

@@ -1,7 +1,7 @@
 #pragma once
 // The touch layer's state in one running game: the enabled layouts and the zone that holds
-// the finger. It lives in the UI event system as its pointer listener, so it is made with
-// the first layout of a game and goes away with that game.
+// the finger. The app's wiring makes one per game, as a service of the runtime, and lets it
+// follow the pointer as a listener of the UI event system.
 
 #include <string_view>
 #include <vector>
@@ -19,9 +19,9 @@ namespace touch {
 
 class TouchSystem final : public engine::PointerListener {
 public:
-    // The current game's touch layer, made on first use.
+    // The current game's touch layer; fatal in a game wired without one.
     static TouchSystem& current();
-    // The current game's touch layer if one was made, else null (queries need not make one).
+    // The current game's touch layer, or null outside a game or in one wired without it.
     static TouchSystem* find();
 
     void add(TouchLayout* layout);

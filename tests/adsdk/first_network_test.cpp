@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/subsystems.h"
 #include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/object.h"
@@ -273,7 +274,8 @@ TEST_F(FirstNetworkTest, HandlesOfAnEarlierGameNameNothing) {
 
     // A second game in the same process starts with nothing of the first.
     engine::Runtime other;
-    EXPECT_TRUE(other.ads.banners().empty());
+    installSubsystems(other);
+    EXPECT_TRUE(other.service<adsdk::AdNetworks>().banners().empty());
     fresh.Hide();
     EXPECT_TRUE(ads().banners()[0].shown);
 }

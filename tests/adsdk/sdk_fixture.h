@@ -29,7 +29,7 @@ protected:
 
     // Restarts the networks on `cfg`.
     void apply() { ads().configure(cfg, rt().config().seed); }
-    adsdk::AdNetworks& ads() { return rt().ads; }
+    adsdk::AdNetworks& ads() { return adNetworks(); }
 
     // Whole frames in `seconds` of unscaled time.
     int frames(double seconds) { return static_cast<int>(std::lround(seconds / rt().config().frameSeconds)); }

@@ -211,9 +211,9 @@ TEST_F(FrameOrderTest, PreferencesCommitAtTheEndOfTheFrameThatChangedThem) {
         self.onUpdate = nullptr;
     };
     std::vector<int> duringFrame;
-    rt().onDraw = [&] { duringFrame = {onDisk("a"), onDisk("b")}; };
+    const engine::StepId probe = probeAt(engine::Phase::Draw, [&] { duringFrame = {onDisk("a"), onDisk("b")}; });
     step();
-    rt().onDraw = nullptr;
+    rt().phases().remove(probe);
     EXPECT_EQ(duringFrame, (std::vector<int>{-1, -1}));
     EXPECT_EQ(onDisk("a"), 1);
     EXPECT_EQ(onDisk("b"), 2);

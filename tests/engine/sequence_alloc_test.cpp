@@ -108,5 +108,16 @@ TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
     }
 }
 
+// Steps in every phase of the frame cost no allocation either.
+TEST_F(SequenceAllocTest, PhaseStepsAllocateNothing) {
+    long runs = 0;
+    for (int i = 0; i < 7; ++i) probeAt(static_cast<engine::Phase>(i), [&runs] { ++runs; });
+    step(2);
+    const long before = gAllocations;
+    step(60);
+    EXPECT_EQ(gAllocations - before, 0);
+    EXPECT_GT(runs, 6 * 60);
+}
+
 }  // namespace
 }  // namespace coretest

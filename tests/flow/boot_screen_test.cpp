@@ -40,8 +40,8 @@ TEST_F(BootScreenTest, FirstRunWaitsForConsentAndThePolicyPageChangesNothing) {
     EXPECT_FALSE(PlayerPrefs::HasKey("permission"));
     EXPECT_FALSE(PlayerPrefs::HasKey("RemoveAds"));
     EXPECT_EQ(rt().world.findByPath("AdsManager"), nullptr);
-    EXPECT_FALSE(rt().ads.mobileAdsInitialized());
-    EXPECT_TRUE(rt().ads.banners().empty());
+    EXPECT_FALSE(adNetworks().mobileAdsInitialized());
+    EXPECT_TRUE(adNetworks().banners().empty());
 }
 
 TEST_F(BootScreenTest, OnlyAStoredOneCountsAsConsent) {
@@ -63,7 +63,7 @@ TEST_F(BootScreenTest, AcceptingStoresConsentAtOnceAndLoadsTheMenuEightSecondsLa
     EXPECT_TRUE(shown(kLoading));
     // The networks start with the loading panel: top banners up, bottom ones down.
     EXPECT_TRUE(AdsManager::isInitialized);
-    EXPECT_TRUE(rt().ads.mobileAdsInitialized());
+    EXPECT_TRUE(adNetworks().mobileAdsInitialized());
     EXPECT_TRUE(bannerShown(MobileAds::AdPosition::TopLeft));
     EXPECT_TRUE(bannerShown(MobileAds::AdPosition::TopRight));
     EXPECT_FALSE(bottomLeftShown());

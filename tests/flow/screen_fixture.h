@@ -52,7 +52,7 @@ protected:
 
     // The show/hide state of the banner view at that corner; false when there is none.
     bool bannerShown(MobileAds::AdPosition corner) {
-        const auto& banners = rt().ads.banners();
+        const auto& banners = adNetworks().banners();
         for (auto b = banners.rbegin(); b != banners.rend(); ++b) {
             if (b->position == corner && !b->destroyed) return b->shown;
         }

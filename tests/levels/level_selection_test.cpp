@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, ArrivalTest,
 
 // The bottom banner at that corner, shown or not.
 bool bottomBannerShown(const engine::Runtime& rt, MobileAds::AdPosition corner) {
-    for (const auto& b : rt.ads.banners()) {
+    for (const auto& b : rt.service<adsdk::AdNetworks>().banners()) {
         if (b.position == corner && !b.destroyed) return b.shown;
     }
     return false;
@@ -236,14 +236,14 @@ TEST_F(LevelSelectionTest, LevelButtonRecordsTheChoiceAndLoadsItsLevelAfterTheAd
     PlayerPrefs::SetInt("g2", 1);
     openLevels();
     AdsManager* ads = AdsManager::Instance();
-    ads->AdmobIntersID = rt().ads.config().testIds.at("interstitial");
-    ads->AdmobBannerID3 = rt().ads.config().testIds.at("bottomBannerLeft");
-    ads->AdmobBannerID4 = rt().ads.config().testIds.at("bottomBannerRight");
+    ads->AdmobIntersID = adNetworks().config().testIds.at("interstitial");
+    ads->AdmobBannerID3 = adNetworks().config().testIds.at("bottomBannerLeft");
+    ads->AdmobBannerID4 = adNetworks().config().testIds.at("bottomBannerRight");
     ads->InitializeAds();
     step(90);  // the first interstitial loads
     ads->HideAdmobBanner_BottomLeft();
     ads->HideAdmobBanner_BottomRight();
-    const int requests = rt().ads.interstitialRequests();
+    const int requests = adNetworks().interstitialRequests();
     tap("Canvas/modeChoice/greenLevelSelection");
     const int before = clicks();
     tap("Canvas/greenPanel/Green3");
@@ -263,8 +263,8 @@ TEST_F(LevelSelectionTest, LevelButtonRecordsTheChoiceAndLoadsItsLevelAfterTheAd
     EXPECT_EQ(scene(), "lv-3");
     EXPECT_NEAR(frames / 60.0, 2.1, 2.0 / 60);
     EXPECT_EQ(LevelSelection::Gareen, 3);
-    EXPECT_EQ(rt().ads.interstitialShows(), 1);
-    EXPECT_EQ(rt().ads.interstitialRequests(), requests + 1);
+    EXPECT_EQ(adNetworks().interstitialShows(), 1);
+    EXPECT_EQ(adNetworks().interstitialRequests(), requests + 1);
     EXPECT_TRUE(bottomBannerShown(rt(), MobileAds::AdPosition::BottomLeft));
     EXPECT_TRUE(bottomBannerShown(rt(), MobileAds::AdPosition::BottomRight));
 }
@@ -277,9 +277,11 @@ TEST_F(LevelSelectionTest, LoadingScreenShowsBeforeTheLevelLoads) {
     // The frame in which the sequence ends shows the loading screen in place of the ad
     // overlay; the load follows at its end.
     bool loadingSeen = false;
-    rt().onDraw = [&] { loadingSeen = loadingSeen || (shown("Canvas/loading") && !shown("Canvas/adLoading")); };
+    const engine::StepId probe = probeAt(engine::Phase::Draw, [&] {
+        loadingSeen = loadingSeen || (shown("Canvas/loading") && !shown("Canvas/adLoading"));
+    });
     step(2);
-    rt().onDraw = nullptr;
+    rt().phases().remove(probe);
     EXPECT_TRUE(loadingSeen);
     EXPECT_EQ(scene(), "lv-1");
     EXPECT_EQ(LevelSelection::desert, 1);
@@ -357,18 +359,18 @@ protected:
 
 TEST_F(SurvivingScreenTest, TwoQuickPressesBothLoadTheLevelPressedLast) {
     std::vector<std::string> requests;
-    rt().onDraw = [&] {
+    const engine::StepId probe = probeAt(engine::Phase::Draw, [&] {
         if (rt().scenes.hasPending()) requests.push_back(rt().scenes.pendingName());
-    };
-    const int interstitials = rt().ads.interstitialRequests();
+    });
+    const int interstitials = adNetworks().interstitialRequests();
     selection_->Green3();
     step(30);  // half a second later
     selection_->Snow5();
     step(3 * 60);
-    rt().onDraw = nullptr;
+    rt().phases().remove(probe);
 
     EXPECT_EQ(requests, (std::vector<std::string>{"lv-5", "lv-5"}));
-    EXPECT_EQ(rt().ads.interstitialRequests(), interstitials + 2);  // one interstitial each
+    EXPECT_EQ(adNetworks().interstitialRequests(), interstitials + 2);  // one interstitial each
     EXPECT_EQ(scene(), "lv-5");
     EXPECT_EQ(LevelSelection::Gareen, 3);
     EXPECT_EQ(LevelSelection::snow, 5);
@@ -378,15 +380,15 @@ TEST_F(SurvivingScreenTest, BackKeyHeldRequestsTheShopAndClicksEveryFrame) {
     // Each request is recorded and then turned into a load of a screen that ignores the
     // back key, standing in for a load that has not taken effect yet.
     std::vector<std::string> requests;
-    rt().onDraw = [&] {
+    const engine::StepId probe = probeAt(engine::Phase::Draw, [&] {
         if (!rt().scenes.hasPending()) return;
         requests.push_back(rt().scenes.pendingName());
         rt().scenes.request("GunPreview");
-    };
+    });
     const int before = clicks();
     holdBack(3);
     step();
-    rt().onDraw = nullptr;
+    rt().phases().remove(probe);
     EXPECT_EQ(requests, (std::vector<std::string>(3, "GunSelection")));
     EXPECT_EQ(clicks(), before + 3);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/subsystems.h"
 #include "nav_fixture.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(NavTest, SpeedAndAccelerationAreRespected) {
         ASSERT_TRUE(a->SetDestination({15, 0, 15}));
         float top = 0, previous = 0;
         for (int i = 0; i < 150; ++i) {  // 3 s of physics steps, at most 5 m/s: never arrives
-            engine::Navigation::current().step(0.02f);
+            navigation().step(0.02f);
             const float v = a->velocity().magnitude();
             EXPECT_LE(v, c.speed + 1e-3f);
             EXPECT_LE(v - previous, c.acceleration * 0.02f + 1e-3f);
@@ -119,7 +120,7 @@ TEST_F(NavTest, TurnsToFaceItsVelocityAtAngularSpeed) {
     ASSERT_TRUE(a->SetDestination({10, 0, 0}));
     Quaternion before = a->transform().rotation();
     for (int i = 0; i < 120; ++i) {  // 180 degrees at 90 per second, then some
-        engine::Navigation::current().step(0.02f);
+        navigation().step(0.02f);
         const Quaternion now = a->transform().rotation();
         EXPECT_LE(Quaternion::Angle(before, now), 90 * 0.02f + 0.01f);
         before = now;
@@ -209,7 +210,7 @@ TEST_F(NavTest, EachEnvironmentWalksItsOwnMesh) {
     NavMeshAgent* walled = agent("Walled", {0, 0, -5}, other);
     EXPECT_TRUE(open->SetDestination({0, 0, 5}));
     EXPECT_FALSE(walled->SetDestination({0, 0, 5}));  // the wall spans its whole ground
-    auto& nav = engine::Navigation::current();
+    engine::Navigation& nav = navigation();
     ASSERT_NE(nav.meshOf(env()), nullptr);
     ASSERT_NE(nav.meshOf(other), nullptr);
     EXPECT_NE(nav.meshOf(env()), nav.meshOf(other));
@@ -225,6 +226,7 @@ TEST_F(NavTest, EachEnvironmentWalksItsOwnMesh) {
 TEST(NavDeterminism, RunsAreBitIdentical) {
     auto run = [] {
         engine::Runtime runtime;
+        installSubsystems(runtime);
         engine::World& w = runtime.world;
         GameObject* root = w.createObject("Yard");
         for (auto [name, c, s] : {std::tuple{"Ground", Vector3{0, -0.5f, 0}, Vector3{40, 1, 40}},

@@ -13,6 +13,7 @@
 
 class NavTest : public EngineTest {
 protected:
+    engine::Navigation& navigation() { return rt().service<engine::Navigation>(); }
     GameObject* env() {
         if (!env_) env_ = make("Yard");
         return env_;

@@ -147,7 +147,7 @@ TEST_F(NavSceneTest, AgentsFromASceneFileWalk) {
     engine::SceneLoader::instantiate(desc, rt().world);
     NavMeshAgent* a = GameObject::Find("Env/Enemy")->GetComponent<NavMeshAgent>();
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(engine::Navigation::current().bakeScene(), NavStatus::Ok);
+    EXPECT_EQ(navigation().bakeScene(), NavStatus::Ok);
     EXPECT_TRUE(a->isStopped());
     ASSERT_TRUE(a->SetDestination({5, 0, 0}));
     seconds(1);
@@ -159,7 +159,7 @@ TEST_F(NavSceneTest, AgentsFromASceneFileWalk) {
 
 TEST_F(NavTest, LevelEnvironmentsCarryTheirOwnMeshes) {
     load("lv-1");
-    auto& nav = engine::Navigation::current();
+    engine::Navigation& nav = navigation();
     EXPECT_EQ(nav.bakeScene(), NavStatus::Ok);
     GameObject* green = GameObject::Find("GreenScene");
     ASSERT_NE(green, nullptr);

@@ -62,7 +62,7 @@ protected:
     void startAds() {
         AdsManager::isInitialized = false;
         AdsManager* m = AdsManager::Instance();
-        const auto& ids = rt().ads.config().testIds;
+        const auto& ids = adNetworks().config().testIds;
         m->AdmobAppID = ids.at("appId");
         m->AdmobBannerID1 = ids.at("topBannerLeft");
         m->AdmobBannerID2 = ids.at("topBannerRight");
@@ -78,7 +78,7 @@ protected:
         MobileAds::AdPosition::BottomRight};
     const adsdk::BannerState& banner(MobileAds::AdPosition p) {
         const adsdk::BannerState* last = nullptr;
-        for (const auto& b : rt().ads.banners()) {
+        for (const auto& b : adNetworks().banners()) {
             if (b.position == p) last = &b;
         }
         EXPECT_NE(last, nullptr);
@@ -90,7 +90,7 @@ protected:
         for (const MobileAds::AdPosition p : kCorners) out.push_back(banner(p).shown);
         return out;
     }
-    int interstitials() { return rt().ads.interstitialShows(); }
+    int interstitials() { return adNetworks().interstitialShows(); }
 
     // Loads the scene of the level with the mode fields set as the level selection would.
     void loadLevel(int32_t green, int32_t snow, int32_t desert, int scene) {
@@ -421,19 +421,19 @@ TEST_F(LevelControllerTest, PauseRunsTheAdPauseAndAnEarlyResumeDoesNotCancelIt) 
 TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne) {
     startAds();
     playGreen(2);
-    const int requests = rt().ads.interstitialRequests();
+    const int requests = adNetworks().interstitialRequests();
     tap("pausebtn");
     tap("resume");
     tap("pausebtn");  // again, while the first pause's advertisement is still being prepared
     tap("resume");
     step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
-    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 2) << "one interstitial per press";
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 2) << "one interstitial per press";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the first pause has frozen the game";
     // The second pause was frozen just short of its end; it still ends by freezing the game.
     Time::setTimeScale(1);
     step(5);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 2);
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 2);
 
     // The result still gets its own advertisement pause.
     Time::setTimeScale(1);
@@ -441,7 +441,7 @@ TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne)
     EXPECT_TRUE(shown("Canvas/cleared"));
     EXPECT_TRUE(shown("Canvas/adLoading"));
     step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds) + 1);
-    EXPECT_EQ(rt().ads.interstitialRequests() - requests, 3);
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 3);
     EXPECT_FALSE(shown("Canvas/adLoading"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
 }

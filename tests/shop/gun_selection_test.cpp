@@ -216,12 +216,12 @@ TEST_F(GunShopTest, PurchaseWritesLandTogetherAtTheEndOfTheFrame) {
         return reader.getInt(key, -1);
     };
     std::vector<int32_t> duringFrame;
-    rt().onDraw = [&] {
+    const engine::StepId probe = probeAt(engine::Phase::Draw, [&] {
         duringFrame = {PlayerPrefs::GetInt("TotalScore"), PlayerPrefs::GetInt("ShootGun"), onDisk("TotalScore"),
                        onDisk("ShootGun")};
-    };
+    });
     tap("Canvas/buy");
-    rt().onDraw = nullptr;
+    rt().phases().remove(probe);
     // In memory at once; on disk still the balance before and no key.
     EXPECT_EQ(duringFrame, (std::vector<int32_t>{0, 1, 5000, -1}));
     EXPECT_EQ(onDisk("TotalScore"), 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/prefs_store.h"
 
 void EngineTest::SetUp() {
@@ -18,6 +19,7 @@ void EngineTest::SetUp() {
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
     runtime_ = std::make_unique<engine::Runtime>(config);
+    installSubsystems(*runtime_);
     std::string error;
     ASSERT_TRUE(runtime_->loadContent(&error)) << error;
 }

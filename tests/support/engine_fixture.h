@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "adsdk/ad_networks.h"
 #include "engine/runtime.h"
 
 class EngineTest : public ::testing::Test {
@@ -15,6 +16,11 @@ protected:
     void TearDown() override;
 
     engine::Runtime& rt() { return *runtime_; }
+    adsdk::AdNetworks& adNetworks() { return runtime_->service<adsdk::AdNetworks>(); }
+    // A step of the test's own at `phase`, after the game's; remove it with rt().phases().
+    engine::StepId probeAt(engine::Phase phase, engine::PhaseFn fn) {
+        return runtime_->phases().add(phase, 1000000, "test probe", std::move(fn));
+    }
     void step(int frames = 1) { runtime_->runFrames(frames); }
     // A root object, or a child of `parent`.
     GameObject* make(const std::string& name, GameObject* parent = nullptr);

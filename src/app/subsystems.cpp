@@ -1,0 +1,27 @@
+#include "app/subsystems.h"
+
+#include "adsdk/ad_networks.h"
+#include "engine/navigation.h"
+#include "engine/runtime.h"
+#include "touch/touch_system.h"
+
+void installSubsystems(engine::Runtime& rt) {
+    using engine::Phase;
+
+    // The two simulated ad networks: configured from content, their events at frame start.
+    auto* ads = rt.services().emplace<adsdk::AdNetworks>(rt.clock);
+    if (!ads) return;  // wired already
+    rt.addContentStep([ads](engine::Runtime& r, std::string* error) {
+        return ads->load(r.config().contentDir + "/config/ads.json", r.config().seed, error);
+    });
+    rt.phases().add(Phase::FrameStart, order::kAdNetworks, "ad networks", [ads] { ads->frameStart(); });
+
+    // The touch layer follows every pointer action as it is delivered, before it is routed.
+    auto* touchLayer = rt.services().emplace<touch::TouchSystem>();
+    rt.ui.addListener(touchLayer);
+
+    // Navigation: meshes per environment and their crowds, stepped after physics.
+    auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());
+    rt.phases().add(Phase::PhysicsStep, order::kNavigation, "navigation crowd",
+                    [nav, &rt] { nav->step(static_cast<float>(rt.clock.fixedDeltaTime())); });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The one place that wires the subsystems outside the engine core into a runtime: their
+// state per game (services) and their steps in the frame phases. The game binary, the tests
+// and the benchmarks all wire a runtime through installSubsystems(), nothing by hand.
+//
+// Order numbers within a phase (lower runs first). Leave gaps so a newcomer fits between.
+//
+//   phase           order  subsystem
+//   FrameStart        100  ad networks: load results, video events, show results
+//   PhysicsStep       100  physics: the Bullet world step                    (to come)
+//   PhysicsStep       200  navigation: the crowd, after physics
+//   AfterUpdate       100  animation evaluation                              (to come)
+//   LateUpdateEnd     100  audio: listener and sources follow final poses    (to come)
+//   Draw              100  front end: the 3D scene and the UI canvas         (to come)
+//   Draw              200  front end: the ad overlay, above everything       (to come)
+//   EndFrame          100  front end: present the frame                      (to come)
+//
+// The touch layer takes no step: it listens to the UI events as they are delivered. The
+// first-person kit takes none either: it is components only, registered in registerAllTypes().
+
+namespace engine {
+class Runtime;
+}
+
+namespace order {
+inline constexpr int kAdNetworks = 100;
+inline constexpr int kPhysics = 100;
+inline constexpr int kNavigation = 200;
+inline constexpr int kAnimation = 100;
+inline constexpr int kAudio = 100;
+inline constexpr int kFrontScene = 100;
+inline constexpr int kFrontOverlay = 200;
+inline constexpr int kFrontPresent = 100;
+}  // namespace order
+
+// Adds every subsystem's services, content steps and frame steps to a fresh runtime. Call it
+// once, before loadContent().
+void installSubsystems(engine::Runtime& rt);
