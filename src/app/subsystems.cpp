@@ -24,4 +24,9 @@ void installSubsystems(engine::Runtime& rt) {
     auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());
     rt.phases().add(Phase::PhysicsStep, order::kNavigation, "navigation crowd",
                     [nav, &rt] { nav->step(static_cast<float>(rt.clock.fixedDeltaTime())); });
+    // Meshes whose geometry changed (a level just loaded) are built at the end of that
+    // frame, not in the middle of the first enemy's spawn check; only where agents exist.
+    rt.phases().add(Phase::EndFrame, order::kNavigationBake, "navigation bake", [nav] {
+        if (nav->agentCount() > 0) nav->bakeScene();
+    });
 }

@@ -183,7 +183,24 @@ bool Navigation::ensureMesh(Environment& env) {
     return env.mesh != nullptr;
 }
 
+void Navigation::pruneEnvironments() {
+    for (std::size_t i = 0; i < environments_.size();) {
+        Environment& env = *environments_[i];
+        if (handles::resolve(env.root)) {
+            ++i;
+            continue;
+        }
+        // Its root went with its scene: agents that borrowed its mesh leave it first.
+        for (Slot& s : slots_) {
+            if (s.env == &env) unplace(s);
+        }
+        environments_.erase(environments_.begin() + static_cast<std::ptrdiff_t>(i));
+        ++meshGeneration_;
+    }
+}
+
 NavStatus Navigation::bakeScene(std::string* error) {
+    pruneEnvironments();
     NavStatus first = NavStatus::Ok;
     for (auto& env : environments_) {
         if (env->statics.empty() || !env->dirty) continue;
@@ -443,8 +460,8 @@ Vector3 Navigation::velocity(const NavMeshAgent& a) const {
 }
 
 void Navigation::step(float dt) {
-    ++stepCount_;
     if (agentCount_ == 0) return;
+    pruneEnvironments();
     // Geometry that changed since the last step: rebuild before anyone steers on it.
     for (auto& env : environments_) {
         if (env->dirty && !env->statics.empty()) ensureMesh(*env);

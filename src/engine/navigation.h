@@ -88,6 +88,8 @@ private:
     Slot* slotOf(const NavMeshAgent& a);
     const Slot* slotOf(const NavMeshAgent& a) const;
     void warnOnce(Slot& slot, uint32_t bit, const std::string& text);
+    // Drops the environments whose root object is gone.
+    void pruneEnvironments();
 
     uint64_t serial_ = 0;
     NavBuildSettings settings_;
@@ -97,7 +99,6 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;
     uint64_t meshGeneration_ = 0;  // bumped whenever any environment's mesh changes
-    int64_t stepCount_ = 0;
 };
 
 }  // namespace engine
