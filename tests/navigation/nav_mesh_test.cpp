@@ -179,4 +179,12 @@ TEST_F(NavTest, LevelEnvironmentsCarryTheirOwnMeshes) {
     GameObject* snow = rt().world.findByPath("snowScene");
     ASSERT_NE(snow, nullptr);
     EXPECT_EQ(nav.meshOf(snow), nullptr);
+
+    // An enemy-like agent walks from one post to the other through the frame loop.
+    NavMeshAgent* a = agent("Scout", post1, green);
+    a->speed = 6;
+    a->acceleration = 60;
+    ASSERT_TRUE(a->SetDestination(post2));
+    seconds(12);
+    EXPECT_LT(std::hypot(a->transform().position().x - post2.x, a->transform().position().z - post2.z), 0.3f);
 }
