@@ -203,8 +203,9 @@ NavStatus Navigation::bakeScene(std::string* error) {
     pruneEnvironments();
     NavStatus first = NavStatus::Ok;
     for (auto& env : environments_) {
-        if (env->statics.empty() || !env->dirty) continue;
-        if (!ensureMesh(*env) && first == NavStatus::Ok) {
+        if (!env->dirty) continue;
+        // An environment left without geometry just loses its mesh.
+        if (!ensureMesh(*env) && !env->statics.empty() && first == NavStatus::Ok) {
             first = NavStatus::BuildFailed;
             if (error) {
                 Object* root = handles::resolve(env->root);
@@ -464,7 +465,7 @@ void Navigation::step(float dt) {
     pruneEnvironments();
     // Geometry that changed since the last step: rebuild before anyone steers on it.
     for (auto& env : environments_) {
-        if (env->dirty && !env->statics.empty()) ensureMesh(*env);
+        if (env->dirty) ensureMesh(*env);
     }
     for (Slot& s : slots_) {
         if (!s.agent) continue;

@@ -165,6 +165,21 @@ TEST_F(NavTest, SceneWithoutAMeshIsAbsorbed) {
     EXPECT_EQ(warningsAbout("no navigation mesh under it"), 1);
 }
 
+TEST_F(NavTest, GroundThatTurnsOnLaterCarriesTheWaitingAgent) {
+    NavMeshAgent* a = agent("Early", {3, 0, 3});
+    seconds(0.5f);
+    EXPECT_FALSE(a->isOnNavMesh());
+    ground();
+    step();
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination({-3, 0, -3}));
+    // Without its ground the environment has no mesh any more.
+    GameObject::Find("Yard/Ground")->SetActive(false);
+    step();
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_EQ(warningsAbout("no navigation mesh under it"), 1);
+}
+
 TEST_F(NavTest, UnreachableIslandIsAbsorbed) {
     ground();
     box("Platform", {12, 1.5f, 12}, {4, 3, 4});  // its top is walkable but out of reach
