@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
+#include "adsdk/ad_networks.h"
 #include "engine/runtime.h"
 #include "fuzz_support.h"
 
@@ -25,7 +27,7 @@ void writeFile(const std::string& path, const uint8_t* data, std::size_t size) {
 
 // Every kind of ad, asked for once, then shown when it has come in.
 void driveNetworks(engine::Runtime& rt) {
-    adsdk::AdNetworks& ads = rt.ads;
+    auto& ads = rt.service<adsdk::AdNetworks>();
     ads.initializeMobileAds("fuzz-app");
     const uint64_t banner = ads.createBanner("fuzz-banner", MobileAds::AdSize::Banner, MobileAds::AdPosition::TopLeft);
     ads.loadBanner(banner);
@@ -66,10 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
     engine::Runtime rt(config);
+    installSubsystems(rt);
     std::string error;
     if (!rt.loadContent(&error)) fuzz::die("content: " + error);
     error.clear();
-    if (!rt.ads.load(path, config.seed, &error)) {
+    if (!rt.service<adsdk::AdNetworks>().load(path, config.seed, &error)) {
         if (error.find(path) == std::string::npos || error.find('\n') != std::string::npos) {
             fuzz::die("refusal without one line naming the file: \"" + error + "\"");
         }

@@ -21,6 +21,7 @@
 
 #include "app/automation.h"
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/runtime.h"
 #include "fuzz_support.h"
 
@@ -52,6 +53,7 @@ void checkAnswer(std::string_view line, const std::string& answer) {
 
 struct Game {
     Game() : rt(makeConfig()), automation(rt) {
+        installSubsystems(rt);
         std::string error;
         if (!rt.loadContent(&error) || !rt.scenes.loadNow(kStartScene, &error)) fuzz::die("content: " + error);
         automation.setMaxFrames(kMaxFrames);
@@ -70,6 +72,7 @@ struct Game {
 
 std::unique_ptr<Game> gGame;
 int gResetEvery = 50;
+bool gEcho = false;  // FUZZ_PROTOCOL_ECHO=1: every request and answer to stderr
 
 }  // namespace
 
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerAllTypes();
     gStatics.take();
     if (const char* every = std::getenv("FUZZ_PROTOCOL_RESET")) gResetEvery = std::max(1, std::atoi(every));
+    gEcho = std::getenv("FUZZ_PROTOCOL_ECHO") != nullptr;
     return 0;
 }
 
@@ -103,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         begin = end + 1;
         // The game skips blank lines before they reach the protocol.
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        checkAnswer(line, automation.handleLine(line));
+        const std::string answer = automation.handleLine(line);
+        if (gEcho) std::fprintf(stderr, "> %.*s\n< %s\n", static_cast<int>(line.size()), line.data(), answer.c_str());
+        checkAnswer(line, answer);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/register_all.h"
+#include "app/subsystems.h"
 #include "engine/runtime.h"
 #include "engine/scene_loader.h"
 #include "fuzz_support.h"
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine::RuntimeConfig config;
     config.contentDir = GAME_CONTENT_DIR;
     engine::Runtime rt(config);
+    installSubsystems(rt);
     std::string error;
     if (!rt.loadContent(&error)) fuzz::die("content: " + error);
 
