@@ -2,8 +2,8 @@
 // The navigation of one runtime: a mesh and a DetourCrowd per environment (a root object
 // holding NavigationStatic objects), and the agents on them.
 //
-// Meshes are built lazily: when an agent of an environment first needs one, or when the
-// game calls bakeScene() after a load. The geometry of each NavigationStatic object comes
+// Meshes are built lazily: when an agent of an environment first needs one, or in
+// bakeScene(), which the app's wiring runs at the end of every frame while agents exist. The geometry of each NavigationStatic object comes
 // from the geometry source (by default its unit box sized by its transform; the physics
 // colliders at integration). The crowd advances in the physics step.
 //

@@ -3,8 +3,9 @@
 // built from.
 //
 // Each environment (a root object of the scene) gets its own mesh, built from the static
-// geometry of its objects that carry NavigationStatic. The mesh is built when the first
-// agent of that environment needs it, and reused while the geometry stays the same.
+// geometry of its objects that carry NavigationStatic. The mesh is built at the end of the
+// frame in which that geometry changed (a level load) when any agent exists, or else when
+// an agent first needs it; the same geometry reuses the same mesh.
 //
 // Agents move in the physics step: the crowd steers them along their paths at their
 // speed and acceleration, moves their transforms and turns them to face their velocity at
