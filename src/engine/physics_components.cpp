@@ -81,7 +81,7 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     colliderFields(t);
     t.field("radius", &CapsuleCollider::radius).atLeast(0);
     t.field("height", &CapsuleCollider::height).atLeast(0);
-    t.field("direction", &CapsuleCollider::direction).checkNumber([](float v) {
+    t.field("direction", &CapsuleCollider::direction).checkNumber([](double v) {
         return v == 0 || v == 1 || v == 2 ? std::string() : "must be 0, 1 or 2 (the X, Y or Z axis)";
     });
 }

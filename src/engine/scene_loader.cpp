@@ -198,7 +198,7 @@ private:
                                 return false;
                             }
                         }
-                    } else if (!checkValue(*f, f->kind, fv, fwhere, error) || !checkLimits(*f, fv, fwhere, error)) {
+                    } else if (!checkValue(*f, f->kind, fv, fwhere, error)) {
                         return false;
                     }
                     cd.fields.emplace_back(f, fv);
@@ -208,17 +208,6 @@ private:
             }
         }
         return true;
-    }
-
-    // The field's own checks (FieldInfo::checkNumber, checkText) on a value of the right type.
-    bool checkLimits(const FieldInfo& f, const json& v, const std::string& where, std::string* error) {
-        std::string why;
-        if (f.checkNumber && v.is_number()) why = f.checkNumber(v.get<float>());
-        if (f.checkNumber && v.is_array()) {
-            for (std::size_t i = 0; i < v.size() && why.empty(); ++i) why = f.checkNumber(v[i].get<float>());
-        }
-        if (f.checkText && v.is_string()) why = f.checkText(v.get<std::string>());
-        return why.empty() || fail(error, where + ": " + why);
     }
 
     bool checkValue(const FieldInfo& f, FieldKind kind, const json& v, const std::string& where, std::string* error) {

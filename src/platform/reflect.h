@@ -73,6 +73,10 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     FieldKind elementKind = FieldKind::Int;  // for List
     std::type_index refType = typeid(void);  // for ComponentRef, in messages
+    // Float, Int and vector fields (each part): the smallest value a scene may give (above
+    // it only, when minExclusive). A scene with a smaller one is refused at load.
+    double minValue = -INFINITY;
+    bool minExclusive = false;
     std::function<void*(Component*)> address;
     // ComponentRef: the wanted component on an object, or null; and whether a component
     // is of the wanted type.
@@ -83,9 +87,9 @@ struct FieldInfo {
     // List: resizes the vector and gives the address of an element.
     std::function<void(void* list, std::size_t n)> resize;
     std::function<void*(void* list, std::size_t i)> element;
-    // Checks at scene load, beyond the type: of every number (each part of a vector) and of
-    // a string. An empty answer accepts the value; anything else is why it is refused.
-    std::function<std::string(float)> checkNumber;
+    // Other checks at scene load: of every number (each part of a vector) and of a string.
+    // An empty answer accepts the value; anything else is why it is refused.
+    std::function<std::string(double)> checkNumber;
     std::function<std::string(const std::string&)> checkText;
 };
 
@@ -200,19 +204,23 @@ public:
         return *this;
     }
 
-    // Refuses at scene load a value of the field added last (or a part of it) below `min`.
-    TypeBuilder& atLeast(float min) {
-        type_.fields.back().checkNumber = [min](float v) {
-            return v >= min ? std::string() : "must be at least " + std::to_string(min) + ", got " + std::to_string(v);
-        };
+    // Limits for the field registered last: t.field("speed", &NavMeshAgent::speed).atLeast(0).
+    TypeBuilder& atLeast(double min) {
+        type_.fields.back().minValue = min;
+        type_.fields.back().minExclusive = false;
         return *this;
     }
-    // Checks a number (or each part of a vector) of the field added last at scene load.
-    TypeBuilder& checkNumber(std::function<std::string(float)> check) {
+    TypeBuilder& above(double min) {
+        type_.fields.back().minValue = min;
+        type_.fields.back().minExclusive = true;
+        return *this;
+    }
+    // Any other check of the field registered last, on each number of its value (each part
+    // of a vector) and on a string: an empty answer accepts, anything else is why not.
+    TypeBuilder& checkNumber(std::function<std::string(double)> check) {
         type_.fields.back().checkNumber = std::move(check);
         return *this;
     }
-    // Checks a string value of the field added last at scene load (see FieldInfo::checkText).
     TypeBuilder& checkText(std::function<std::string(const std::string&)> check) {
         type_.fields.back().checkText = std::move(check);
         return *this;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/assets_db.h"
+#include "engine/field_limits.h"
 #include "engine/scene_loader.h"
 #include "physics_fixture.h"
 
@@ -23,7 +24,9 @@ std::string oneComponent(const std::string& type, const std::string& fields) {
 class SceneDataTest : public PhysicsTest {
 protected:
     bool parse(const std::string& text, engine::SceneDesc& desc, std::string& error) {
-        return engine::SceneLoader::parseText("scenes/Test.json", text, rt().assets, desc, &error);
+        // As a scene load does: parse, then the fields' own limits and checks.
+        return engine::SceneLoader::parseText("scenes/Test.json", text, rt().assets, desc, &error) &&
+               engine::checkFieldLimits(desc, &error);
     }
 };
 
