@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "adsdk/ad_networks.h"
+#include "app/collider_nav_geometry.h"
 #include "engine/physics_world.h"
 #include "engine/animation_system.h"
 #include "engine/navigation.h"
@@ -38,6 +39,7 @@ void installSubsystems(engine::Runtime& rt) {
 
     // Navigation: meshes per environment and their crowds, stepped after physics.
     auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());
+    nav->setGeometrySource(&colliderNavGeometry);  // the physics colliders of marked objects
     rt.phases().add(Phase::PhysicsStep, order::kNavigation, "navigation crowd",
                     [nav, &rt] { nav->step(static_cast<float>(rt.clock.fixedDeltaTime())); });
     // Meshes whose geometry changed (a level just loaded) are built at the end of that
