@@ -6,12 +6,14 @@ Run it by hand after changing the layouts; the build only reads the scenes it wr
 Every level scene holds all three environments side by side, one player and the level
 controller, because the controller picks the environment, start point and sky of the
 chosen mode and level at load (src/play/level_table.cpp). Ground and landmarks are unit
-boxes centred on their position and scaled. Before writing, the layouts are checked
+boxes centred on their position and scaled, each with a box collider on its layer (ground
+20, buildings, walls and rocks 10, cover 19) and marked for the navigation mesh. Before
+writing, the layouts are checked
 against that table: each start point must stand on its mode's ground or on top of a
 landmark, never inside one.
 
-Each environment has its enemies (tagged "Enemy", with the kit's damage component and a
-dead body waiting inside them). Only one environment is on at a time and the controller
+Each environment has its enemies (tagged "Enemy", on layer 13 with a body capsule, the kit's
+damage component and a dead body waiting inside them). Only one environment is on at a time and the controller
 counts only active enemies, so every environment has the same number of them and the
 controller's `total` is that number, right for every mode. The HUD, the result and pause
 panels and the ad overlay are the same in every level; every button is named after the
@@ -191,24 +193,35 @@ def controller(layouts):
             "components": [{"type": "Gamecontroller", "fields": fields}]}
 
 
+# Layers of the level geometry, as the physics world and the enemies' sight mask know them.
+LAYER_SIGHT_BLOCKING = 10  # buildings, walls, rocks
+LAYER_ENEMY = 13
+LAYER_COVER = 19           # crates and the like
+LAYER_GROUND = 20
+# The enemies' body capsule, standing on the ground at the object's pivot.
+ENEMY_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
+
+
 def enemy(env, layout, hit_points):
     # The dead body waits switched off inside the enemy; the damage component moves it out.
     body = {"name": "Dead Body", "active": False, "position": [0, 0, 0]}
-    return {"name": layout["name"], "tag": ENEMY_TAG, **transform(layout),
-            "components": [{"type": "DamageReceiver", "fields": {
-                "hitPoints": hit_points,
-                "deadReplacement": f"{env['root']}/{layout['name']}/Dead Body"}}],
+    return {"name": layout["name"], "tag": ENEMY_TAG, "layer": LAYER_ENEMY, **transform(layout),
+            "components": [{"type": "CapsuleCollider", "fields": ENEMY_CAPSULE},
+                           {"type": "DamageReceiver", "fields": {
+                               "hitPoints": hit_points,
+                               "deadReplacement": f"{env['root']}/{layout['name']}/Dead Body"}}],
             "children": [body]}
 
 
-def nav_static():
-    """Ground and landmarks are what the environment's navigation mesh is built from."""
-    return [{"type": "NavigationStatic"}]
+def solid(layer):
+    """A unit box collider (the object's scale sizes it) that the navigation mesh is built from."""
+    return {"layer": layer, "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic"}]}
 
 
 def environment(env, layouts):
-    children = [{"name": "Ground", **transform(env["ground"]), "components": nav_static()}]
-    children += [{"name": lm["name"], **transform(lm), "components": nav_static()} for lm in env["landmarks"]]
+    children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND)}]
+    children += [{"name": lm["name"], **transform(lm),
+                  **solid(LAYER_COVER if lm.get("cover") else LAYER_SIGHT_BLOCKING)} for lm in env["landmarks"]]
     children += [enemy(env, e, layouts["enemy"]["hitPoints"]) for e in env["enemies"]]
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 

@@ -14,7 +14,10 @@
 #include "engine/json_reader.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
+#include "platform/animation.h"
 #include "platform/kit.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -95,6 +98,18 @@ float numberArg(const Json& r, const char* name) {
     return *v;
 }
 
+Vector3 vectorArg(const Json& r, const char* name) {
+    const Json& v = arg(r, name);
+    std::optional<float> x, y, z;
+    if (v.is_array() && v.size() == 3) {
+        x = floatOf(v[0]);
+        y = floatOf(v[1]);
+        z = floatOf(v[2]);
+    }
+    if (!x || !y || !z) fail(r["op"].get<std::string>() + ": \"" + name + "\" must be [x, y, z] in the range of a float");
+    return {*x, *y, *z};
+}
+
 // A request is a flat object with at most two levels of arguments (`prefs` `set`); the id
 // may nest, but not so deep that copying or printing it could exhaust the stack.
 constexpr std::size_t kMaxLineDepth = 64;
@@ -168,6 +183,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"ads", {}, &Automation::opAds},
         {"kill", {"path", "tag"}, &Automation::opKill},
         {"hurt", {"amount"}, &Automation::opHurt},
+        {"raycast", {"from", "direction", "distance", "mask"}, &Automation::opRaycast},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
     };
@@ -334,7 +350,52 @@ Automation::Json Automation::opObject(const Json& r) {
         out["color"] = col(image->color);
     }
     if (auto* slider = go->GetComponent<Slider>()) out["value"] = num(slider->value());
+    if (auto* body = go->GetComponent<Rigidbody>()) {
+        out["velocity"] = vec(body->velocity());
+    } else if (auto* walker = go->GetComponent<CharacterController>()) {
+        out["velocity"] = vec(walker->velocity());
+    } else if (auto* agent = go->GetComponent<NavMeshAgent>()) {
+        out["velocity"] = vec(agent->velocity());
+    }
+    if (auto* animation = go->GetComponent<Animation>()) {
+        Json playing = Json::array();
+        for (const AnimationState& st : animation->states()) {
+            if (!st.enabled) continue;
+            playing.push_back({{"clip", st.name}, {"time", num(st.time)}, {"weight", num(st.weight)}, {"layer", st.layer}});
+        }
+        out["animation"] = {{"isPlaying", animation->isPlaying()}, {"playing", playing}};
+    }
+    if (auto* animator = go->GetComponent<Animator>()) {
+        Json bools = Json::object();
+        for (const auto& b : animator->bools()) bools[b.name] = b.value;
+        out["animator"] = {{"state", animator->currentStateName()},
+                           {"normalizedTime", num(animator->currentNormalizedTime())},
+                           {"next", animator->IsInTransition() ? Json(animator->nextStateName()) : Json(nullptr)},
+                           {"bools", bools}};
+    }
     return out;
+}
+
+// Every hit along the ray, nearest first, as the game's own all-hits cast returns them.
+Automation::Json Automation::opRaycast(const Json& r) {
+    const Vector3 from = vectorArg(r, "from");
+    const Vector3 direction = vectorArg(r, "direction");
+    if (direction.magnitude() <= 0) fail("raycast: \"direction\" must not be zero");
+    const float distance = numberArg(r, "distance");
+    if (distance <= 0) fail("raycast: \"distance\" must be above 0");
+    uint32_t mask = LayerMask::kDefaultRaycastLayers;
+    if (r.contains("mask")) {
+        const auto m = integerOf(r["mask"]);
+        if (!m || *m < 0 || *m > int64_t{UINT32_MAX}) fail("raycast: \"mask\" must be an integer from 0 to 4294967295");
+        mask = static_cast<uint32_t>(*m);
+    }
+    Json hits = Json::array();
+    for (const RaycastHit& h : Physics::RaycastAll(from, direction, distance, mask)) {
+        hits.push_back({{"path", h.gameObject ? Json(h.gameObject->path()) : Json(nullptr)},
+                        {"point", vec(h.point)},
+                        {"distance", num(h.distance)}});
+    }
+    return {{"hits", hits}};
 }
 
 Automation::Json Automation::opFind(const Json& r) {

@@ -50,6 +50,7 @@ private:
     Json opAds(const Json& r);
     Json opKill(const Json& r);
     Json opHurt(const Json& r);
+    Json opRaycast(const Json& r);
     Json opScreenshot(const Json& r);
     Json opQuit(const Json& r);
 

@@ -30,6 +30,8 @@ protected:
         write("build.json", R"({"scenes": ["Alpha", "Beta"]})");
         write("scenes/Alpha.json", R"({"sky": "skybox15", "objects": [
             {"name": "Thing", "position": [1, 2, 3]},
+            {"name": "Ball", "position": [0, 10, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]},
+            {"name": "Dancer", "components": [{"type": "Animation"}, {"type": "Animator"}]},
             {"name": "Canvas", "children": [
               {"name": "Label", "components": [{"type": "RectTransform", "fields": {"size": [10, 10]}},
                                                {"type": "Text", "fields": {"text": "hi"}}]},
@@ -66,7 +68,9 @@ TEST_F(AutomationTest, ObjectAnswersCarryExactlyTheirFields) {
     const Case cases[] = {{"Thing", {}},
                           {"Canvas/Label", {"text", "color"}},
                           {"Canvas/Bar", {"fill", "color"}},
-                          {"Knob", {"value"}}};
+                          {"Knob", {"value"}},
+                          {"Ball", {"velocity"}},
+                          {"Dancer", {"animation", "animator"}}};
     for (const Case& c : cases) {
         const json a = ask(json{{"op", "object"}, {"path", c.path}}.dump());
         std::set<std::string> want = pose;
@@ -76,6 +80,12 @@ TEST_F(AutomationTest, ObjectAnswersCarryExactlyTheirFields) {
     EXPECT_EQ(ask(R"({"op":"object","path":"Thing"})")["position"], json::array({1, 2, 3}));
     EXPECT_EQ(ask(R"({"op":"object","path":"Canvas/Bar"})")["fill"], 0.25);
     EXPECT_EQ(ask(R"({"op":"scene"})"), (json{{"ok", true}, {"scene", "Alpha"}, {"index", 0}, {"sky", "skybox15"}}));
+
+    ask(R"({"op":"step","frames":30})");
+    const json ball = ask(R"({"op":"object","path":"Ball"})");
+    EXPECT_LT(ball["velocity"][1].get<double>(), -3.0) << "half a second of falling: " << ball;
+    EXPECT_EQ(ask(R"({"op":"object","path":"Dancer"})")["animation"],
+              (json{{"isPlaying", false}, {"playing", json::array()}}));
 }
 
 TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {

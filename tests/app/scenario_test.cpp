@@ -178,6 +178,35 @@ TEST_F(ScenarioTest, BadStartsAreRefusedWithAClearMessage) {
     EXPECT_EQ(version.lines[0].rfind("commando ", 0), 0u);
 }
 
+// The level's geometry as the game's all-hits cast sees it: nearest first, one hit a
+// collider, and nothing on a layer outside the mask even when it is nearer.
+TEST_F(ScenarioTest, RaycastSeesTheLevelGeometryNearestFirst) {
+    GameRun r = run({R"({"op":"load","scene":"lv-1"})",
+                     R"({"op":"raycast","from":[30,1,100],"direction":[0,0,1],"distance":60})",
+                     R"({"op":"raycast","from":[30,1,100],"direction":[0,0,2],"distance":60,"mask":1024})",
+                     R"({"op":"raycast","from":[0,50,35],"direction":[0,-1,0],"distance":100,"mask":1048576})",
+                     R"({"op":"raycast","from":[0,50,35],"direction":[0,-1,0],"distance":40})",
+                     R"({"op":"raycast","from":[0,50,35],"direction":[0,0,0],"distance":40})",
+                     R"({"op":"raycast","from":[0,50],"direction":[0,-1,0],"distance":40})"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto a = answers(r);
+    ASSERT_EQ(a.size(), 7u);
+    auto paths = [](const json& answer) {
+        std::vector<std::string> out;
+        for (const auto& h : answer["hits"]) out.push_back(h["path"]);
+        return out;
+    };
+    EXPECT_EQ(paths(a[1]), (std::vector<std::string>{"GreenScene/Enemy 1", "GreenScene/Wall"}));
+    EXPECT_LT(a[1]["hits"][0]["distance"], a[1]["hits"][1]["distance"]);
+    EXPECT_EQ(a[1]["hits"][1]["distance"], 49.5);
+    EXPECT_EQ(paths(a[2]), (std::vector<std::string>{"GreenScene/Wall"})) << "the enemy's layer 13 is not in the mask";
+    EXPECT_EQ(paths(a[3]), (std::vector<std::string>{"GreenScene/Ground"}));
+    EXPECT_EQ(a[3]["hits"][0]["point"], json::array({0, 0, 35}));
+    EXPECT_EQ(a[4]["hits"], json::array()) << "the ground is 50 m down, beyond the ray";
+    EXPECT_EQ(a[5]["error"], "raycast: \"direction\" must not be zero");
+    EXPECT_EQ(a[6]["error"], "raycast: \"from\" must be [x, y, z] in the range of a float");
+}
+
 // A headless run only records the address, with --play too; a run for a person (no
 // --headless) hands it to the launcher. The launcher here is a stand-in found on PATH.
 TEST_F(ScenarioTest, HeadlessRunsNeverStartTheBrowser) {
