@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan bench clean
+.PHONY: setup build play test asan bench fuzz-build fuzz fuzz-ci clean
 
 setup:
 	@bash scripts/setup.sh
@@ -26,5 +26,20 @@ bench: setup
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build-release/bin/bench_*; do $$b; done
 
+# libFuzzer targets (clang, preset "fuzz"): `make fuzz` runs each for FUZZ_SECONDS (FUZZ_JOBS
+# jobs in parallel when set); `make fuzz-ci` runs a fixed number of inputs and fails on any finding.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?=
+
+fuzz-build: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) tests/fuzz/run.sh fuzz
+
+fuzz-ci: fuzz-build
+	@tests/fuzz/run.sh ci
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json_reader.h"
+
 namespace adsdk {
 
 namespace {
@@ -135,15 +137,11 @@ bool readVideoAds(Checker& c, const Json& j, AdsConfig& out) {
 
 }  // namespace
 
-bool parseAdsConfig(const std::string& file, const std::string& text, AdsConfig& out, std::string* error) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's message carries the line and column.
-        if (error) *error = file + ": not valid JSON: " + e.what();
-        return false;
-    }
+namespace {
+// The file is a handful of flat sections.
+constexpr std::size_t kMaxDepth = 16;
+
+bool readConfig(const std::string& file, const Json& j, AdsConfig& out, std::string* error) {
     Checker c(file, error);
     if (!j.is_object()) {
         if (error) *error = file + ": must be a JSON object";
@@ -167,6 +165,34 @@ bool parseAdsConfig(const std::string& file, const std::string& text, AdsConfig&
     }
     out = std::move(cfg);
     return true;
+}
+}  // namespace
+
+bool parseAdsConfig(const std::string& file, const std::string& text, AdsConfig& out, std::string* error) {
+    Json j;
+    engine::JsonFault fault;
+    if (!engine::readJson(text, kMaxDepth, j, fault)) {
+        if (!error) return false;
+        const std::string at = " at " + fault.lineAndColumn(text);
+        switch (fault.kind) {
+            case engine::JsonFault::Kind::Syntax: *error = file + ": not valid JSON: " + fault.detail; break;
+            case engine::JsonFault::Kind::NumberRange:
+                *error = file + ": \"" + fault.keyPath() + "\" number out of range" + at;
+                break;
+            case engine::JsonFault::Kind::TooDeep:
+                *error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels" + at;
+                break;
+            case engine::JsonFault::Kind::NulByte: *error = file + ": NUL byte" + at; break;
+        }
+        return false;
+    }
+    try {
+        return readConfig(file, j, out, error);
+    } catch (const Json::exception& e) {
+        // Every value is checked before it is read; this keeps a missed check from ending the game.
+        if (error) *error = file + ": unexpected value: " + e.what();
+        return false;
+    }
 }
 
 bool loadAdsConfig(const std::string& path, AdsConfig& out, std::string* error) {

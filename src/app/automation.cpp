@@ -11,6 +11,7 @@
 
 #include "adsdk/ads_report.h"
 #include "app/object_paths.h"
+#include "engine/json_reader.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "platform/kit.h"
@@ -94,6 +95,10 @@ float numberArg(const Json& r, const char* name) {
     return *v;
 }
 
+// A request is a flat object with at most two levels of arguments (`prefs` `set`); the id
+// may nest, but not so deep that copying or printing it could exhaust the stack.
+constexpr std::size_t kMaxLineDepth = 64;
+
 // Headless runs advance a fixed frame time; this absorbs the rounding of adding it up.
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -103,9 +108,15 @@ bool Automation::finished() const { return quit_ || rt_.quitRequested(); }
 
 std::string Automation::handleLine(std::string_view line) {
     Json answer;
-    Json request = Json::parse(line.begin(), line.end(), nullptr, false);
-    if (request.is_discarded()) {
-        answer = {{"ok", false}, {"error", "malformed line: not JSON"}};
+    Json request;
+    engine::JsonFault fault;
+    const bool parsed = engine::readJson(line, kMaxLineDepth, request, fault);
+    if (!parsed) {
+        std::string why = "not JSON";
+        if (fault.kind == engine::JsonFault::Kind::NumberRange) why = "a number is out of range";
+        if (fault.kind == engine::JsonFault::Kind::TooDeep) why = "nested deeper than " + std::to_string(kMaxLineDepth) + " levels";
+        if (fault.kind == engine::JsonFault::Kind::NulByte) why = "holds a NUL byte";
+        answer = {{"ok", false}, {"error", "malformed line: " + why}};
     } else if (!request.is_object()) {
         answer = {{"ok", false}, {"error", "malformed line: expected a JSON object"}};
     } else if (!request.contains("op") || !request["op"].is_string()) {
@@ -116,9 +127,12 @@ std::string Automation::handleLine(std::string_view line) {
             answer["ok"] = true;
         } catch (const RequestError& e) {
             answer = {{"ok", false}, {"error", e.what()}};
+        } catch (const Json::exception& e) {
+            // Arguments are checked before they are read; this keeps a missed check from ending the run.
+            answer = {{"ok", false}, {"error", std::string("request failed: ") + e.what()}};
         }
     }
-    if (!request.is_discarded() && request.is_object() && request.contains("id")) answer["id"] = request["id"];
+    if (parsed && request.is_object() && request.contains("id")) answer["id"] = request["id"];
     // "ok" first, then the fields in name order: the same answer is always the same bytes.
     std::string out = "{\"ok\":" + std::string(answer["ok"].get<bool>() ? "true" : "false");
     for (auto& [k, v] : answer.items()) {

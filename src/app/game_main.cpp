@@ -74,22 +74,35 @@ int runScript(engine::Runtime& rt, std::istream& in) {
     return 0;
 }
 
+// False when the file is not ours to use: the game must not start on it.
 bool openPrefs(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     engine::PrefsOpenResult res = engine::prefs().open(path);
-    if (!res.movedAsideTo.empty()) {
-        const std::string msg = "the preference file " + path + " could not be read (" + res.message +
-                                "); it was moved to " + res.movedAsideTo + " and the game starts from defaults";
-        Debug::LogError(msg);
+    auto report = [](bool error, const std::string& msg) {
+        if (error) {
+            Debug::LogError(msg);
+        } else {
+            Debug::LogWarning(msg);
+        }
         std::fprintf(stderr, "%s: %s\n", kGameName, msg.c_str());
-    } else if (!res.ok) {
-        const std::string msg = "preferences kept in memory only: " + res.message;
-        Debug::LogError(msg);
-        std::fprintf(stderr, "%s: %s\n", kGameName, msg.c_str());
+    };
+    if (res.refused) {
+        std::fprintf(stderr, "%s: %s; the game does not start\n", kGameName, res.message.c_str());
+        return false;
     }
-    return res.ok;
+    if (!res.movedAsideTo.empty()) {
+        report(true, "the preference file " + path + " could not be read (" + res.message + "); it was moved to " +
+                         res.movedAsideTo + " and the game starts from defaults");
+    } else if (res.readOnly) {
+        report(false, res.message);
+    } else if (!res.ok) {
+        report(true, "preferences kept in memory only: " + res.message);
+    } else if (!res.message.empty()) {
+        report(false, "preference file " + path + ": " + res.message);
+    }
+    return true;
 }
 
 }  // namespace
@@ -111,7 +124,8 @@ int gameMain(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end with 0; every usage error with 2, as the game's own checks do.
+        return app.exit(e) == 0 ? 0 : 2;
     }
 
     engine::RuntimeConfig config;
@@ -133,17 +147,16 @@ int gameMain(int argc, char** argv) {
     registerAllTypes();
     engine::Runtime rt(config);
     installSubsystems(rt);
-    if (interactive) {
-        rt.log.setEcho(true);
-        // A person at the keyboard gets the browser; automation only records the address.
-        rt.app.setLaunchBrowser(true);
-    }
+    if (interactive) rt.log.setEcho(true);
+    // A person at the keyboard gets the browser; a headless run (even with --play) only
+    // records the address.
+    rt.app.setLaunchBrowser(!opt.headless);
     std::string error;
     if (!rt.loadContent(&error)) {
         std::fprintf(stderr, "%s: broken content: %s\n", kGameName, error.c_str());
         return 2;
     }
-    openPrefs(opt.prefsPath.empty() ? engine::defaultPrefsPath(kGameName) : opt.prefsPath);
+    if (!openPrefs(opt.prefsPath.empty() ? engine::defaultPrefsPath(kGameName) : opt.prefsPath)) return 2;
 
     const std::string first = opt.scene.empty() ? (rt.scenes.buildScenes().empty() ? "" : rt.scenes.buildScenes()[0])
                                                 : opt.scene;

@@ -3,6 +3,11 @@
 #include "engine/world.h"
 
 GameObject* resolveObjectPath(const engine::World& world, std::string_view path, std::string* error) {
+    // "Canvas/" would otherwise name Canvas itself, and "Canvas//Panel" nothing at all.
+    if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos) {
+        *error = "\"" + std::string(path) + "\" has an empty name in it";
+        return nullptr;
+    }
     if (GameObject* go = world.findByPath(path)) return go;
     if (path.find('/') != std::string_view::npos) {
         *error = "no object at \"" + std::string(path) + "\"";

@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "adsdk/ad_networks.h"
+#include "engine/animation_system.h"
 #include "engine/runtime.h"
 #include "touch/touch_system.h"
 
@@ -14,6 +15,15 @@ void installSubsystems(engine::Runtime& rt) {
         return ads->load(r.config().contentDir + "/config/ads.json", r.config().seed, error);
     });
     rt.phases().add(Phase::FrameStart, order::kAdNetworks, "ad networks", [ads] { ads->frameStart(); });
+
+    // Animation: clips and controllers from content, evaluated after Update with the scaled
+    // frame time, so poses are in place for the sequences and LateUpdate of the same frame.
+    auto* animation = rt.services().emplace<engine::AnimationSystem>();
+    rt.addContentStep([animation](engine::Runtime& r, std::string* error) {
+        return animation->library().loadDir(r.config().contentDir + "/animations", error);
+    });
+    rt.phases().add(Phase::AfterUpdate, order::kAnimation, "animation",
+                    [animation, &rt] { animation->evaluate(static_cast<float>(rt.clock.deltaTime())); });
 
     // The touch layer follows every pointer action as it is delivered, before it is routed.
     auto* touchLayer = rt.services().emplace<touch::TouchSystem>();

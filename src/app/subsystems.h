@@ -9,7 +9,7 @@
 //   FrameStart        100  ad networks: load results, video events, show results
 //   PhysicsStep       100  physics: the Bullet world step                    (to come)
 //   PhysicsStep       200  navigation: the crowd, after physics              (to come)
-//   AfterUpdate       100  animation evaluation                              (to come)
+//   AfterUpdate       100  animation evaluation
 //   LateUpdateEnd     100  audio: listener and sources follow final poses    (to come)
 //   Draw              100  front end: the 3D scene and the UI canvas         (to come)
 //   Draw              200  front end: the ad overlay, above everything       (to come)

@@ -1,6 +1,11 @@
 #include "engine/assets_db.h"
 
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -10,7 +15,45 @@ bool fail(std::string* error, const std::string& msg) {
     if (error) *error = msg;
     return false;
 }
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 }  // namespace
+
+// RIFF/WAVE, PCM only: walks the chunks for "fmt " and "data" and never trusts a size
+// beyond the bytes actually in the file.
+bool readWavLength(const std::string& file, float* seconds, std::string* why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail(why, "cannot be read");
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return fail(why, "not a WAV file");
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    bool haveFmt = false;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = le32(&b[at + 4]);
+        const std::size_t body = at + 8;
+        if (size > b.size() - body) return fail(why, "truncated chunk");
+        if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+            if (size < 16) return fail(why, "short format chunk");
+            format = le16(&b[body]);
+            channels = le16(&b[body + 2]);
+            rate = le32(&b[body + 4]);
+            bits = le16(&b[body + 14]);
+            haveFmt = true;
+        } else if (std::memcmp(&b[at], "data", 4) == 0) {
+            if (!haveFmt) return fail(why, "data before its format");
+            if (format != 1 || channels == 0 || rate == 0 || (bits != 8 && bits != 16))
+                return fail(why, "not 8- or 16-bit PCM");
+            const uint32_t frameBytes = channels * (bits / 8u);
+            *seconds = static_cast<float>(static_cast<double>(size / frameBytes) / rate);
+            return true;
+        }
+        at = body + size + (size & 1u);  // chunks are padded to even sizes
+    }
+    return fail(why, "no sound data");
+}
 
 bool AssetsDb::load(const std::string& path, std::string* error) {
     materials_.clear();
@@ -42,14 +85,22 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
             materials_.clear();
             return fail(error, path + ": \"clips\" must be an object");
         }
+        const std::filesystem::path dir = std::filesystem::path(path).parent_path();
         for (auto& [name, c] : j["clips"].items()) {
-            const auto& len = c.is_object() ? c.value("length", nlohmann::json()) : nlohmann::json();
-            if (!len.is_number() || len.get<float>() < 0) {
+            const auto& file = c.is_object() ? c.value("file", nlohmann::json()) : nlohmann::json();
+            std::string why;
+            float length = 0;
+            if (!file.is_string()) {
+                why = "\"file\" must name a sound file";
+            } else if (!readWavLength((dir / file.get<std::string>()).string(), &length, &why)) {
+                why = "\"" + file.get<std::string>() + "\": " + why;
+            }
+            if (!why.empty()) {
                 materials_.clear();
                 clips_.clear();
-                return fail(error, path + ": clip \"" + name + "\": \"length\" must be a number of seconds");
+                return fail(error, path + ": clip \"" + name + "\": " + why);
             }
-            clips_[name] = AudioClip{name, len.get<float>()};
+            clips_[name] = AudioClip{name, length};
         }
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Assets that scenes name, from content/assets.json:
 //   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
-//    "clips": {"click": {"length": 0.2}, ...}}
+//    "clips": {"click": {"file": "sounds/click.wav"}, ...}}
+// A clip's file is relative to assets.json; its length comes from the WAV header.
 
 #include <map>
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/assets.h"
 
 namespace engine {
+
+// Length in seconds of a PCM WAV file; false with the reason when it is missing or broken.
+bool readWavLength(const std::string& file, float* seconds, std::string* why);
 
 class AssetsDb {
 public:

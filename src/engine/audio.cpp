@@ -17,7 +17,8 @@ double now() { return engine::Runtime::current().clock.unscaledTime(); }
 void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
     engine::Runtime& rt = engine::Runtime::current();
     rt.audio.record({rt.clock.frameCount(), source.gameObject()->path(), clip.name, kind, volume, source.pitch,
-                     rt.audio.listenerVolume()});
+                     rt.audio.listenerVolume(), source.transform().position(), Mathf::Clamp01(source.spatialBlend),
+                     source.gainAtListener(volume)});
 }
 }  // namespace
 
@@ -63,6 +64,20 @@ bool AudioSource::isPlaying() const {
     return (playing_ && (loop || t < mainEnd_)) || t < oneShotEnd_;
 }
 
+float AudioSource::rolloff(float distance) const {
+    const float lo = std::max(0.0f, minDistance);
+    if (distance <= lo) return 1;
+    if (rolloffMode == AudioRolloffMode::Logarithmic) return lo / std::min(distance, std::max(lo, maxDistance));
+    if (distance >= maxDistance || maxDistance <= lo) return 0;
+    return (maxDistance - distance) / (maxDistance - lo);
+}
+
+float AudioSource::gainAtListener(float clipVolume) const {
+    const float blend = Mathf::Clamp01(spatialBlend);
+    const float spatial = blend > 0 ? rolloff(Vector3::Distance(transform().position(), AudioListener::position())) : 1;
+    return clipVolume * AudioListener::volume() * ((1 - blend) + blend * spatial);
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
@@ -86,6 +101,15 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.op("Play", &AudioSource::Play);
     t.op("Stop", &AudioSource::Stop);
 }
+
+Vector3 AudioListener::position() {
+    Component* c = engine::Runtime::current().audio.listener();
+    return c ? c->transform().position() : Vector3();
+}
+
+// Only enabled listeners on active objects are in the list, so the first one hears.
+void AudioListener::OnEnable() { engine::Runtime::current().audio.addListener(this); }
+void AudioListener::OnDisable() { engine::Runtime::current().audio.removeListener(this); }
 
 float AudioListener::volume() { return engine::Runtime::current().audio.listenerVolume(); }
 void AudioListener::setVolume(float volume) { engine::Runtime::current().audio.setListenerVolume(volume); }

@@ -1,5 +1,6 @@
 #include "engine/audio_log.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math.h"
@@ -28,5 +29,11 @@ int AudioLog::count(std::string_view clip) const {
 void AudioLog::setListenerVolume(float v) {
     if (!std::isnan(v)) listenerVolume_ = Mathf::Clamp01(v);
 }
+
+void AudioLog::addListener(Component* c) {
+    if (std::find(listeners_.begin(), listeners_.end(), c) == listeners_.end()) listeners_.push_back(c);
+}
+
+void AudioLog::removeListener(Component* c) { std::erase(listeners_, c); }
 
 }  // namespace engine

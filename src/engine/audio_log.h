@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math.h"
+
+class Component;
+
 namespace engine {
 
 struct AudioPlay {
@@ -16,6 +20,9 @@ struct AudioPlay {
     float volume = 1;    // the source's volume, times the one-shot's scale
     float pitch = 1;
     float listenerVolume = 1;
+    Vector3 position;        // world position of the source when it started
+    float spatialBlend = 0;
+    float gain = 1;          // what reaches the listener: volume, listener volume, distance
 };
 
 class AudioLog {
@@ -30,7 +37,13 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v);
 
+    // Enabled AudioListener components, in enable order; the first active one hears.
+    void addListener(Component* c);
+    void removeListener(Component* c);
+    Component* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+
 private:
+    std::vector<Component*> listeners_;
     std::vector<AudioPlay> plays_;
     float listenerVolume_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "engine/engine_types.h"
 
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
@@ -15,6 +16,9 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<Button>("Button", &Button::reflect);
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
+    registry.add<AudioListener>("AudioListener");
+    registry.add<Animation>("Animation", &Animation::reflect);
+    registry.add<Animator>("Animator", &Animator::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
 }
 

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,8 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -30,13 +35,12 @@ constexpr int kBusyTimeoutMs = 50;
 
 // `value` has no declared type on purpose: no affinity, so a float stays REAL (keeping -0.0)
 // and an integer stays INTEGER. A NaN float is stored as NULL, as SQLite cannot hold NaN.
+// Runs inside the opener's write transaction; running it twice changes nothing.
 std::string createSchemaSql() {
-    return "BEGIN IMMEDIATE;"
-           "CREATE TABLE prefs (name TEXT NOT NULL, kind TEXT NOT NULL, value,"
+    return "CREATE TABLE IF NOT EXISTS prefs (name TEXT NOT NULL, kind TEXT NOT NULL, value,"
            " PRIMARY KEY (name, kind)) WITHOUT ROWID;"
            "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-           "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
-           "COMMIT;";
+           "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
 }
 
 // REPLACE overwrites the row in one seek; an ON CONFLICT upsert seeks twice. The table has no
@@ -160,17 +164,183 @@ PrefsStore::PrefsStore() = default;
 
 PrefsStore::~PrefsStore() { close(); }
 
+namespace {
+
+// Claims are per process: stores of one process share a file (a test reads what the game
+// wrote), another process is refused. flock belongs to the open file description, so the
+// process keeps one descriptor per file, found by device and inode. That descriptor is
+// closed only after every connection on the file is, since closing any descriptor of a file
+// drops the process's POSIX locks on it, and SQLite's locks are POSIX locks.
+struct Claim {
+    int fd = -1;
+    int users = 0;
+    pid_t owner = 0;  // a forked child inherits the table but not the claim
+};
+using ClaimKey = std::pair<dev_t, ino_t>;
+// Never destroyed: the process-wide store closes from a static destructor of its own, and
+// may run after this table would have gone.
+std::map<ClaimKey, Claim>& claims() {
+    static auto* table = new std::map<ClaimKey, Claim>();
+    return *table;
+}
+
+// Ours but newer, ours, foreign, or empty (a fresh file, or one another opener is creating).
+enum class Header { Empty, Ours, Newer, Foreign };
+
+int readHeader(sqlite3* db, Header* header, int64_t* version) {
+    int64_t applicationId = 0;
+    int64_t objects = 0;
+    int rc;
+    if ((rc = queryInt(db, "PRAGMA application_id", &applicationId)) != SQLITE_OK ||
+        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK) {
+        return rc;
+    }
+    if (objects == 0 && applicationId == 0 && *version == 0) {
+        *header = Header::Empty;
+    } else if (applicationId != kApplicationId) {
+        *header = Header::Foreign;
+    } else if (*version > kSchemaVersion) {
+        *header = Header::Newer;
+    } else if (*version == kSchemaVersion) {
+        *header = Header::Ours;
+    } else {
+        *header = Header::Foreign;  // ours by its mark, but no version we ever wrote
+    }
+    return SQLITE_OK;
+}
+
+// A journal beside the file holds committed frames (WAL) or the way back from a torn write
+// (rollback journal): the file alone is not the whole story then.
+bool hasJournal(const std::string& path) {
+    std::error_code ec;
+    const auto walSize = std::filesystem::file_size(path + "-wal", ec);
+    if (!ec && walSize > 0) return true;
+    return exists(path + "-journal");
+}
+
+// A file name as the path part of an SQLite URI: only '%', '?' and '#' mean something there.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool folderWritable(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return ::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) == 0;
+}
+
+// While opening, wait out a writer that is creating the file or checkpointing.
+constexpr int kOpenBusyTimeoutMs = 2000;
+
+}  // namespace
+
+bool PrefsStore::claim(std::string* why, bool* inUse) {
+    *inUse = false;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        auto it = claims().find({st.st_dev, st.st_ino});
+        if (it != claims().end() && it->second.owner == getpid()) {
+            ++it->second.users;
+            claimFd_ = it->second.fd;
+            claimWritable_ = ::access(path_.c_str(), W_OK) == 0;
+            return true;
+        }
+    }
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int firstErrno = errno;
+    // A read-only file or folder still lets the saved values be read.
+    claimWritable_ = fd >= 0;
+    if (fd < 0 && (firstErrno == EACCES || firstErrno == EROFS || firstErrno == EPERM)) {
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        *why = std::strerror(firstErrno);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        *inUse = e == EWOULDBLOCK;
+        *why = *inUse ? "it is in use by another game process" : std::string("cannot lock it: ") + std::strerror(e);
+        return false;
+    }
+    if (fstat(fd, &st) != 0) {
+        *why = std::string("cannot read its status: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    claims()[{st.st_dev, st.st_ino}] = Claim{fd, 1, getpid()};
+    claimFd_ = fd;
+    return true;
+}
+
+void PrefsStore::unclaim() {
+    if (claimFd_ < 0) return;
+    for (auto it = claims().begin(); it != claims().end(); ++it) {
+        if (it->second.fd != claimFd_) continue;
+        if (--it->second.users == 0) {
+            ::close(it->second.fd);
+            claims().erase(it);
+        }
+        break;
+    }
+    claimFd_ = -1;
+}
+
 PrefsOpenResult PrefsStore::open(const std::string& path) {
     close();
     pendingInts_.clear();
     pendingFloats_.clear();
     ints_.clear();
     floats_.clear();
+    readOnly_ = false;
+    reattachIn_ = 0;
+    reattachWait_ = 1;
+    lastFailure_.clear();
     path_ = path;
 
     PrefsOpenResult result;
     std::string why;
-    const Attach first = attach(path, &why);
+    bool inUse = false;
+    if (!claim(&why, &inUse)) {
+        result.refused = inUse;
+        result.message = inUse ? "prefs file " + path + " cannot be used: " + why
+                               : "cannot open prefs file " + path + ": " + why;
+        return result;
+    }
+
+    auto readOnlyFallback = [&](const std::string& writeWhy) {
+        std::string readWhy;
+        if (attach(path, Mode::ReadOnly, &readWhy) == Attach::Ok) {
+            readOnly_ = true;
+            result.readOnly = true;
+            result.message = "prefs file " + path + " cannot be written (" + writeWhy +
+                             "); its saved values are used and changes are kept until it can be written" +
+                             (readWhy.empty() ? "" : "; " + readWhy);
+        } else {
+            ints_.clear();
+            floats_.clear();
+            unclaim();
+            result.message = "cannot open prefs file " + path + ": " + writeWhy;
+        }
+        return result;
+    };
+
+    // SQLite would open an unwritable file read-only without a word and create its journal
+    // files beside it: an unwritable file or folder goes straight to reading.
+    if (!claimWritable_) return readOnlyFallback("the file is read-only");
+    if (!folderWritable(path)) return readOnlyFallback("its folder is read-only");
+    const Attach first = attach(path, Mode::ReadWrite, &why);
     if (first != Attach::Ok) {
         ints_.clear();  // whatever was read before the attempt failed
         floats_.clear();
@@ -180,21 +350,28 @@ PrefsOpenResult PrefsStore::open(const std::string& path) {
         result.message = why;
         return result;
     }
-    if (first == Attach::Failed) {
-        result.message = "cannot open prefs file " + path + ": " + why;
+    if (first == Attach::Refused) {
+        unclaim();
+        result.refused = true;
+        result.message = "prefs file " + path + " is left as it is: " + why;
         return result;
     }
+    if (first == Attach::Failed) return readOnlyFallback(why);
 
     std::string target;
     std::string moveError;
     if (!moveAside(path, &target, &moveError)) {
+        unclaim();
         result.movedAsideTo = target;
         result.message = "prefs file " + path + " cannot be read (" + why + "); " + moveError;
         return result;
     }
+    // The claim went with the moved file; the new one at path is claimed afresh.
+    unclaim();
     result.movedAsideTo = target;
     std::string freshWhy;
-    if (attach(path, &freshWhy) != Attach::Ok) {
+    if (!claim(&freshWhy, &inUse) || attach(path, Mode::ReadWrite, &freshWhy) != Attach::Ok) {
+        unclaim();
         result.message = "prefs file " + path + " cannot be read (" + why + "); moved it to " +
                          target + " but cannot create a new one: " + freshWhy;
         return result;
@@ -205,20 +382,45 @@ PrefsOpenResult PrefsStore::open(const std::string& path) {
     return result;
 }
 
-PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why) {
+PrefsStore::Attach PrefsStore::attach(const std::string& path, Mode mode, std::string* why) {
     if (lacksSqliteHeader(path)) {
         *why = "file is not a database";
         return Attach::Unreadable;
     }
+    // A first look without writing: a file that is not ours to write is refused untouched
+    // (SQLite creates journal files as soon as it opens a WAL database for writing).
+    // The look reads without locks, so only a plain "not ours" counts; anything else is left
+    // to the real open, which locks.
+    if (mode == Mode::ReadWrite || mode == Mode::Reattach) {
+        if (attach(path, Mode::Peek, why) == Attach::Refused) return Attach::Refused;
+        why->clear();
+    }
     // The store belongs to the main thread, so the connection needs no mutex of its own.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
+    if (mode == Mode::ReadOnly || mode == Mode::Peek) {
+        flags |= SQLITE_OPEN_READONLY;
+        // Without a journal to replay, the file is read as it stands and SQLite creates no
+        // companion files beside it (a read-only folder could not even hold them).
+        if (!hasJournal(path)) {
+            flags |= SQLITE_OPEN_URI;
+            name = "file:" + uriPath(path) + "?immutable=1";
+        }
+    } else {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         release();
         return Attach::Failed;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (mode != Mode::ReadOnly && mode != Mode::Peek && sqlite3_db_readonly(db_, "main") == 1) {
+        *why = "the file is read-only";
+        release();
+        return Attach::Failed;
+    }
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     // Until the file has proved to be ours and readable, nothing may write to it, not even a
     // checkpoint at close; only an empty file gets the table first.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -233,28 +435,52 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
         release();
         return Attach::Unreadable;
     };
+    auto refuse = [&](const std::string& what) {
+        *why = what;
+        release();
+        return Attach::Refused;
+    };
+    auto refuseHeader = [&](Header header, int64_t version) {
+        return header == Header::Newer
+                   ? refuse("it was written by a newer version of the game (schema " + std::to_string(version) + ")")
+                   : refuse("it is a database of another program, not a preference file of this game");
+    };
 
     std::string check;
     rc = queryText(db_, "PRAGMA quick_check(1)", &check);
     if (rc != SQLITE_OK) return sqliteFailure(rc, "quick check");
     if (check != "ok") return unreadable("quick check: " + check);
 
-    int64_t applicationId = 0;
+    Header header = Header::Empty;
     int64_t version = 0;
-    int64_t objects = 0;
-    if ((rc = queryInt(db_, "PRAGMA application_id", &applicationId)) != SQLITE_OK ||
-        (rc = queryInt(db_, "PRAGMA user_version", &version)) != SQLITE_OK ||
-        (rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK) {
-        return sqliteFailure(rc, "reading the header");
-    }
-    const bool empty = objects == 0 && applicationId == 0 && version == 0;
-    if (!empty && applicationId != kApplicationId) return unreadable("not a prefs file");
-    if (!empty && version != kSchemaVersion) {
-        return unreadable("unknown prefs schema version " + std::to_string(version));
-    }
+    if ((rc = readHeader(db_, &header, &version)) != SQLITE_OK) return sqliteFailure(rc, "reading the header");
+    if (header == Header::Foreign || header == Header::Newer) return refuseHeader(header, version);
 
-    if (empty) {
+    if (mode == Mode::Peek) {
+        release();
+        why->clear();
+        return Attach::Ok;
+    }
+    if (header == Header::Empty && mode == Mode::ReadOnly) {
+        release();  // nothing was ever saved in it
+        why->clear();
+        return Attach::Ok;
+    }
+    if (header == Header::Empty) {
+        // Look again inside the write transaction: another opener may have created the table
+        // since, and creating it twice must change nothing.
+        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteFailure(rc, "creating the table");
+        if ((rc = readHeader(db_, &header, &version)) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return sqliteFailure(rc, "reading the header");
+        }
+        if (header == Header::Foreign || header == Header::Newer) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return refuseHeader(header, version);
+        }
         rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -265,14 +491,33 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
     }
 
     std::string loadWhy;
-    if (!load(&loadWhy)) {
+    if (mode != Mode::Reattach && !load(&loadWhy)) {
         *why = loadWhy;
         const int code = sqlite3_errcode(db_);
         release();
         // A table of ours that cannot be queried is as unreadable as a damaged page.
         return code == SQLITE_ERROR || isUnreadableCode(code) ? Attach::Unreadable : Attach::Failed;
     }
+    if (mode == Mode::ReadOnly) {
+        release();
+        *why = loadWhy;
+        return Attach::Ok;
+    }
+    if (!prepareWrites(why)) {
+        const int code = sqlite3_errcode(db_);
+        release();
+        return isUnreadableCode(code) ? Attach::Unreadable : Attach::Failed;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!why->empty() && !loadWhy.empty()) *why = loadWhy + "; " + *why;
+    else if (why->empty()) *why = loadWhy;
+    return Attach::Ok;
+}
 
+// Statements and journal settings for writing; `why` gets a warning or, on false, the fault.
+bool PrefsStore::prepareWrites(std::string* why) {
+    why->clear();
     const struct {
         const char* sql;
         sqlite3_stmt** stmt;
@@ -280,25 +525,24 @@ PrefsStore::Attach PrefsStore::attach(const std::string& path, std::string* why)
                       {"BEGIN IMMEDIATE", &begin_}, {"COMMIT", &commit_},
                       {"ROLLBACK", &rollback_}};
     for (const auto& s : statements) {
-        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-        if (rc != SQLITE_OK) return unreadable(std::string("preparing statements: ") + sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+            *why = std::string("preparing statements: ") + sqlite3_errmsg(db_);
+            return false;
+        }
     }
-
     // WAL keeps every commit atomic across a kill; FULL syncs each commit too, so even a power
     // cut loses at most the frame in progress (and still costs well under a frame budget).
     std::string journalMode;
-    rc = queryText(db_, "PRAGMA journal_mode = WAL", &journalMode);
-    if (rc != SQLITE_OK) return sqliteFailure(rc, "switching to WAL");
-    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFailure(rc, "setting synchronous");
-
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    *why = loadWhy;
-    if (journalMode != "wal") {
-        if (!why->empty()) *why += "; ";
-        *why += "journal mode is " + journalMode + ", not wal";
+    if (queryText(db_, "PRAGMA journal_mode = WAL", &journalMode) != SQLITE_OK) {
+        *why = std::string("switching to WAL: ") + sqlite3_errmsg(db_);
+        return false;
     }
-    return Attach::Ok;
+    if (sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *why = std::string("setting synchronous: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    if (journalMode != "wal") *why = "journal mode is " + journalMode + ", not wal";
+    return true;
 }
 
 bool PrefsStore::load(std::string* why) {
@@ -350,10 +594,11 @@ void PrefsStore::release() {
 }
 
 void PrefsStore::close() {
-    if (!db_) return;
     // A failed commit here keeps its changes in memory; there is no one left to report to.
-    commit();
+    if (db_ || readOnly_) commit();
     release();
+    unclaim();
+    readOnly_ = false;
 }
 
 int32_t PrefsStore::getInt(std::string_view key, int32_t defaultValue) const {
@@ -422,8 +667,30 @@ void PrefsStore::rollback() {
     if (!sqlite3_get_autocommit(db_)) run(rollback_, nullptr);
 }
 
+bool PrefsStore::tryReattach(std::string* error) {
+    // Each failed attempt doubles the wait, up to about eight seconds of frames.
+    if (reattachIn_ > 0) {
+        --reattachIn_;
+        if (error) *error = "prefs file " + path_ + " cannot be written yet";
+        return false;
+    }
+    std::string why = "the file or its folder is read-only";
+    const bool writable = ::access(path_.c_str(), W_OK) == 0 && folderWritable(path_);
+    const Attach a = writable ? attach(path_, Mode::Reattach, &why) : Attach::Failed;
+    if (a == Attach::Ok) {
+        readOnly_ = false;
+        reattachWait_ = 1;
+        return true;
+    }
+    reattachIn_ = reattachWait_;
+    reattachWait_ = std::min(reattachWait_ * 2, 512);
+    if (error) *error = "prefs file " + path_ + " cannot be written yet: " + why;
+    return false;
+}
+
 bool PrefsStore::commit(std::string* error) {
     if (!dirty()) return true;
+    if (!db_ && readOnly_ && !tryReattach(error)) return false;
     if (!db_) {
         pendingInts_.clear();
         pendingFloats_.clear();
@@ -448,8 +715,23 @@ bool PrefsStore::commit(std::string* error) {
     return true;
 }
 
+std::optional<PrefsCommitNews> PrefsStore::commitFrame() {
+    std::string error;
+    if (commit(&error)) {
+        if (lastFailure_.empty()) return std::nullopt;
+        lastFailure_.clear();
+        return PrefsCommitNews{false, "preferences saved again"};
+    }
+    // A read-only file says the same each frame until it changes; a new reason is news.
+    const std::string reason = readOnly_ ? "prefs file " + path_ + " cannot be written yet" : error;
+    if (reason == lastFailure_) return std::nullopt;
+    lastFailure_ = reason;
+    return PrefsCommitNews{true, "preferences not saved: " + error};
+}
+
 bool PrefsStore::commitEachSeparately(std::string* error) {
     if (!dirty()) return true;
+    if (!db_ && readOnly_ && !tryReattach(error)) return false;
     if (!db_) {
         pendingInts_.clear();
         pendingFloats_.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,15 @@ namespace engine {
 
 struct PrefsOpenResult {
     bool ok = false;             // the store is open on the file (possibly freshly created)
+    bool readOnly = false;       // the saved values were read, but the file cannot be written now
+    bool refused = false;        // the file is not ours to use: the game must not start on it
     std::string movedAsideTo;    // non-empty when an unreadable file was moved there
     std::string message;         // what went wrong, for the log; empty on a clean open
+};
+
+struct PrefsCommitNews {
+    bool failed = false;  // true: a new reason for not saving; false: saving works again
+    std::string text;
 };
 
 class PrefsStore {
@@ -27,13 +35,21 @@ public:
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Opens (or creates) the file and reads every value into memory. A file that cannot be
-    // read is renamed to "<path>.corrupt-<UTC yyyymmddThhmmss>" (with its -wal/-shm files)
-    // and the store starts empty on a new file at `path`. Nothing is ever deleted.
-    // Without a successful open the store works in memory only.
+    // Opens (or creates) the file and reads every value into memory.
+    // - The file is claimed for this process: while one process holds it, another process
+    //   is refused (two writers would each overwrite the other's keys).
+    // - A file that cannot be read as a database is renamed to
+    //   "<path>.corrupt-<UTC yyyymmddThhmmss>" (with its -wal/-shm files) and the store starts
+    //   empty on a new file at `path`. Nothing is ever deleted.
+    // - A readable database that is not a preference file of ours, or is one of a newer
+    //   schema, is refused and left byte-identical.
+    // - A file that can be read but not written (read-only file or folder, full disk) gives
+    //   its values; changes stay in memory and are committed once it can be written again.
+    // Without any of that the store works in memory only.
     PrefsOpenResult open(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    bool readOnly() const { return readOnly_; }
     const std::string& path() const { return path_; }
 
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
@@ -46,6 +62,9 @@ public:
     // Writes every pending change in one transaction. On failure the changes stay pending
     // and `error` (when given) says why. A store without a file only clears its pending set.
     bool commit(std::string* error = nullptr);
+    // The end-of-frame commit: a message for the log when the store starts failing, when the
+    // reason changes and when it recovers; nothing while it keeps failing for the same reason.
+    std::optional<PrefsCommitNews> commitFrame();
     // Same changes, one transaction each. Exists to measure what the frame commit saves.
     bool commitEachSeparately(std::string* error = nullptr);
 
@@ -53,9 +72,17 @@ public:
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
 private:
-    enum class Attach { Ok, Unreadable, Failed };
-    // Opens path, proves it is a prefs file (or creates one) and loads it.
-    Attach attach(const std::string& path, std::string* why);
+    enum class Attach { Ok, Unreadable, Refused, Failed };
+    enum class Mode { ReadWrite, ReadOnly, Reattach, Peek };
+    // Opens path, proves it is a prefs file (or creates one) and loads it. ReadOnly loads and
+    // closes again; Reattach opens for writing without loading (memory is newer than the file);
+    // Peek only proves, writing nothing.
+    Attach attach(const std::string& path, Mode mode, std::string* why);
+    bool prepareWrites(std::string* why);
+    // Takes the process-wide claim on the file at path_, creating it if it can.
+    bool claim(std::string* why, bool* inUse);
+    void unclaim();
+    bool tryReattach(std::string* error);
     bool load(std::string* why);
     void release();
     bool run(sqlite3_stmt* stmt, std::string* error);
@@ -70,6 +97,14 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::string path_;
+    int claimFd_ = -1;
+    bool claimWritable_ = false;
+    bool readOnly_ = false;
+    // Commits skipped before the next attempt to write a read-only file again, and the wait
+    // after that (doubling up to a few seconds of frames).
+    int reattachIn_ = 0;
+    int reattachWait_ = 1;
+    std::string lastFailure_;
     std::map<std::string, int32_t, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
     // Entries changed since the last commit. Map nodes never move and are only dropped all at

@@ -83,8 +83,13 @@ void Runtime::runFrame() {
     phases_.run(Phase::EndFrame);
     app.reapChildren();
     if (prefs().dirty()) {
-        std::string error;
-        if (!prefs().commit(&error)) Debug::LogError("preferences not saved: " + error);
+        if (auto news = prefs().commitFrame()) {
+            if (news->failed) {
+                Debug::LogError(news->text);
+            } else {
+                Debug::Log(news->text);
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/assets_db.h"
+#include "engine/json_reader.h"
 #include "engine/runtime.h"
 #include "engine/world.h"
 
@@ -15,6 +16,12 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// Far beyond any real scene (the deepest today has 5 levels of objects), and shallow enough
+// that walking, copying and destroying the tree recursively cannot exhaust the stack.
+constexpr int kMaxObjectDepth = 100;
+// Each object level takes two JSON levels (the object and its "children"), plus its fields.
+constexpr std::size_t kMaxJsonDepth = 2 * kMaxObjectDepth + 16;
 
 const char* jsonTypeName(const json& j) {
     switch (j.type()) {
@@ -97,7 +104,7 @@ public:
         }
         for (const auto& o : root["objects"]) {
             ObjectDesc d;
-            if (!parseObject(o, "", d, error)) return false;
+            if (!parseObject(o, "", 1, d, error)) return false;
             out_.roots.push_back(std::move(d));
         }
         return checkRefs(error);
@@ -109,7 +116,7 @@ private:
         return false;
     }
 
-    bool parseObject(const json& j, const std::string& parentPath, ObjectDesc& d, std::string* error) {
+    bool parseObject(const json& j, const std::string& parentPath, int depth, ObjectDesc& d, std::string* error) {
         if (!j.is_object()) return fail(error, "object under \"" + parentPath + "\": must be a JSON object");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
             return fail(error, "object under \"" + (parentPath.empty() ? std::string("/") : parentPath) +
@@ -145,9 +152,13 @@ private:
                 }
             } else if (key == "children") {
                 if (!v.is_array()) return fail(error, where + ": \"children\" must be an array");
+                if (!v.empty() && depth >= kMaxObjectDepth) {
+                    return fail(error, where + ": \"children\" nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                           " levels of objects");
+                }
                 for (const auto& c : v) {
                     ObjectDesc child;
-                    if (!parseObject(c, path, child, error)) return false;
+                    if (!parseObject(c, path, depth + 1, child, error)) return false;
                     d.children.push_back(std::move(child));
                 }
             } else {
@@ -326,19 +337,6 @@ private:
     std::map<const ComponentType*, std::unique_ptr<Component>> probes_;
 };
 
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 // Instantiation.
 
 struct Builder {
@@ -450,18 +448,66 @@ bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDe
     return parseText(file, ss.str(), assets, out, error);
 }
 
+namespace {
+// Names a fault found while reading the text the way the parser names its own: the object by
+// its path, the component by its type, the field by its name.
+std::string sceneLocation(const std::vector<JsonFrame>& frames) {
+    std::string objectPath, component, key;
+    bool inFields = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const JsonFrame& f = frames[i];
+        if (f.isArray) continue;
+        const std::string& listKey = i >= 2 && frames[i - 1].isArray ? frames[i - 2].key : std::string();
+        if (listKey == "objects" || listKey == "children") {
+            objectPath += (objectPath.empty() ? "" : "/") +
+                          (f.name.empty() ? "#" + std::to_string(frames[i - 1].index) : f.name);
+            component.clear();
+            inFields = false;
+        } else if (listKey == "components") {
+            component = f.type.empty() ? "#" + std::to_string(frames[i - 1].index) : f.type;
+        } else if (i >= 1 && !frames[i - 1].isArray && frames[i - 1].key == "fields") {
+            inFields = true;
+        }
+        key = f.key;
+    }
+    std::string out;
+    if (!objectPath.empty()) out += "object \"" + objectPath + "\": ";
+    if (!component.empty()) out += "component \"" + component + "\": ";
+    if (!key.empty()) out += (inFields ? "field \"" : "\"") + key + "\": ";
+    return out;
+}
+}  // namespace
+
 bool SceneLoader::parseText(const std::string& file, const std::string& text, const AssetsDb& assets, SceneDesc& out,
                             std::string* error) {
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        if (error) *error = file + ": JSON syntax error at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+    JsonFault fault;
+    if (!readJson(text, kMaxJsonDepth, root, fault)) {
+        if (!error) return false;
+        const std::string at = fault.lineAndColumn(text);
+        switch (fault.kind) {
+            case JsonFault::Kind::Syntax: *error = file + ": JSON syntax error at " + at; break;
+            case JsonFault::Kind::NumberRange:
+                *error = file + ": " + sceneLocation(fault.frames) + "number out of range at " + at;
+                break;
+            case JsonFault::Kind::TooDeep:
+                *error = file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + at;
+                break;
+            case JsonFault::Kind::NulByte: *error = file + ": NUL byte at " + at; break;
+        }
         return false;
     }
     out = SceneDesc{};
     Parser p(file, assets, out);
-    if (!p.run(root, error)) {
+    bool ok = false;
+    try {
+        ok = p.run(root, error);
+    } catch (const json::exception& e) {
+        // Every value is checked before it is read; this keeps a missed check from ending the game.
+        if (error) *error = file + ": unexpected value: " + e.what();
+        ok = false;
+    }
+    if (!ok) {
         out = SceneDesc{};
         return false;
     }

@@ -2,10 +2,17 @@
 // Audio sources and the listener. Headless runs play into a null device that records every
 // play, so tests and automation can assert on what was heard. Roll-off is linear between
 // minDistance and maxDistance; a source mixes as 2D at spatialBlend 0 and fully 3D at 1.
+// The null device also records where each play happened and the gain it has at the
+// listener: volume x listener volume x ((1 - spatialBlend) + spatialBlend x roll-off).
 
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/reflect.h"
+
+enum class AudioRolloffMode {
+    Linear,       // 1 up to minDistance, falling in a straight line to 0 at maxDistance
+    Logarithmic,  // minDistance / distance, held from maxDistance on
+};
 
 class AudioSource : public Component {
 public:
@@ -17,6 +24,7 @@ public:
     float spatialBlend = 0;
     float minDistance = 1;
     float maxDistance = 500;
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Linear;  // code only: scenes use linear
     float dopplerLevel = 0;
     bool bypassEffects = false;
     bool bypassListenerEffects = false;
@@ -34,6 +42,10 @@ public:
     // unscaled time have passed since it started (pausing the game does not stop sound), or
     // for as long as a looping clip plays.
     bool isPlaying() const;
+    // The distance factor at `distance` from the listener, 0..1, before spatialBlend.
+    float rolloff(float distance) const;
+    // What this source sounds like at the listener for a clip at `volume`: 0..1.
+    float gainAtListener(float volume) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,8 +61,16 @@ private:
     double oneShotEnd_ = 0;  // the same for the last-ending one-shot
 };
 
-namespace AudioListener {
-// The master volume of everything heard, 0..1 (1 at start); values outside are clamped.
-float volume();
-void setVolume(float volume);
-}  // namespace AudioListener
+// The ear of the scene, usually on the main camera; 3D sources fade with their distance
+// from the first active one (from the world origin while there is none). The volume is
+// the master volume of everything heard, 0..1 (1 at start); values outside are clamped.
+class AudioListener : public Component {
+public:
+    static float volume();
+    static void setVolume(float volume);
+    // World position of the active listener, or the origin.
+    static Vector3 position();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};

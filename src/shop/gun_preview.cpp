@@ -1,5 +1,8 @@
 #include "shop/gun_preview.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "flow/scene_names.h"
 #include "platform/scenes.h"
 
@@ -27,13 +30,15 @@ void Gunselection::Update() {
     }
 }
 
+// The index only ever moves by one; at the ends of the integer range it stays put rather
+// than overflow.
 void Gunselection::Next() {
-    ++i;
+    if (i < std::numeric_limits<int32_t>::max()) ++i;
     setActive(btn_p, true);
 }
 
 void Gunselection::Previous() {
-    --i;
+    if (i > std::numeric_limits<int32_t>::min()) --i;
     setActive(btn_n, true);
 }
 

@@ -26,6 +26,16 @@ json shipped() {
     return json::parse(in);
 }
 
+// The shipped file with the banner's fill rate past the range of a double, which the JSON
+// library refuses while parsing.
+std::string pastADouble() {
+    json j = shipped();
+    j["mobileAds"]["banner"]["fillRate"] = 123456.5;
+    std::string text = j.dump();
+    text.replace(text.find("123456.5"), 8, "1e400");
+    return text;
+}
+
 TEST(AdsConfig, ShippedFileLoadsWithPlaceholderIds) {
     adsdk::AdsConfig cfg;
     std::string error;
@@ -70,6 +80,9 @@ TEST(AdsConfig, BrokenFileIsRefusedNamingTheFileAndTheKey) {
 
     adsdk::AdsConfig cfg;
     std::string error;
+    EXPECT_FALSE(adsdk::parseAdsConfig("ads.json", pastADouble(), cfg, &error));
+    EXPECT_EQ(error.rfind("ads.json: \"mobileAds.banner.fillRate\" number out of range at line 1, column ", 0), 0u)
+        << error;
     EXPECT_FALSE(adsdk::parseAdsConfig("ads.json", "{\"seed\": 1,", cfg, &error));
     EXPECT_NE(error.find("ads.json: not valid JSON"), std::string::npos) << error;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
@@ -78,23 +91,28 @@ TEST(AdsConfig, BrokenFileIsRefusedNamingTheFileAndTheKey) {
 }
 
 TEST(AdsConfig, BrokenFileFailsStartUp) {
-    std::string dir = (std::filesystem::temp_directory_path() / "commando-ads-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    std::filesystem::copy(GAME_CONTENT_DIR, dir + "/content", std::filesystem::copy_options::recursive);
-    json j = shipped();
-    j["mobileAds"]["banner"]["fillRate"] = "full";
-    std::ofstream(dir + "/content/config/ads.json") << j.dump();
+    json wrongType = shipped();
+    wrongType["mobileAds"]["banner"]["fillRate"] = "full";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {{wrongType.dump(), "\"mobileAds.banner.fillRate\" must be a number"},
+                 {pastADouble(), "\"mobileAds.banner.fillRate\" number out of range"}};
+    for (const auto& c : cases) {
+        std::string dir = (std::filesystem::temp_directory_path() / "commando-ads-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        std::filesystem::copy(GAME_CONTENT_DIR, dir + "/content", std::filesystem::copy_options::recursive);
+        std::ofstream(dir + "/content/config/ads.json") << c.text;
 
-    const GameRun run = runGame({"--headless", "--prefs", dir + "/prefs.sqlite3", "--content", dir + "/content",
-                                 "--script", "-"},
-                                {R"({"op":"quit"})"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.lines.empty());
-    EXPECT_NE(run.err.find(dir + "/content/config/ads.json: \"mobileAds.banner.fillRate\" must be a number"),
-              std::string::npos)
-        << run.err;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+        const GameRun run = runGame({"--headless", "--prefs", dir + "/prefs.sqlite3", "--content", dir + "/content",
+                                     "--script", "-"},
+                                    {R"({"op":"quit"})"});
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_NE(run.err.find(dir + "/content/config/ads.json: " + c.message), std::string::npos) << run.err;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 }
 
 using SeedTest = SdkTest;

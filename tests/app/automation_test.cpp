@@ -19,6 +19,7 @@
 namespace {
 
 using nlohmann::json;
+using namespace std::string_literals;
 
 class AutomationTest : public EngineTest {
 protected:
@@ -42,6 +43,7 @@ protected:
     }
     void write(const std::string& file, const std::string& text) { std::ofstream(dir_ + "/" + file) << text; }
     json ask(const std::string& line) { return json::parse(automation_->handleLine(line)); }
+    bool finished() const { return automation_->finished(); }
 
     std::string dir_;
 
@@ -123,6 +125,10 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"prefs","set":{"int":{"":5}}})", "prefs: int \"\" has a bad value"},
         {R"({"op":"screenshot","file":"x.png"})", "screenshot: not available"},
         {R"({"op":"fly"})", "unknown op \"fly\""},
+        {R"({"op":"step","frames":1e400})", "malformed line: a number is out of range"},
+        {R"({"op":"object","path":"Canvas/"})", "object: \"Canvas/\" has an empty name in it"},
+        {R"({"op":"object","path":"Canvas//Label"})", "object: \"Canvas//Label\" has an empty name in it"},
+        {R"({"op":"tap","path":"/Canvas"})", "tap: \"/Canvas\" has an empty name in it"},
     };
     const int32_t counter = GunSelection::Counter;
     const int frame = Time::frameCount();
@@ -137,6 +143,31 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
     EXPECT_TRUE(engine::prefs().ints().empty());
     EXPECT_TRUE(engine::prefs().floats().empty());
     EXPECT_EQ(Time::frameCount(), frame) << "a refused request runs no frame";
+}
+
+// A line is taken whole or refused whole: the JSON library would stop at a NUL and read
+// the line as whatever came before it, and copying or printing a deep id would recurse.
+TEST_F(AutomationTest, MalformedLinesAreRefusedWholeAndTheRunGoesOn) {
+    auto nestedId = [](int depth) {
+        return R"({"op":"scene","id":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    const struct {
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {"{\"op\":\"quit\"}\0{\"op\":\"step\"}"s, "malformed line: holds a NUL byte"},
+        {"{\"op\":\"quit\"\0}"s, "malformed line: holds a NUL byte"},
+        {nestedId(200000), "malformed line: nested deeper than 64 levels"},
+        {nestedId(64), "malformed line: nested deeper than 64 levels"},
+        {R"({"op":"scene","id":1e400})", "malformed line: a number is out of range"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ask(c.line), (json{{"ok", false}, {"error", c.error}})) << c.line.substr(0, 40);
+    }
+    EXPECT_FALSE(finished()) << "a quit before a NUL byte is not a quit";
+    const json deepest = ask(nestedId(63));
+    EXPECT_EQ(deepest["ok"], true);
+    EXPECT_EQ(deepest["id"].dump().size(), 2u * 63) << "an id within the limit is copied back whole";
 }
 
 TEST_F(AutomationTest, WaitRunsFramesUntilThatMuchUnscaledTimeHasPassed) {

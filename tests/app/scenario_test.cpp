@@ -1,10 +1,12 @@
 // Drives the real binary through the automation protocol, as CI and people do.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/run_game.h"
 
@@ -162,10 +164,43 @@ TEST_F(ScenarioTest, BadStartsAreRefusedWithAClearMessage) {
     EXPECT_EQ(noScript.exitCode, 2);
     EXPECT_NE(noScript.err.find("--script"), std::string::npos);
 
+    // Usage errors of every kind end with 2, as the game's own checks do.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--seed", "many"}, {"--dt", "5"}, {"--no-such-flag"}, {"--prefs"}}) {
+        GameRun bad = runGame(args, {});
+        EXPECT_EQ(bad.exitCode, 2) << args[0] << ": " << bad.err;
+        EXPECT_FALSE(bad.err.empty()) << args[0];
+    }
+
     GameRun version = runGame({"--version"}, {});
     EXPECT_EQ(version.exitCode, 0);
     ASSERT_FALSE(version.lines.empty());
     EXPECT_EQ(version.lines[0].rfind("commando ", 0), 0u);
+}
+
+// A headless run only records the address, with --play too; a run for a person (no
+// --headless) hands it to the launcher. The launcher here is a stand-in found on PATH.
+TEST_F(ScenarioTest, HeadlessRunsNeverStartTheBrowser) {
+    const std::string bin = dir_ + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << dir_ << "/opened'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    const std::vector<std::string> script = {R"({"op":"tap","path":"Canvas/Menu/buttons/PP"})", R"({"op":"wait","seconds":0.5})",
+                                             R"({"op":"quit"})"};
+    auto opened = [&] { return std::filesystem::exists(dir_ + "/opened"); };
+
+    for (const char* mode : {"--headless", "--play"}) {
+        GameRun r = runGame({"--headless", mode, "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script);
+        EXPECT_EQ(r.exitCode, 0) << mode << r.err;
+        EXPECT_FALSE(opened()) << mode;
+    }
+    GameRun person = runGame({"--play", "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(person.exitCode, 0) << person.err;
+    for (int i = 0; i < 200 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(opened()) << "the stand-in launcher is what a person's run starts";
 }
 
 TEST_F(ScenarioTest, CorruptPreferenceFileIsMovedAsideAndTheGameStartsFresh) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/app_services.h"
 #include "platform/app.h"
@@ -43,6 +49,28 @@ TEST_F(AppServicesTest, RefusedAddressIsLoggedAndNotOpened) {
     EXPECT_TRUE(Application::OpenURL(Application::link("privacyPolicy")));
     ASSERT_EQ(rt().app.openedUrls().size(), 1u);
     EXPECT_EQ(rt().app.openedUrls()[0], Application::link("privacyPolicy"));
+}
+
+// A launcher that waits for the browser to close must not hold the frame loop, and is
+// collected once it ends, leaving no zombie behind.
+TEST_F(AppServicesTest, LinkOpensWithoutWaitingForTheLauncher) {
+    const std::string go = tempDir() + "/go";
+    const std::string launcher = tempDir() + "/launcher";
+    std::ofstream(launcher) << "#!/bin/sh\nwhile [ ! -e '" << go << "' ]; do sleep 0.01; done\n";
+    ASSERT_EQ(chmod(launcher.c_str(), 0700), 0);
+    rt().app.setLaunchBrowser(true);
+    rt().app.setBrowserProgram(launcher);
+
+    EXPECT_TRUE(Application::OpenURL("https://example.org/store"));
+    step(3);
+    EXPECT_EQ(rt().app.runningChildren(), 1u) << "the launcher is still running and the frames went on";
+
+    std::ofstream(go) << "";
+    for (int i = 0; i < 500 && rt().app.runningChildren() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        step();
+    }
+    EXPECT_EQ(rt().app.runningChildren(), 0u) << "reaped once it ended";
 }
 
 TEST_F(AppServicesTest, BuildConfigurationGivesIdentifierAndLinks) {

@@ -1,4 +1,5 @@
-// content/assets.json: a file that fails leaves no assets at all, never half of them.
+// content/assets.json: a file that fails leaves no assets at all, never half of them, and
+// its message names the clip and the sound file.
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,48 @@ TEST(AssetsDb, ABrokenFileKeepsNoneOfItsAssets) {
     std::string dir = (std::filesystem::temp_directory_path() / "commando-assets-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string good = R"("materials": {"sky": {"color": [0, 0, 1]}})";
-    const std::string cases[] = {
-        "{" + good + R"(, "clips": 5})",
-        "{" + good + R"(, "clips": {"click": {"length": -1}}})",
-        "{" + good + R"(, "clips": {"click": {}}})",
+    // A valid 16-bit mono WAV of 800 frames at 8000 Hz, and broken ones.
+    auto wav = [](uint32_t rate, uint16_t bits, uint32_t dataBytes, uint32_t claimed) {
+        std::string b = "RIFF";
+        auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff); };
+        auto u16 = [&b](uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
+        u32(36 + dataBytes);
+        b += "WAVEfmt ";
+        u32(16); u16(1); u16(1); u32(rate); u32(rate * bits / 8); u16(bits / 8); u16(bits);
+        b += "data";
+        u32(claimed);
+        b += std::string(dataBytes, '\0');
+        return b;
     };
-    for (const std::string& text : cases) {
+    std::ofstream(dir + "/good.wav", std::ios::binary) << wav(8000, 16, 1600, 1600);
+    std::ofstream(dir + "/truncated.wav", std::ios::binary) << wav(8000, 16, 100, 1600);
+    std::ofstream(dir + "/float.wav", std::ios::binary) << wav(8000, 32, 1600, 1600);
+    std::ofstream(dir + "/text.wav") << "hello";
+    {
+        std::ofstream(dir + "/assets.json") << "{" + good + R"(, "clips": {"tick": {"file": "good.wav"}}})";
+        engine::AssetsDb db;
+        std::string error;
+        ASSERT_TRUE(db.load(dir + "/assets.json", &error)) << error;
+        ASSERT_NE(db.clip("tick"), nullptr);
+        EXPECT_FLOAT_EQ(db.clip("tick")->length, 0.1f);
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"{" + good + R"(, "clips": 5})", "\"clips\""},
+        {"{" + good + R"(, "clips": {"click": {"length": 1}}})", "\"file\""},
+        {"{" + good + R"(, "clips": {"click": {}}})", "\"file\""},
+        {"{" + good + R"(, "clips": {"click": {"file": "missing.wav"}}})", "missing.wav\": cannot be read"},
+        {"{" + good + R"(, "clips": {"click": {"file": "truncated.wav"}}})", "truncated.wav\": truncated"},
+        {"{" + good + R"(, "clips": {"click": {"file": "float.wav"}}})", "float.wav\": not 8- or 16-bit PCM"},
+        {"{" + good + R"(, "clips": {"click": {"file": "text.wav"}}})", "text.wav\": not a WAV file"},
+    };
+    for (const auto& [text, why] : cases) {
         const std::string path = dir + "/assets.json";
         std::ofstream(path) << text;
         engine::AssetsDb db;
         std::string error;
         EXPECT_FALSE(db.load(path, &error)) << text;
         EXPECT_NE(error.find("clip"), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
         EXPECT_EQ(db.material("sky"), nullptr) << text;
     }
     std::filesystem::remove_all(dir);

@@ -101,4 +101,76 @@ TEST_F(AudioTest, ListenerVolumeStartsAtOneAndStaysInRange) {
     EXPECT_EQ(AudioListener::volume(), 0.0f);
 }
 
+// A 3D source between min and max distance fades in a straight line; spatialBlend mixes
+// that with the undistanced 2D level.
+TEST_F(AudioTest, GainAtTheListenerFollowsDistanceAndSpatialBlend) {
+    GameObject* ear = make("Main Camera");
+    ear->transform().setPosition({0, 0, -10});
+    ear->AddComponent<AudioListener>();
+    source_->minDistance = 2;
+    source_->maxDistance = 12;
+    source_->volume = 0.5f;
+    struct Case {
+        float distance, blend, gain;
+    } cases[] = {
+        {1, 1, 0.5f},          // inside minDistance: full volume
+        {2, 1, 0.5f},          // at minDistance
+        {7, 1, 0.25f},         // halfway
+        {12, 1, 0},            // at maxDistance
+        {40, 1, 0},            // beyond
+        {7, 0.5f, 0.375f},     // half 2D, half 3D
+        {40, 0, 0.5f},         // 2D ignores distance
+    };
+    for (const Case& c : cases) {
+        source_->spatialBlend = c.blend;
+        source_->transform().setPosition({0, 0, -10 + c.distance});
+        source_->PlayOneShot(clip_);
+        const engine::AudioPlay& p = rt().audio.plays().back();
+        EXPECT_NEAR(p.gain, c.gain, 1e-6f) << "distance " << c.distance << ", blend " << c.blend;
+        EXPECT_FLOAT_EQ(p.position.z, -10 + c.distance);
+        EXPECT_FLOAT_EQ(p.spatialBlend, c.blend);
+    }
+
+    // The listener volume scales everything; without a listener the origin hears.
+    AudioListener::setVolume(0.5f);
+    source_->spatialBlend = 1;
+    source_->transform().setPosition({0, 0, -3});  // 7 from the camera
+    source_->PlayOneShot(clip_, 2);
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.25f, 1e-6f);
+    ear->SetActive(false);
+    source_->PlayOneShot(clip_, 2);  // 3 from the origin: between 2 and 12
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f * 0.9f, 1e-6f);
+
+    // Logarithmic roll-off never reaches zero: min / distance, held beyond max.
+    source_->rolloffMode = AudioRolloffMode::Logarithmic;
+    EXPECT_FLOAT_EQ(source_->rolloff(1), 1);
+    EXPECT_FLOAT_EQ(source_->rolloff(8), 0.25f);
+    EXPECT_FLOAT_EQ(source_->rolloff(100), 2.0f / 12);
+}
+
+TEST_F(AudioTest, PlayRecordsWhereItSoundsAndAtWhatPitch) {
+    GameObject* enemy = make("Enemy");
+    enemy->transform().setPosition({5, 0, 0});
+    source_->transform().SetParent(&enemy->transform(), false);
+    source_->transform().setLocalPosition({0, 1, 0});
+    source_->clip = clip_;
+    source_->pitch = 0.75f;
+    source_->Play();
+    const engine::AudioPlay& p = rt().audio.plays().back();
+    EXPECT_EQ(p.path, "Enemy/Click");
+    EXPECT_EQ(p.kind, "play");
+    EXPECT_FLOAT_EQ(p.pitch, 0.75f);
+    EXPECT_FLOAT_EQ(p.position.x, 5);
+    EXPECT_FLOAT_EQ(p.position.y, 1);
+    EXPECT_FLOAT_EQ(p.gain, 1) << "a 2D source at full volume";
+}
+
+// The shipped clips are real WAV files whose headers give the lengths the game times by.
+TEST_F(AudioTest, ContentClipsTakeTheirLengthFromTheWavHeader) {
+    ASSERT_NE(rt().assets.clip("click"), nullptr);
+    EXPECT_FLOAT_EQ(rt().assets.clip("click")->length, 0.12f);
+    EXPECT_FLOAT_EQ(rt().assets.clip("footstep")->length, 0.3f);
+    EXPECT_FLOAT_EQ(rt().assets.clip("gunshot")->length, 0.5f);
+}
+
 }  // namespace

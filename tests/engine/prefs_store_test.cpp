@@ -1,11 +1,13 @@
 #include "engine/prefs_store.h"
 
 #include "platform/prefs.h"
+#include "support/run_game.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -367,11 +370,6 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideWhole) {
              writeBytes(path + "-shm", randomBytes(300, 3));
          }},
         {"text file", [](const std::string& path) { writeBytes(path, "volume=0.5\n"); }},
-        {"another program's database",
-         [](const std::string& path) {
-             RawDb other(path);
-             other.exec("CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 3)");
-         }},
         {"damaged page", [](const std::string& path) { makeDamagedPrefs(path, false); }},
         {"truncated", [](const std::string& path) { makeDamagedPrefs(path, true); }},
         {"damaged free list", [](const std::string& path) { makeDamagedFreeList(path); }},
@@ -508,6 +506,254 @@ TEST_F(PrefsStoreTest, FileThatCannotBeOpenedLeavesAMemoryStore) {
     EXPECT_EQ(store.getInt("coins"), 3);
     EXPECT_TRUE(store.commit());
     EXPECT_FALSE(store.dirty());
+}
+
+// The files in a folder with their bytes, to show that nothing was touched or left behind.
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = readBytes(e.path());
+    return files;
+}
+
+// Readable databases that are not ours to write: another program's (a mistyped --prefs) and
+// ours from a newer version (a downgrade). Moving them aside would strand the player's data.
+TEST_F(PrefsStoreTest, ReadableDatabaseThatIsNotOursIsRefusedUntouched) {
+    const std::vector<Damage> cases = {
+        {"another program's database",
+         [](const std::string& path) {
+             RawDb other(path);
+             other.exec("CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 3)");
+         }},
+        {"another program's database in WAL mode with a journal",
+         [](const std::string& path) {
+             RawDb other(path);
+             other.exec("PRAGMA journal_mode = WAL; CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x')");
+             // Killed before its checkpoint: the journal holds the insert.
+             const std::string db = readBytes(path), wal = readBytes(path + "-wal");
+             other.exec("PRAGMA wal_checkpoint");
+             writeBytes(path + ".keep", db);
+             writeBytes(path + "-wal.keep", wal);
+         }},
+        {"ours from a newer version",
+         [](const std::string& path) {
+             {
+                 PrefsStore store;
+                 store.open(path);
+                 store.setInt("TotalScore", 4500);
+             }
+             RawDb raw(path);
+             raw.exec("PRAGMA user_version = 2");
+         }},
+        {"an empty database marked by another program",
+         [](const std::string& path) {
+             RawDb other(path);
+             other.exec("PRAGMA application_id = 1234");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        c.make(path_);
+        if (fs::exists(path_ + ".keep")) {
+            fs::rename(path_ + ".keep", path_);
+            fs::rename(path_ + "-wal.keep", path_ + "-wal");
+            fs::remove(path_ + "-shm");
+        }
+        // Reading a journal makes SQLite build its shared-memory index beside it; that index is
+        // not the database and holds nothing of it.
+        const bool journal = fs::exists(path_ + "-wal");
+        auto files = [&] {
+            auto bytes = folderBytes(dir_);
+            if (journal) bytes.erase("prefs.sqlite3-shm");
+            return bytes;
+        };
+        const auto before = files();
+
+        PrefsStore store;
+        const auto result = store.open(path_);
+        EXPECT_TRUE(result.refused);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.movedAsideTo, "");
+        EXPECT_NE(result.message.find(path_), std::string::npos) << result.message;
+        store.setInt("TotalScore", 1);
+        EXPECT_TRUE(store.commit());
+        store.close();
+        EXPECT_TRUE(files() == before) << "every file byte-identical, none added";
+    }
+
+    // The game refuses to start on it, saying why.
+    const GameRun run = runGame({"--headless", "--prefs", path_, "--script", "-"}, {R"({"op":"quit"})"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.err.find("not a preference file of this game"), std::string::npos) << run.err;
+}
+
+// Two game processes on one file would each overwrite the other's keys: the second is
+// refused at once, and the first keeps everything it writes.
+TEST_F(PrefsStoreTest, SecondProcessIsRefusedAndTheFirstKeepsEverything) {
+    PrefsStore first;
+    openClean(first);
+    first.setInt("TotalScore", 1500);
+    ASSERT_TRUE(first.commit());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        PrefsStore second;
+        const auto result = second.open(path_);
+        second.setInt("TotalScore", 7);
+        second.close();
+        _exit(result.refused && !result.ok && result.message.find("in use by another") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second process was not refused";
+
+    const GameRun game = runGame({"--headless", "--prefs", path_, "--script", "-"}, {R"({"op":"quit"})"});
+    EXPECT_EQ(game.exitCode, 2);
+    EXPECT_NE(game.err.find("in use by another game process"), std::string::npos) << game.err;
+
+    first.setInt("g1", 1);
+    ASSERT_TRUE(first.commit());
+    first.close();
+    PrefsStore reopened;
+    openClean(reopened);
+    EXPECT_EQ(reopened.getInt("TotalScore"), 1500);
+    EXPECT_EQ(reopened.getInt("g1"), 1);
+}
+
+// A fresh file that another opener is creating at the same moment: the check for an empty
+// file is made again inside the write transaction, so the second opener takes the table
+// that the first created instead of failing to create it again.
+TEST_F(PrefsStoreTest, TableCreatedByAnotherOpenerMeanwhileIsTakenAsItIs) {
+    RawDb other(path_);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE;"
+                         "CREATE TABLE prefs (name TEXT NOT NULL, kind TEXT NOT NULL, value,"
+                         " PRIMARY KEY (name, kind)) WITHOUT ROWID;"
+                         "PRAGMA application_id = 1131242576; PRAGMA user_version = 1;"
+                         "INSERT INTO prefs VALUES ('consent', 'int', 1);"),
+              SQLITE_OK);
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.exec("COMMIT");
+    });
+    PrefsStore store;
+    const auto result = store.open(path_);
+    committer.join();
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(store.getInt("consent"), 1);
+    store.setInt("TotalScore", 3);
+    EXPECT_TRUE(store.commit());
+}
+
+// What the store noticed while opening is told once, at start, as moved-aside files are.
+TEST_F(PrefsStoreTest, WarningsAtOpenAreReportedOnceByTheGame) {
+    {
+        PrefsStore store;
+        openClean(store);
+        store.setInt("TotalScore", 9);
+    }
+    {
+        RawDb raw(path_);
+        ASSERT_EQ(raw.exec("INSERT INTO prefs VALUES ('music', 'bool', 1)"), SQLITE_OK);
+    }
+    const GameRun run = runGame({"--headless", "--prefs", path_, "--script", "-"},
+                                {R"({"op":"step","frames":5})", R"({"op":"log"})", R"({"op":"quit"})"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string said = "ignored 1 rows of unknown kind or type";
+    const auto first = run.err.find(said);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, first + 1), std::string::npos) << "once: " << run.err;
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_NE(run.lines[1].find("\"level\":\"warning\""), std::string::npos) << run.lines[1];
+    EXPECT_NE(run.lines[1].find(said), std::string::npos) << run.lines[1];
+}
+
+// Runs `body` in a child process without root's rights (file modes bind root too little to
+// test them), giving the folder to that user first. The child's exit code is the result.
+int withoutRoot(const fs::path& dir, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            for (const auto& e : fs::recursive_directory_iterator(dir)) {
+                if (lchown(e.path().c_str(), kNobody, kNobody) != 0) _exit(90);
+            }
+            if (lchown(dir.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(91);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Inside withoutRoot's body: a failed check ends the child with its line number.
+#define CHILD_CHECK(cond)                                                         \
+    do {                                                                          \
+        if (!(cond)) {                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            return __LINE__ % 200 + 1;                                            \
+        }                                                                         \
+    } while (0)
+
+// A store that cannot be written (read-only file, read-only folder) still gives its saved
+// values, leaves no companion file behind, reports once instead of every frame, keeps the
+// changes in memory and commits them when the file can be written again.
+TEST_F(PrefsStoreTest, UnwritableStoreGivesItsValuesAndCommitsOnceWritable) {
+    struct Case {
+        const char* name;
+        fs::path locked;  // what loses its write bit
+    };
+    const Case cases[] = {{"read-only file", fs::path(path_)}, {"read-only folder", dir_}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            PrefsStore store;
+            openClean(store);
+            store.setInt("TotalScore", 4500);
+            store.setFloat("s1", 0.5f);
+        }
+        const int rc = withoutRoot(dir_, [&] {
+            const auto writable = fs::status(c.locked).permissions();
+            fs::permissions(c.locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            const auto before = folderBytes(dir_);
+            PrefsStore store;
+            const auto result = store.open(path_);
+            CHILD_CHECK(result.readOnly && !result.ok && !result.refused && result.movedAsideTo.empty());
+            CHILD_CHECK(result.message.find("cannot be written") != std::string::npos);
+            CHILD_CHECK(store.getInt("TotalScore") == 4500 && store.getFloat("s1") == 0.5f);
+
+            store.setInt("TotalScore", 3000);
+            store.setInt("gun3", 1);
+            int failures = 0;
+            for (int frame = 0; frame < 600; ++frame) {
+                if (auto news = store.commitFrame()) failures += news->failed ? 1 : 100;
+            }
+            CHILD_CHECK(failures == 1);
+            CHILD_CHECK(store.getInt("TotalScore") == 3000 && store.dirty());
+            CHILD_CHECK(folderBytes(dir_) == before);
+
+            fs::permissions(c.locked, writable);
+            bool savedAgain = false;
+            for (int frame = 0; frame < 2000 && !savedAgain; ++frame) {
+                if (auto news = store.commitFrame()) savedAgain = !news->failed;
+            }
+            CHILD_CHECK(savedAgain && !store.dirty() && !store.readOnly());
+            store.close();
+            PrefsStore reopened;
+            const auto again = reopened.open(path_);
+            CHILD_CHECK(again.ok && again.message.empty());
+            CHILD_CHECK(reopened.getInt("TotalScore") == 3000 && reopened.getInt("gun3") == 1);
+            CHILD_CHECK(reopened.getFloat("s1") == 0.5f);
+            return 0;
+        });
+        EXPECT_EQ(rc, 0) << "failed at the check whose line number ends in " << rc - 1;
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+    }
 }
 
 TEST(PrefsPath, FollowsXdgDataHomeOnlyWhenAbsolute) {

@@ -14,6 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using namespace std::string_literals;
 
 class FieldProbe : public Component {
 public:
@@ -89,6 +90,15 @@ std::string holderScene(const std::string& fields, const std::string& extraCompo
            fields + "}" + extraComponents + R"(]},
         {"name": "Plain"},
         {"name": "Probed", "components": [{"type": "CoreTestHookProbe"}]}]}]})";
+}
+
+// `open` + `count` times `in` + as many `out` + `close`.
+std::string nested(const std::string& open, const std::string& in, const std::string& out, int count,
+                   const std::string& close) {
+    std::string s = open;
+    for (int i = 0; i < count; ++i) s += in;
+    for (int i = 0; i < count; ++i) s += out;
+    return s + close;
 }
 
 struct BadCase {
@@ -191,7 +201,24 @@ INSTANTIATE_TEST_SUITE_P(
                                            "op": "ping", "arg": 3}]})"),
                 {kAt, "\"onClick\"[0]", "ping", "no argument"}},
         BadCase{"BadEnabled", holderScene("{}", R"(, {"type": "CoreTestHookProbe", "enabled": "yes"})"),
-                {kAt, "CoreTestHookProbe", "enabled"}}),
+                {kAt, "CoreTestHookProbe", "enabled"}},
+        // Past the range of a double the JSON library itself refuses the number.
+        BadCase{"FieldPastADouble", holderScene(R"({"speed": -1e400})"),
+                {"object \"Root/Holder\": component \"CoreTestFieldProbe\": field \"speed\": number out of range",
+                 "line 2"}},
+        BadCase{"ListElementPastADouble", holderScene(R"({"numbers": [1, 2, 1e999]})"),
+                {kAt, kComp, "field \"numbers\"", "number out of range"}},
+        BadCase{"PositionPastADouble", R"({"objects": [{"name": "Root", "children": [{"name": "K", "position": [0, 1e400, 0]}]}]})",
+                {"object \"Root/K\": \"position\": number out of range", "line 1, column 74"}},
+        BadCase{"UnnamedObjectPastADouble", R"({"objects": [{"name": "Root"}, {"layer": 1e400}]})",
+                {"object \"#1\": \"layer\": number out of range"}},
+        BadCase{"NulByte", "{\"objects\": []}\0{\"x\": 1}"s, {"NUL byte", "line 1, column 16"}},
+        BadCase{"JsonTooDeep", nested("{\"objects\": [", "{\"name\": \"a\", \"children\": [", "]}", 60000, "]}"),
+                {"nested deeper than", "line 1"}},
+        BadCase{"FieldTooDeep", holderScene("{\"numbers\": " + nested("", "[", "]", 300, "") + "}"),
+                {"nested deeper than"}},
+        BadCase{"ObjectTreeTooDeep", nested("{\"objects\": [", "{\"name\": \"a\", \"children\": [", "]}", 101, "]}"),
+                {"object \"a/a/a", "nested deeper than 100 levels of objects"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 const char* kGoodScene = R"({

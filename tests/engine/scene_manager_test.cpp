@@ -17,20 +17,22 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A build of its own: Alpha, Beta, Gamma, a broken file and a missing one.
+// A build of its own: Alpha, Beta, Gamma, two broken files and a missing one.
 class SceneManagerTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
         const std::string dir = tempDir() + "/content";
         std::filesystem::create_directories(dir + "/scenes");
-        write(dir + "/build.json", R"({"scenes": ["Alpha", "Beta", "Gamma", "Broken", "Missing"]})");
+        write(dir + "/build.json", R"({"scenes": ["Alpha", "Beta", "Gamma", "Broken", "Missing", "Huge"]})");
         write(dir + "/scenes/Alpha.json", R"({"objects": [
             {"name": "AlphaThing", "tag": "Enemy", "components": [{"type": "CoreTestHookProbe"}]}]})");
         write(dir + "/scenes/Beta.json", R"({"sky": "skybox15", "objects": [
             {"name": "BetaThing", "components": [{"type": "CoreTestHookProbe"}]}]})");
         write(dir + "/scenes/Gamma.json", R"({"sky": "skybox8", "objects": [{"name": "GammaThing"}]})");
         write(dir + "/scenes/Broken.json", "{\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"Nope\"}]}]}");
+        // Past the range of a double: the JSON library throws on it unless asked not to.
+        write(dir + "/scenes/Huge.json", "{\"objects\": [{\"name\": \"X\", \"position\": [1e400, 0, 0]}]}");
         std::string error;
         ASSERT_TRUE(rt().scenes.loadBuildList(dir, &error)) << error;
         load("Alpha");
@@ -133,7 +135,7 @@ TEST_F(SceneManagerTest, ReloadBuildsTheSceneAfresh) {
 }
 
 TEST_F(SceneManagerTest, LoadByBuildIndex) {
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 5);
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 6);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);
     SceneManager::LoadScene(2);
     step();
@@ -173,10 +175,12 @@ TEST_P(RefusedLoadTest, ErrorLineAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedLoadTest,
     ::testing::Values(RefusedCase{"UnknownName", [] { SceneManager::LoadScene("Nope"); }, "Nope"},
-                      RefusedCase{"IndexTooHigh", [] { SceneManager::LoadScene(5); }, "5"},
+                      RefusedCase{"IndexTooHigh", [] { SceneManager::LoadScene(6); }, "6"},
                       RefusedCase{"NegativeIndex", [] { SceneManager::LoadScene(-1); }, "-1"},
                       RefusedCase{"BrokenFile", [] { SceneManager::LoadScene("Broken"); }, "Broken.json"},
-                      RefusedCase{"MissingFile", [] { SceneManager::LoadScene("Missing"); }, "Missing.json"}),
+                      RefusedCase{"MissingFile", [] { SceneManager::LoadScene("Missing"); }, "Missing.json"},
+                      RefusedCase{"NumberPastADouble", [] { SceneManager::LoadScene("Huge"); },
+                                  "Huge.json: object \"X\": \"position\": number out of range at line 1"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SceneManagerTest, TimeSinceLevelLoadStartsAgain) {

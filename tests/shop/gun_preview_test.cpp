@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "levels/screen_fixture.h"
@@ -55,6 +57,21 @@ TEST_F(GunPreviewTest, FirstAndLastGunHideTheirControl) {
         EXPECT_TRUE(shown("Canvas/btn_n"));
         EXPECT_EQ(shown("Canvas/btn_p"), k > 0) << k;
     }
+}
+
+// The index is class-wide and reachable from outside (automation statics): at the ends of
+// its range it stays put instead of overflowing.
+TEST_F(GunPreviewTest, IndexStopsAtTheEndsOfItsRange) {
+    openPreview();
+    auto* gun = GameObject::Find("Gunselection")->GetComponent<Gunselection>();
+    ASSERT_NE(gun, nullptr);
+    Gunselection::i = std::numeric_limits<int32_t>::max();
+    gun->Next();
+    EXPECT_EQ(Gunselection::i, std::numeric_limits<int32_t>::max());
+    Gunselection::i = std::numeric_limits<int32_t>::min();
+    gun->Previous();
+    EXPECT_EQ(Gunselection::i, std::numeric_limits<int32_t>::min());
+    step();
 }
 
 TEST_F(GunPreviewTest, BuyPanelOpensAndCloses) {
