@@ -381,6 +381,7 @@ void World::flushDestroyed() {
     std::vector<GameObject*> doomed;
     std::vector<Component*> comps;
     std::vector<GameObject*> queue;
+    std::vector<Transform*> deadRoots, parents;
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         // Single components first; their objects stay.
         comps.clear();
@@ -414,19 +415,22 @@ void World::flushDestroyed() {
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
         for (GameObject* go : queue) collect(collect, go);
-        for (std::size_t i = first; i < doomed.size(); ++i) releaseObject(doomed[i]);
-    }
-
-    // Out of the roots one by one, out of a surviving parent's children in one pass per parent.
-    std::vector<Transform*> parents;
-    for (GameObject* go : doomed) {
-        Transform& t = go->transform_;
-        if (!t.parent_) {
-            roots_.remove(&t);
-        } else if (!t.parent_->gameObject()->destroyed_) {
-            parents.push_back(t.parent_);
+        for (std::size_t i = first; i < doomed.size(); ++i) {
+            GameObject* go = doomed[i];
+            releaseObject(go);
+            // Noted while the object is at hand; the lists change once every round is done.
+            Transform& t = go->transform_;
+            if (!t.parent_) {
+                deadRoots.push_back(&t);
+            } else if (!t.parent_->gameObject()->destroyed_) {
+                parents.push_back(t.parent_);
+            }
         }
     }
+
+    // Out of the roots one by one, out of a surviving parent's children in one pass per parent
+    // (a parent that went in a later round is freed below anyway).
+    for (Transform* t : deadRoots) roots_.remove(t);
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (Transform* p : parents) {
