@@ -201,9 +201,14 @@ def enemy(env, layout, hit_points):
             "children": [body]}
 
 
+def nav_static():
+    """Ground and landmarks are what the environment's navigation mesh is built from."""
+    return [{"type": "NavigationStatic"}]
+
+
 def environment(env, layouts):
-    children = [{"name": "Ground", **transform(env["ground"])}]
-    children += [{"name": lm["name"], **transform(lm)} for lm in env["landmarks"]]
+    children = [{"name": "Ground", **transform(env["ground"]), "components": nav_static()}]
+    children += [{"name": lm["name"], **transform(lm), "components": nav_static()} for lm in env["landmarks"]]
     children += [enemy(env, e, layouts["enemy"]["hitPoints"]) for e in env["enemies"]]
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 

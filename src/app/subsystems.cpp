@@ -2,6 +2,7 @@
 
 #include "adsdk/ad_networks.h"
 #include "engine/animation_system.h"
+#include "engine/navigation.h"
 #include "engine/runtime.h"
 #include "touch/touch_system.h"
 
@@ -28,4 +29,14 @@ void installSubsystems(engine::Runtime& rt) {
     // The touch layer follows every pointer action as it is delivered, before it is routed.
     auto* touchLayer = rt.services().emplace<touch::TouchSystem>();
     rt.ui.addListener(touchLayer);
+
+    // Navigation: meshes per environment and their crowds, stepped after physics.
+    auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());
+    rt.phases().add(Phase::PhysicsStep, order::kNavigation, "navigation crowd",
+                    [nav, &rt] { nav->step(static_cast<float>(rt.clock.fixedDeltaTime())); });
+    // Meshes whose geometry changed (a level just loaded) are built at the end of that
+    // frame, not in the middle of the first enemy's spawn check; only where agents exist.
+    rt.phases().add(Phase::EndFrame, order::kNavigationBake, "navigation bake", [nav] {
+        if (nav->agentCount() > 0) nav->bakeScene();
+    });
 }

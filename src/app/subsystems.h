@@ -8,12 +8,13 @@
 //   phase           order  subsystem
 //   FrameStart        100  ad networks: load results, video events, show results
 //   PhysicsStep       100  physics: the Bullet world step                    (to come)
-//   PhysicsStep       200  navigation: the crowd, after physics              (to come)
+//   PhysicsStep       200  navigation: the crowd, after physics
 //   AfterUpdate       100  animation evaluation
 //   LateUpdateEnd     100  audio: listener and sources follow final poses    (to come)
 //   Draw              100  front end: the 3D scene and the UI canvas         (to come)
 //   Draw              200  front end: the ad overlay, above everything       (to come)
 //   EndFrame          100  front end: present the frame                      (to come)
+//   EndFrame          200  navigation: build the meshes a load has changed
 //
 // The touch layer takes no step: it listens to the UI events as they are delivered. The
 // first-person kit takes none either: it is components only, registered in registerAllTypes().
@@ -31,6 +32,7 @@ inline constexpr int kAudio = 100;
 inline constexpr int kFrontScene = 100;
 inline constexpr int kFrontOverlay = 200;
 inline constexpr int kFrontPresent = 100;
+inline constexpr int kNavigationBake = 200;
 }  // namespace order
 
 // Adds every subsystem's services, content steps and frame steps to a fresh runtime. Call it

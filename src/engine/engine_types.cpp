@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/navigation.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
 #include "platform/ui.h"
@@ -20,6 +21,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<Animation>("Animation", &Animation::reflect);
     registry.add<Animator>("Animator", &Animator::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
+    registry.add<NavMeshAgent>("NavMeshAgent", &NavMeshAgent::reflect);
+    registry.add<NavigationStatic>("NavigationStatic", &NavigationStatic::reflect);
 }
 
 }  // namespace engine

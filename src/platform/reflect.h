@@ -73,6 +73,10 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     FieldKind elementKind = FieldKind::Int;  // for List
     std::type_index refType = typeid(void);  // for ComponentRef, in messages
+    // Float and Int fields: the smallest value a scene may give (above it only, when
+    // minExclusive). A scene with a smaller one is refused at load.
+    double minValue = -INFINITY;
+    bool minExclusive = false;
     std::function<void*(Component*)> address;
     // ComponentRef: the wanted component on an object, or null; and whether a component
     // is of the wanted type.
@@ -193,6 +197,18 @@ public:
             reflect_detail::describe<M>(f, f.kind);
         }
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Limits for the field registered last: t.field("speed", &NavMeshAgent::speed).atLeast(0).
+    TypeBuilder& atLeast(double min) {
+        type_.fields.back().minValue = min;
+        type_.fields.back().minExclusive = false;
+        return *this;
+    }
+    TypeBuilder& above(double min) {
+        type_.fields.back().minValue = min;
+        type_.fields.back().minExclusive = true;
         return *this;
     }
 

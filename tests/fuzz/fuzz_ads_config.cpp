@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/register_all.h"
-#include "app/subsystems.h"
 #include "adsdk/ad_networks.h"
 #include "engine/runtime.h"
 #include "fuzz_support.h"
@@ -18,6 +17,7 @@ namespace {
 constexpr int kFrames = 120;  // two seconds: several loads and shows come due
 
 fuzz::StaticsSnapshot gStatics;
+fuzz::SharedRuntime gRuntime(gStatics);
 
 void writeFile(const std::string& path, const uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
@@ -65,14 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string path = dir.path() + "/ads.json";
     writeFile(path, data, size);
 
-    engine::RuntimeConfig config;
-    config.contentDir = GAME_CONTENT_DIR;
-    engine::Runtime rt(config);
-    installSubsystems(rt);
+    engine::Runtime& rt = gRuntime.next();
     std::string error;
-    if (!rt.loadContent(&error)) fuzz::die("content: " + error);
-    error.clear();
-    if (!rt.service<adsdk::AdNetworks>().load(path, config.seed, &error)) {
+    // Loading starts both networks afresh: no ad object or event of an earlier input is left.
+    if (!rt.service<adsdk::AdNetworks>().load(path, rt.config().seed, &error)) {
         if (error.find(path) == std::string::npos || error.find('\n') != std::string::npos) {
             fuzz::die("refusal without one line naming the file: \"" + error + "\"");
         }
@@ -82,5 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!rt.scenes.loadNow("Boot", &error)) fuzz::die("Boot: " + error);
     rt.runFrames(kFrames);
     driveNetworks(rt);
+    rt.world.destroyAll();
+    rt.runFrame();
     return 0;
 }

@@ -4,12 +4,11 @@
 //
 // Loading a scene costs about 10 ms here, most of an input's time, so one game serves
 // several inputs, each going on in the scene the last one left: a fresh game in the menu
-// comes after FUZZ_PROTOCOL_RESET inputs (default 50) and after a quit.
-// FUZZ_PROTOCOL_RESET=1 replays a crash input on a fresh game. Class-wide fields, the time
-// scale and the preference store are put back before every input.
+// comes after FUZZ_RESET inputs (default 50) and after a quit. FUZZ_RESET=1 replays a crash
+// input on a fresh game. Class-wide fields, the time scale and the preference store are put
+// back before every input.
 
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +70,6 @@ struct Game {
 };
 
 std::unique_ptr<Game> gGame;
-int gResetEvery = 50;
 bool gEcho = false;  // FUZZ_PROTOCOL_ECHO=1: every request and answer to stderr
 
 }  // namespace
@@ -79,7 +77,6 @@ bool gEcho = false;  // FUZZ_PROTOCOL_ECHO=1: every request and answer to stderr
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerAllTypes();
     gStatics.take();
-    if (const char* every = std::getenv("FUZZ_PROTOCOL_RESET")) gResetEvery = std::max(1, std::atoi(every));
     gEcho = std::getenv("FUZZ_PROTOCOL_ECHO") != nullptr;
     return 0;
 }
@@ -87,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     gStatics.restore();
     fuzz::resetMemoryPrefs();
-    if (!gGame || !gGame->reusable() || gGame->inputs >= gResetEvery) {
+    if (!gGame || !gGame->reusable() || gGame->inputs >= fuzz::resetEvery()) {
         gGame.reset();  // the old runtime goes first: only one is current at a time
         gStatics.restore();
         gGame = std::make_unique<Game>();

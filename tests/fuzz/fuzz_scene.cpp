@@ -6,8 +6,6 @@
 #include <string>
 
 #include "app/register_all.h"
-#include "app/subsystems.h"
-#include "engine/runtime.h"
 #include "engine/scene_loader.h"
 #include "fuzz_support.h"
 
@@ -17,6 +15,7 @@ constexpr const char* kFile = "scenes/Fuzz.json";
 constexpr int kFrames = 5;
 
 fuzz::StaticsSnapshot gStatics;
+fuzz::SharedRuntime gRuntime(gStatics);
 
 }  // namespace
 
@@ -29,17 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     gStatics.restore();
     fuzz::resetMemoryPrefs();
-
-    engine::RuntimeConfig config;
-    config.contentDir = GAME_CONTENT_DIR;
-    engine::Runtime rt(config);
-    installSubsystems(rt);
-    std::string error;
-    if (!rt.loadContent(&error)) fuzz::die("content: " + error);
+    engine::Runtime& rt = gRuntime.next();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     engine::SceneDesc desc;
-    error.clear();
+    std::string error;
     if (!engine::SceneLoader::parseText(kFile, text, rt.assets, desc, &error)) {
         if (error.empty() || error.find(kFile) == std::string::npos || error.find('\n') != std::string::npos) {
             fuzz::die("refusal without one line naming the file: \"" + error + "\"");

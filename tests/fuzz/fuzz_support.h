@@ -1,14 +1,19 @@
 #pragma once
 // Helpers shared by the fuzz programs: a scratch folder per input, the class-wide fields put
-// back between inputs, and the process-wide preference store kept in memory and empty.
+// back between inputs, the process-wide preference store kept in memory and empty, and a
+// game runtime shared by several inputs.
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/subsystems.h"
 #include "engine/prefs_store.h"
+#include "engine/runtime.h"
 #include "platform/reflect.h"
 
 namespace fuzz {
@@ -86,5 +91,44 @@ inline void resetMemoryPrefs() {
         die("the in-memory preference store did not reset");
     }
 }
+
+// Inputs one runtime serves before a fresh one: FUZZ_RESET, default 50. Reading the content
+// folder (sound lengths come from the WAV files) costs more than most inputs; FUZZ_RESET=1
+// replays a crash input on a runtime of its own.
+inline int resetEvery() {
+    static const int every = [] {
+        const char* v = std::getenv("FUZZ_RESET");
+        return v ? std::max(1, std::atoi(v)) : 50;
+    }();
+    return every;
+}
+
+// A runtime on the real content, wired as the game wires it, made afresh every resetEvery()
+// inputs. The caller clears what an input leaves in the world.
+class SharedRuntime {
+public:
+    explicit SharedRuntime(const StaticsSnapshot& statics) : statics_(statics) {}
+    engine::Runtime& next() {
+        if (!rt_ || ++uses_ >= resetEvery()) {
+            rt_.reset();  // the old one goes first: only one runtime is current at a time
+            statics_.restore();
+            engine::RuntimeConfig config;
+            config.contentDir = GAME_CONTENT_DIR;
+            rt_ = std::make_unique<engine::Runtime>(config);
+            installSubsystems(*rt_);
+            std::string error;
+            if (!rt_->loadContent(&error)) die("content: " + error);
+            uses_ = 0;
+        }
+        rt_->clock.setTimeScale(1);
+        rt_->log.take();
+        return *rt_;
+    }
+
+private:
+    const StaticsSnapshot& statics_;
+    std::unique_ptr<engine::Runtime> rt_;
+    int uses_ = 0;
+};
 
 }  // namespace fuzz
