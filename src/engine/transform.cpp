@@ -1,23 +1,40 @@
-// World poses are worked out from the parent chain on demand: scenes are shallow and a
-// cache would have to be invalidated on every move.
+// World poses are cached per transform and worked out again only after something above or
+// at it moved. The sums are the same, in the same order, as reading up the parent chain
+// every time, so a cached pose equals a fresh one to the bit.
 #include <algorithm>
 
 #include "engine/runtime.h"
 #include "platform/object.h"
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::refreshPose() const {
+    if (const Transform* p = parent_) {
+        if (p->poseStale_) p->refreshPose();
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vector3::Scale(p->worldScale_, localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    poseStale_ = false;
+}
 
-void Transform::setPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::markPoseStale() {
+    if (poseStale_) return;
+    poseStale_ = true;
+    for (Transform* c : children_) c->markPoseStale();
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::setPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markPoseStale();
+}
 
 void Transform::setRotation(Quaternion q) {
     q = q.normalized();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    markPoseStale();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -43,6 +60,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool selfSpace) {
     const Quaternion r = Quaternion::Euler(eulerDegrees);
     if (selfSpace) {
         localRotation_ = (localRotation_ * r).normalized();
+        markPoseStale();
     } else {
         setRotation(r * rotation());
     }
@@ -69,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {div(s.x, ps.x), div(s.y, ps.y), div(s.z, ps.z)};
+        markPoseStale();
     }
 }
 

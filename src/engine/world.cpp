@@ -1,7 +1,6 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -29,14 +28,14 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     go->transform_.handle_ = handles.add(&go->transform_);
     go->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(std::move(owned));
-    byName_[go->name_].push_back(go);
-    byTag_[go->tag_].push_back(go);
+    byName_[go->name_].push(go);
+    byTag_[go->tag_].push(go);
     if (parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
         go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     } else {
-        roots_.push_back(&go->transform_);
+        roots_.push(&go->transform_);
         go->activeInHierarchy_ = true;
     }
     return go;
@@ -58,7 +57,7 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
     if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c);
     if (hooks & kHookLateUpdate) lateUpdates_.push_back(c);
     if (hooks & kHookOnGUI) guis_.push_back(c);
-    pendingStart_.push_back(c);
+    c->addOrder_ = nextAddOrder_++;
     if (batch_ == 0 && go->activeInHierarchy_ && !go->destroyed_) activateComponent(c);
     return c;
 }
@@ -73,7 +72,7 @@ void World::endBatch() {
             self(self, go->transform_.children_[i]->gameObject());
         }
     };
-    const std::vector<Transform*> roots = roots_;
+    const std::vector<Transform*> roots = roots_.packed();
     for (Transform* t : roots) visit(visit, t->gameObject());
 }
 
@@ -87,6 +86,31 @@ void World::activateComponent(Component* c) {
         c->enabledCalled_ = true;
         c->OnEnable();
     }
+    // Every way to become able to start (activation, enabling, a scene's end of building)
+    // passes here, so the start list needs no scan for components that woke elsewhere.
+    queueStart(c);
+}
+
+void World::queueStart(Component* c) {
+    if (c->startQueued_ || c->started_ || c->destroyed_ || !c->awoken_ || !c->enabled_ ||
+        !c->owner_->activeInHierarchy_) {
+        return;
+    }
+    c->startQueued_ = true;
+    if (!inStartPass_) {
+        startQueue_.push_back(c);
+        return;
+    }
+    // During a pass, as in one walk over every component in the order of adding: one added
+    // after the component starting now still starts in this pass, in its place; an earlier
+    // one waits for the next frame.
+    if (c->addOrder_ < startPassOrder_) {
+        startDeferred_.push_back(c);
+        return;
+    }
+    auto at = std::upper_bound(startQueue_.begin() + static_cast<std::ptrdiff_t>(startPassIndex_ + 1),
+                               startQueue_.end(), c, byAddOrder);
+    startQueue_.insert(at, c);
 }
 
 void World::deactivateComponent(Component* c) {
@@ -161,8 +185,8 @@ void World::markDestroyed(GameObject* go) {
 }
 
 void World::unindex(GameObject* go) {
-    if (auto it = byName_.find(go->name_); it != byName_.end()) eraseOne(it->second, go);
-    if (auto it = byTag_.find(go->tag_); it != byTag_.end()) eraseOne(it->second, go);
+    if (auto it = byName_.find(go->name_); it != byName_.end()) it->second.remove(go);
+    if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
 }
 
 void World::destroy(GameObject* go) {
@@ -197,14 +221,15 @@ void World::setParent(Transform* child, Transform* parent) {
     if (child->parent_) {
         eraseOne(child->parent_->children_, child);
     } else {
-        eraseOne(roots_, child);
+        roots_.remove(child);
     }
     child->parent_ = parent;
     if (parent) {
         parent->children_.push_back(child);
     } else {
-        roots_.push_back(child);
+        roots_.push(child);
     }
+    child->markPoseStale();
     GameObject* go = child->gameObject();
     const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
     propagateActive(go, parentActive && go->activeSelf_);
@@ -212,30 +237,25 @@ void World::setParent(Transform* child, Transform* parent) {
 
 void World::rename(GameObject* go, std::string name) {
     if (!go->destroyed_) {
-        if (auto it = byName_.find(go->name_); it != byName_.end()) eraseOne(it->second, go);
+        if (auto it = byName_.find(go->name_); it != byName_.end()) it->second.remove(go);
     }
     go->name_ = std::move(name);
-    if (!go->destroyed_) insertOrdered(byName_[go->name_], go);
+    if (!go->destroyed_) byName_[go->name_].insertSorted(go, &World::byCreation);
 }
 
 void World::retag(GameObject* go, std::string tag) {
     if (!go->destroyed_) {
-        if (auto it = byTag_.find(go->tag_); it != byTag_.end()) eraseOne(it->second, go);
+        if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
     }
     go->tag_ = std::move(tag);
-    if (!go->destroyed_) insertOrdered(byTag_[go->tag_], go);
-}
-
-void World::insertOrdered(std::vector<GameObject*>& list, GameObject* go) {
-    auto it = std::upper_bound(list.begin(), list.end(), go,
-                               [](const GameObject* a, const GameObject* b) { return a->creationOrder_ < b->creationOrder_; });
-    list.insert(it, go);
+    if (!go->destroyed_) byTag_[go->tag_].insertSorted(go, &World::byCreation);
 }
 
 GameObject* World::findByPath(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    for (Transform* root : roots_) {
+    for (Transform* root : roots_.withHoles()) {
+        if (!root) continue;
         GameObject* go = root->gameObject();
         if (go->destroyed_ || go->name_ != rootName) continue;
         if (slash == std::string_view::npos) return go;
@@ -266,7 +286,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
     if (const std::size_t slash = nameOrPath.find('/'); slash != std::string_view::npos) {
         // Active objects only, so an inactive twin earlier in the tree does not hide the path.
         const std::string_view rootName = nameOrPath.substr(0, slash);
-        for (Transform* root : roots_) {
+        for (Transform* root : roots_.withHoles()) {
+            if (!root) continue;
             GameObject* go = root->gameObject();
             if (!go->activeInHierarchy_ || go->name_ != rootName) continue;
             if (GameObject* hit = findActiveBelow(root, nameOrPath.substr(slash + 1))) return hit;
@@ -275,8 +296,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
     }
     auto it = byName_.find(nameOrPath);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* go : it->second) {
-        if (go->activeInHierarchy_) return go;
+    for (GameObject* go : it->second.withHoles()) {
+        if (go && go->activeInHierarchy_) return go;
     }
     return nullptr;
 }
@@ -285,25 +306,31 @@ void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) con
     out.clear();
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return;
-    for (GameObject* go : it->second) {
-        if (go->activeInHierarchy_) out.push_back(go);
+    for (GameObject* go : it->second.withHoles()) {
+        if (go && go->activeInHierarchy_) out.push_back(go);
     }
 }
 
+bool World::byAddOrder(const Component* a, const Component* b) { return a->addOrder_ < b->addOrder_; }
+bool World::byCreation(const GameObject* a, const GameObject* b) { return a->creationOrder_ < b->creationOrder_; }
+
 void World::runStarts() {
-    // Start may create components that are due in this same pass; index loop on purpose.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (c->destroyed_) continue;
-        if (!c->enabled_ || !c->owner_->activeInHierarchy_ || !c->awoken_) {
-            pendingStart_[kept++] = c;
-            continue;
-        }
+    if (startQueue_.empty()) return;
+    std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    // Start may make more components able to start; index loop on purpose (see queueStart).
+    inStartPass_ = true;
+    for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {
+        Component* c = startQueue_[startPassIndex_];
+        c->startQueued_ = false;
+        startPassOrder_ = c->addOrder_;
+        // Deactivated, disabled or destroyed since it joined: it joins again when it can.
+        if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
         c->started_ = true;
         if (c->hooks_ & kHookStart) c->Start();
     }
-    pendingStart_.resize(kept);
+    inStartPass_ = false;
+    startQueue_.clear();
+    startQueue_.swap(startDeferred_);
 }
 
 template <class Fn>
@@ -352,9 +379,9 @@ void World::flushDestroyed() {
     // freed before the last round: a later round must not meet a freed object or component.
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<GameObject*> doomed;
-    std::unordered_set<GameObject*> seen;  // a child may be queued itself and in its parent's subtree
     std::vector<Component*> comps;
     std::vector<GameObject*> queue;
+    std::vector<Transform*> deadRoots, parents;
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         // Single components first; their objects stay.
         comps.clear();
@@ -380,22 +407,37 @@ void World::flushDestroyed() {
         queue.swap(destroyQueue_);
         const std::size_t first = doomed.size();
         auto collect = [&](auto& self, GameObject* g) -> void {
-            if (!seen.insert(g).second) return;
+            // A child may be queued itself and in its parent's subtree.
+            if (g->doomed_) return;
+            g->doomed_ = true;
             markDestroyed(g);  // a child attached after Destroy goes along too
             doomed.push_back(g);
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
         for (GameObject* go : queue) collect(collect, go);
-        for (std::size_t i = first; i < doomed.size(); ++i) releaseObject(doomed[i]);
+        for (std::size_t i = first; i < doomed.size(); ++i) {
+            GameObject* go = doomed[i];
+            releaseObject(go);
+            // Noted while the object is at hand; the lists change once every round is done.
+            Transform& t = go->transform_;
+            if (!t.parent_) {
+                deadRoots.push_back(&t);
+            } else if (!t.parent_->gameObject()->destroyed_) {
+                parents.push_back(t.parent_);
+            }
+        }
     }
 
-    for (GameObject* go : doomed) {
-        Transform& t = go->transform_;
-        if (t.parent_ && !t.parent_->gameObject()->destroyed_) eraseOne(t.parent_->children_, &t);
-        if (!t.parent_) eraseOne(roots_, &t);
+    // Out of the roots one by one, out of a surviving parent's children in one pass per parent
+    // (a parent that went in a later round is freed below anyway).
+    for (Transform* t : deadRoots) roots_.remove(t);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents) {
+        std::erase_if(p->children_, [](const Transform* c) { return c->gameObject()->destroyed_; });
     }
     auto gone = [](Component* c) { return c->destroyed_; };
-    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &pendingStart_}) {
+    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &startQueue_, &startDeferred_}) {
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -404,7 +446,7 @@ void World::flushDestroyed() {
 }
 
 void World::unloadScene() {
-    const std::vector<Transform*> roots = roots_;
+    const std::vector<Transform*> roots = roots_.packed();
     for (Transform* t : roots) {
         if (!t->gameObject()->survivesLoads_) destroy(t->gameObject());
     }
@@ -412,7 +454,7 @@ void World::unloadScene() {
 }
 
 void World::destroyAll() {
-    const std::vector<Transform*> roots = roots_;
+    const std::vector<Transform*> roots = roots_.packed();
     for (Transform* t : roots) destroy(t->gameObject());
     flushDestroyed();
 }

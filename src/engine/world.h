@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/slot_list.h"
 #include "platform/object.h"
 
 namespace engine {
@@ -48,7 +49,8 @@ public:
     void findWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     // Object at a '/'-separated path from a root, active or not.
     GameObject* findByPath(std::string_view path) const;
-    const std::vector<Transform*>& roots() const { return roots_; }
+    // In order: creation, or the moment an object became a root.
+    const std::vector<Transform*>& roots() const { return roots_.packed(); }
 
     // Scene building.
     void beginBatch() { ++batch_; }
@@ -77,15 +79,29 @@ private:
     void markDestroyed(GameObject* go);
     void unindex(GameObject* go);
     void releaseObject(GameObject* go);
-    static void insertOrdered(std::vector<GameObject*>& list, GameObject* go);
+    // Puts c in the start list when it could start now (enabled, awake, active, not started).
+    void queueStart(Component* c);
+    static bool byAddOrder(const Component* a, const Component* b);
+    static bool byCreation(const GameObject* a, const GameObject* b);
     template <class Fn>
     void runList(std::vector<Component*>& list, Fn&& fn);
 
+    using NameList = SlotList<GameObject, &GameObject::nameSlot_>;
+    using TagList = SlotList<GameObject, &GameObject::tagSlot_>;
+
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Transform*> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
-    std::vector<Component*> pendingStart_;
+    mutable SlotList<Transform, &Transform::rootSlot_> roots_;  // packed when read
+    std::unordered_map<std::string, NameList, StringHash, std::equal_to<>> byName_;
+    std::unordered_map<std::string, TagList, StringHash, std::equal_to<>> byTag_;
+    // Components that may start now, and only those: a component joins when it becomes
+    // enabled and active after its Awake, and leaves when started or found unable to start
+    // (it joins again on its next activation). Sorted by addOrder_ when a pass begins.
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startDeferred_;  // joined during a pass behind the one starting
+    bool inStartPass_ = false;
+    std::size_t startPassIndex_ = 0;
+    uint64_t startPassOrder_ = 0;
+    uint64_t nextAddOrder_ = 1;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;

@@ -106,6 +106,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    bool startQueued_ = false;    // in the world's list of components that may start now
+    uint64_t addOrder_ = 0;       // Starts due in the same pass run in the order of adding
     uint32_t firstSequence_ = 0;  // the scheduler's list of the sequences this component owns
 };
 

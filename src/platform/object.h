@@ -20,24 +20,45 @@ class Transform final : public Object {
 public:
     GameObject* gameObject() const { return owner_; }
 
-    // World space.
-    Vector3 position() const;
+    // World space. Reads are cached: only what moved since the last read is worked out again.
+    Vector3 position() const {
+        if (poseStale_) refreshPose();
+        return worldPosition_;
+    }
     void setPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (poseStale_) refreshPose();
+        return worldRotation_;
+    }
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (poseStale_) refreshPose();
+        return worldScale_;
+    }
 
     // Relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        markPoseStale();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        markPoseStale();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        markPoseStale();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        markPoseStale();
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -68,13 +89,23 @@ private:
     friend class GameObject;
     friend class engine::World;
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    // Works out the world pose from the parent's (itself refreshed first when stale).
+    void refreshPose() const;
+    // After a local change or a new parent: this and every descendant read their pose
+    // again. A stale transform's descendants are all stale already, so the walk stops there.
+    void markPoseStale();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint32_t rootSlot_ = 0;  // index in the world's roots while a root
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    mutable bool poseStale_ = true;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
 };
 
 class GameObject final : public Object {
@@ -139,7 +170,10 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool survivesLoads_ = false;
+    bool doomed_ = false;  // collected for release in this end of frame
     uint64_t creationOrder_ = 0;
+    uint32_t nameSlot_ = 0;  // indexes in the world's lists by name and by tag
+    uint32_t tagSlot_ = 0;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/runtime.h"
 #include "hook_probe.h"
 
@@ -105,6 +108,98 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPose) {
     child->transform().SetParent(&p->transform(), false);
     expectNear(child->transform().localPosition(), {1, 0, 0});
     expectNear(child->transform().position(), {1, 2, 1});
+}
+
+// The world pose worked out afresh from the local poses up the chain, as every read did
+// before poses were cached.
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+Pose freshPose(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const Pose p = freshPose(*t.parent());
+    return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
+            Vector3::Scale(p.scale, t.localScale())};
+}
+
+// Every cached read must equal the fresh one to the bit: the game's answers stay identical.
+void expectFresh(const Transform& t, const std::string& what) {
+    const Pose want = freshPose(t);
+    EXPECT_EQ(t.position(), want.position) << what;
+    EXPECT_EQ(t.rotation(), want.rotation) << what;
+    EXPECT_EQ(t.lossyScale(), want.scale) << what;
+}
+
+TEST_F(TransformTest, CachedPosesFollowEveryChange) {
+    struct Tree {
+        Transform &g, &p, &c, &o;  // grandparent, parent, child (with a child K), another root
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+        bool movesK = true;
+    };
+    const Case cases[] = {
+        {"parent moved", [](Tree& t) { t.p.setLocalPosition({4, 0, 1}); }},
+        {"parent moved in world space", [](Tree& t) { t.p.setPosition({-3, 2, 8}); }},
+        {"parent translated", [](Tree& t) { t.p.Translate({1, 1, 0}); }},
+        {"parent rotated", [](Tree& t) { t.p.setLocalEulerAngles({10, 70, 0}); }},
+        {"parent rotated in self space", [](Tree& t) { t.p.Rotate({0, 15, 0}); }},
+        {"parent rotated in world space", [](Tree& t) { t.p.Rotate({5, 0, 0}, false); }},
+        {"parent turned to look", [](Tree& t) { t.p.LookAt({9, 9, 9}); }},
+        {"parent rotated around a point", [](Tree& t) { t.p.RotateAround({0, 0, 0}, {0, 1, 0}, 40); }},
+        {"parent scaled", [](Tree& t) { t.p.setLocalScale({3, 1, 0.5f}); }},
+        {"grandparent moved", [](Tree& t) { t.g.setLocalPosition({0, 5, 0}); }},
+        {"grandparent rotated", [](Tree& t) { t.g.setRotation(Quaternion::Euler(0, 0, 33)); }},
+        {"reparented, keeping the world pose", [](Tree& t) { t.c.SetParent(&t.o, true); }, false},
+        {"reparented, keeping the local pose", [](Tree& t) { t.c.SetParent(&t.o, false); }},
+        {"made a root", [](Tree& t) { t.c.SetParent(nullptr, false); }},
+        {"new parent moved after the move",
+         [](Tree& t) {
+             t.c.SetParent(&t.o);
+             t.o.setLocalPosition({7, 7, 7});
+         }},
+        {"old parent moved after the move",
+         [](Tree& t) {
+             t.c.SetParent(&t.o);
+             t.p.setLocalPosition({-7, 0, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        GameObject* g = make("G");
+        GameObject* p = make("P", g);
+        GameObject* ch = make("C", p);
+        GameObject* k = make("K", ch);
+        GameObject* o = make("O");
+        g->transform().setLocalPosition({1, 2, 3});
+        g->transform().setLocalEulerAngles({0, 90, 0});
+        g->transform().setLocalScale({2, 2, 2});
+        p->transform().setLocalPosition({0, 1, 0});
+        p->transform().setLocalEulerAngles({0, 0, 30});
+        ch->transform().setLocalPosition({1, 0, 0});
+        ch->transform().setLocalScale({1, 2, 1});
+        k->transform().setLocalPosition({0, 0, 2});
+        o->transform().setLocalPosition({-1, 0, 4});
+        o->transform().setLocalEulerAngles({45, 0, 0});
+        const std::string what = c.what;
+        for (GameObject* go : {g, p, ch, k, o}) expectFresh(go->transform(), what + ", before: " + go->name());
+        const Vector3 before = k->transform().position();
+
+        Tree tree{g->transform(), p->transform(), ch->transform(), o->transform()};
+        c.change(tree);
+        expectFresh(k->transform(), what + ": the grandchild read first");
+        for (GameObject* go : {g, p, ch, k, o}) expectFresh(go->transform(), what + ": " + go->name());
+        if (c.movesK) {
+            EXPECT_NE(k->transform().position(), before) << what << ": the case must move K";
+        } else {
+            expectNear(k->transform().position(), before, c.what);
+        }
+        for (GameObject* go : {g, o}) GameObject::Destroy(go);
+        step();
+    }
 }
 
 TEST_F(TransformTest, SetParentRefusesACycle) {

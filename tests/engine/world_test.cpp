@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/runtime.h"
 #include "hook_probe.h"
 
@@ -201,6 +204,65 @@ TEST_F(WorldTest, DestroyingAChildKeepsTheParentsOtherChildren) {
     ASSERT_EQ(parent->transform().childCount(), 1);
     EXPECT_EQ(parent->transform().GetChild(0), &b->transform());
     EXPECT_EQ(GameObject::Find("Parent/B"), b);
+}
+
+// Removal leaves holes that are squeezed out later: whatever the mix of removals, moves and
+// renames, the roots, the tag and name lists and the children keep their order.
+TEST_F(WorldTest, RemovalsKeepTheOrderOfRootsTagsAndChildren) {
+    std::vector<GameObject*> made, roots, tagged, children;  // made: in creation order
+    GameObject* holder = make("Holder");
+    roots.push_back(holder);
+    for (int i = 0; i < 40; ++i) {
+        GameObject* r = make("R");
+        roots.push_back(r);
+        made.push_back(r);
+        if (i % 2 == 0) {
+            r->setTag("Enemy");
+            tagged.push_back(r);
+        }
+        children.push_back(make("C", holder));
+        made.push_back(children.back());
+    }
+    // Every third root and every fourth child, in one frame.
+    for (std::size_t i = 1; i < roots.size(); i += 3) GameObject::Destroy(roots[i]);
+    for (std::size_t i = 0; i < children.size(); i += 4) GameObject::Destroy(children[i]);
+    for (auto* list : {&roots, &tagged, &children}) std::erase_if(*list, [](GameObject* go) { return go->destroyed(); });
+    step();
+
+    // A child made a root goes last; a root moved under the holder goes last among its children.
+    children[2]->transform().SetParent(nullptr);
+    roots.push_back(children[2]);
+    children.erase(children.begin() + 2);
+    roots[3]->transform().SetParent(&holder->transform());
+    children.push_back(roots[3]);
+    roots.erase(roots.begin() + 3);
+    // Retagged and renamed: back into the lists by creation order, not at the end.
+    auto untagged = std::find_if(roots.begin() + 1, roots.end(), [](GameObject* go) { return go->tag() != "Enemy"; });
+    ASSERT_NE(untagged, roots.end());
+    (*untagged)->setTag("Enemy");
+    tagged.push_back(*untagged);
+    auto created = [&](GameObject* go) { return std::find(made.begin(), made.end(), go) - made.begin(); };
+    std::sort(tagged.begin(), tagged.end(), [&](GameObject* a, GameObject* b) { return created(a) < created(b); });
+    roots[1]->setName("Renamed");
+    roots[1]->setName("R");
+
+    std::vector<GameObject*> seenRoots;
+    for (Transform* t : rt().world.roots()) seenRoots.push_back(t->gameObject());
+    EXPECT_EQ(seenRoots, roots);
+    for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_EQ(roots[i]->transform().GetSiblingIndex(), static_cast<int>(i));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), tagged);
+    std::vector<GameObject*> seenChildren;
+    for (int i = 0; i < holder->transform().childCount(); ++i) {
+        seenChildren.push_back(holder->transform().GetChild(i)->gameObject());
+    }
+    EXPECT_EQ(seenChildren, children);
+    EXPECT_EQ(GameObject::Find("R"), roots[1]);
+    EXPECT_EQ(GameObject::Find("Holder/C"), children[0]);
+
+    rt().world.unloadScene();
+    EXPECT_TRUE(rt().world.roots().empty());
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Enemy").empty());
+    EXPECT_EQ(GameObject::Find("R"), nullptr);
 }
 
 }  // namespace
