@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/assets_db.h"
+#include "engine/field_limits.h"
 #include "engine/json_reader.h"
 #include "engine/runtime.h"
 #include "engine/world.h"
@@ -501,7 +502,8 @@ bool SceneLoader::parseText(const std::string& file, const std::string& text, co
     Parser p(file, assets, out);
     bool ok = false;
     try {
-        ok = p.run(root, error);
+        // The limits that component types set on their fields are part of the file's checks.
+        ok = p.run(root, error) && checkFieldLimits(out, error);
     } catch (const json::exception& e) {
         // Every value is checked before it is read; this keeps a missed check from ending the game.
         if (error) *error = file + ": unexpected value: " + e.what();

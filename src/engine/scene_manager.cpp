@@ -3,7 +3,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/field_limits.h"
 #include "engine/runtime.h"
 #include "engine/scene_loader.h"
 #include "platform/log.h"
@@ -88,7 +87,7 @@ bool SceneManager::loadNow(std::string_view name, std::string* error) {
     SceneDesc desc;
     // Parse and check the whole file before the current scene goes, so a broken file
     // leaves the game where it was.
-    if (!SceneLoader::parse(scenePath(name), rt.assets, desc, error) || !checkFieldLimits(desc, error)) return false;
+    if (!SceneLoader::parse(scenePath(name), rt.assets, desc, error)) return false;
     rt.world.unloadScene();
     activeName_ = std::string(name);
     sky_ = desc.sky;
