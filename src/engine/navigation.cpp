@@ -172,15 +172,20 @@ bool Navigation::ensureMesh(Environment& env) {
         }
     }
     if (mesh != env.mesh) {
-        for (Slot& s : slots_) {
-            if (s.env == &env) unplace(s);
-        }
-        dtFreeCrowd(env.crowd);
-        env.crowd = nullptr;
-        env.mesh = std::move(mesh);
+        replaceMesh(env, std::move(mesh));
         ++meshGeneration_;
     }
     return env.mesh != nullptr;
+}
+
+// Agents leave the old mesh and its crowd first; they come back onto the new one as placed.
+void Navigation::replaceMesh(Environment& env, std::shared_ptr<NavMesh> mesh) {
+    for (Slot& s : slots_) {
+        if (s.env == &env) unplace(s);
+    }
+    dtFreeCrowd(env.crowd);
+    env.crowd = nullptr;
+    env.mesh = std::move(mesh);
 }
 
 void Navigation::pruneEnvironments() {
@@ -222,14 +227,7 @@ void Navigation::setMesh(GameObject* root, std::shared_ptr<NavMesh> mesh) {
     Environment& env = environmentFor(rootOf(*root));
     env.manual = mesh != nullptr;
     env.dirty = !env.manual;
-    if (mesh != env.mesh) {
-        for (Slot& s : slots_) {
-            if (s.env == &env) unplace(s);
-        }
-        dtFreeCrowd(env.crowd);
-        env.crowd = nullptr;
-        env.mesh = std::move(mesh);
-    }
+    if (mesh != env.mesh) replaceMesh(env, std::move(mesh));
     ++meshGeneration_;
 }
 

@@ -82,6 +82,7 @@ private:
     Environment* environmentOf(HandleId root);
     Environment& environmentFor(GameObject* root);
     bool ensureMesh(Environment& env);
+    void replaceMesh(Environment& env, std::shared_ptr<NavMesh> mesh);
     dtCrowd* crowdOf(Environment& env);
     bool place(Slot& slot);
     void unplace(Slot& slot);
