@@ -168,7 +168,19 @@ bool readConfig(const std::string& file, const Json& j, AdsConfig& out, std::str
 }
 }  // namespace
 
+namespace {
+bool parseConfig(const std::string& file, const std::string& text, AdsConfig& out, std::string* error);
+}  // namespace
+
 bool parseAdsConfig(const std::string& file, const std::string& text, AdsConfig& out, std::string* error) {
+    if (parseConfig(file, text, out, error)) return true;
+    // Keys quoted from the file may hold line breaks; the message stays one line.
+    if (error) *error = engine::oneLine(*error);
+    return false;
+}
+
+namespace {
+bool parseConfig(const std::string& file, const std::string& text, AdsConfig& out, std::string* error) {
     Json j;
     engine::JsonFault fault;
     if (!engine::readJson(text, kMaxDepth, j, fault)) {
@@ -194,6 +206,7 @@ bool parseAdsConfig(const std::string& file, const std::string& text, AdsConfig&
         return false;
     }
 }
+}  // namespace
 
 bool loadAdsConfig(const std::string& path, AdsConfig& out, std::string* error) {
     std::ifstream in(path);

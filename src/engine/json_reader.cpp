@@ -1,5 +1,6 @@
 #include "engine/json_reader.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -172,6 +173,28 @@ bool readJson(std::string_view text, std::size_t maxDepth, json& out, JsonFault&
     if (!ok) return false;
     out = std::move(root);
     return true;
+}
+
+std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string JsonFault::lineAndColumn(std::string_view text) const {

@@ -37,6 +37,10 @@ struct JsonFault {
     std::string keyPath() const;
 };
 
+// `text` with control characters written as escapes (\n, \t, \u001b), so that a message
+// quoting a name from a file stays one line.
+std::string oneLine(std::string_view text);
+
 // Parses `text` into `out`. `maxDepth` counts nested arrays and objects (the top level is 1).
 // On failure `out` is left null and `fault` says why.
 bool readJson(std::string_view text, std::size_t maxDepth, nlohmann::json& out, JsonFault& fault);

@@ -441,7 +441,7 @@ struct Builder {
 bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        if (error) *error = file + ": cannot be read";
+        if (error) *error = oneLine(file + ": cannot be read");
         return false;
     }
     std::ostringstream ss;
@@ -479,8 +479,22 @@ std::string sceneLocation(const std::vector<JsonFrame>& frames) {
 }
 }  // namespace
 
+namespace {
+bool parseScene(const std::string& file, const std::string& text, const AssetsDb& assets, SceneDesc& out,
+                std::string* error);
+}  // namespace
+
 bool SceneLoader::parseText(const std::string& file, const std::string& text, const AssetsDb& assets, SceneDesc& out,
                             std::string* error) {
+    if (parseScene(file, text, assets, out, error)) return true;
+    // Names quoted from the file may hold line breaks; the message stays one line.
+    if (error) *error = oneLine(*error);
+    return false;
+}
+
+namespace {
+bool parseScene(const std::string& file, const std::string& text, const AssetsDb& assets, SceneDesc& out,
+                std::string* error) {
     json root;
     JsonFault fault;
     if (!readJson(text, kMaxJsonDepth, root, fault)) {
@@ -515,6 +529,7 @@ bool SceneLoader::parseText(const std::string& file, const std::string& text, co
     }
     return true;
 }
+}  // namespace
 
 void SceneLoader::instantiate(const SceneDesc& desc, World& world) {
     Builder b{world, Runtime::current().assets, desc, {}, {}};

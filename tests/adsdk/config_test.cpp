@@ -83,6 +83,10 @@ TEST(AdsConfig, BrokenFileIsRefusedNamingTheFileAndTheKey) {
     EXPECT_FALSE(adsdk::parseAdsConfig("ads.json", pastADouble(), cfg, &error));
     EXPECT_EQ(error.rfind("ads.json: \"mobileAds.banner.fillRate\" number out of range at line 1, column ", 0), 0u)
         << error;
+    json stray = shipped();
+    stray["mobileAds"]["ban\nner"] = 1;
+    EXPECT_FALSE(adsdk::parseAdsConfig("ads.json", stray.dump(), cfg, &error));
+    EXPECT_EQ(error, "ads.json: \"mobileAds.ban\\nner\" is not a known key") << "one line, the break escaped";
     EXPECT_FALSE(adsdk::parseAdsConfig("ads.json", "{\"seed\": 1,", cfg, &error));
     EXPECT_NE(error.find("ads.json: not valid JSON"), std::string::npos) << error;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;

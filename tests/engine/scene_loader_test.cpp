@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"object \"Root/K\": \"position\": number out of range", "line 1, column 74"}},
         BadCase{"UnnamedObjectPastADouble", R"({"objects": [{"name": "Root"}, {"layer": 1e400}]})",
                 {"object \"#1\": \"layer\": number out of range"}},
+        // A line break in a quoted name is written as an escape: the message stays one line.
+        BadCase{"LineBreakInNames", R"({"objects": [{"name": "Ro\not", "children": [{"name": "K", "col\nour": 1}]}]})",
+                {"\"Ro\\not/K\"", "col\\nour"}},
         BadCase{"NulByte", "{\"objects\": []}\0{\"x\": 1}"s, {"NUL byte", "line 1, column 16"}},
         BadCase{"JsonTooDeep", nested("{\"objects\": [", "{\"name\": \"a\", \"children\": [", "]}", 60000, "]}"),
                 {"nested deeper than", "line 1"}},
