@@ -3,8 +3,8 @@
 #   run.sh fuzz   each target for FUZZ_SECONDS (default 60), FUZZ_JOBS parallel jobs if set
 #   run.sh ci     each target over a fixed number of inputs from a fixed seed, on two cores
 # Both first replay every file of the target's corpus (tests/fuzz/corpus/<target>/), then
-# fuzz in a scratch corpus under build-fuzz/fuzz/ that starts as a copy of it, so new
-# inputs never land in the repository. Any crash, leak, timeout or sanitizer report fails
+# fuzz in a scratch corpus under build-fuzz/fuzz/ that starts as a copy of it (afresh for
+# every CI run), so new inputs never land in the repository. Any crash, leak, timeout or sanitizer report fails
 # the run; the input is kept under build-fuzz/fuzz/<target>/artifacts/.
 # FUZZ_TARGETS narrows the run to some targets.
 set -euo pipefail
@@ -27,8 +27,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_target() {
   local t=$1 seeds=$root/tests/fuzz/corpus/$1 work=$root/build-fuzz/fuzz/$1
-  mkdir -p "$work/corpus" "$work/artifacts" "$work/logs"
-  cp -n "$seeds"/* "$work/corpus/"
+  # CI starts from the seeds alone each time, so its time does not grow with earlier runs.
+  local corpus=$work/corpus
+  [[ $mode == ci ]] && corpus=$work/ci-corpus && rm -rf "$corpus"
+  mkdir -p "$corpus" "$work/artifacts" "$work/logs"
+  cp -n "$seeds"/* "$corpus/"
   local opts=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/")
   [[ -f $root/tests/fuzz/$t.dict ]] && opts+=(-dict="$root/tests/fuzz/$t.dict")
 
@@ -45,22 +48,24 @@ run_target() {
   fi
   rm -f "$work/logs"/fuzz-*.log
   local start=$SECONDS
-  if ! (cd "$work/logs" && "$bin/$t" "${opts[@]}" "$work/corpus" >run.log 2>&1); then
+  if ! (cd "$work/logs" && "$bin/$t" "${opts[@]}" "$corpus" >run.log 2>&1); then
     tail -n 60 "$work/logs/run.log"
     [[ -n $jobs && $mode != ci ]] && tail -n 60 "$work/logs"/fuzz-*.log
     echo "$t: FAILED (log: $work/logs/run.log, inputs: $work/artifacts/)"
     return 1
   fi
-  local units
-  units=$(cat "$work/logs/run.log" "$work/logs"/fuzz-*.log 2>/dev/null |
-    awk '/^stat::number_of_executed_units/ {n += $2} END {print n + 0}')
+  local units logs=("$work/logs/run.log")
+  shopt -s nullglob
+  logs+=("$work/logs"/fuzz-*.log)
+  shopt -u nullglob
+  units=$(awk '/^stat::number_of_executed_units/ {n += $2} END {print n + 0}' "${logs[@]}")
   echo "$t: $(ls "$seeds" | wc -l) corpus files replayed, $units inputs in $((SECONDS - start)) s, no finding"
 }
 
 if [[ $mode == ci ]]; then
   # Two lanes: the first target alone, the others after each other.
   read -r first rest <<<"$targets"
-  run_target "$first" & lane=$!
+  { run_target "$first" || exit 1; } & lane=$!
   status=0
   for t in $rest; do run_target "$t" || { status=1; break; }; done
   wait "$lane" || status=1
