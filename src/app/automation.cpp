@@ -262,7 +262,7 @@ Automation::Json Automation::opDrag(const Json& r) {
     const Vector2 c = uiCentre(rt_.world, r);
     const float dx = numberArg(r, "dx");
     const float dy = numberArg(r, "dy");
-    const long steps = intArg(r, "steps", 1, 10000, 1);
+    const long steps = intArg(r, "steps", 1, std::min(10000L, maxFrames_), 1);
     rt_.ui.pointerDown(c);
     runFrames(1);
     for (long i = 1; i <= steps; ++i) {

@@ -143,7 +143,8 @@ AnimationSystem::Channel* AnimationSystem::channel(const AnimationCurve& curve, 
     if (curve.target == AnimationCurve::Target::Float) {
         Component* owner = nullptr;
         for (const auto& comp : t->gameObject()->components()) {
-            if (!comp->destroyed() && std::type_index(typeid(*comp)) == curve.component->type) {
+            const Component& c = *comp;
+            if (!c.destroyed() && std::type_index(typeid(c)) == curve.component->type) {
                 owner = comp.get();
                 break;
             }
