@@ -7,27 +7,13 @@
 #include <new>
 #include <string>
 
-#include "app/register_all.h"
-#include "app/subsystems.h"
+#include "allocation_counter.h"
+#include "bench_runtime.h"
 #include "engine/animation_system.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/object.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts heap allocations, so "an evaluation allocates nothing once warm" is measured.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_AnimationEvaluate(benchmark::State& state) {
     registerAllTypes();

@@ -7,29 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "app/register_all.h"
-#include "app/subsystems.h"
+#include "allocation_counter.h"
+#include "bench_runtime.h"
 #include "engine/runtime.h"
 #include "levels/level_selection.h"
 #include "platform/component.h"
 #include "platform/object.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// Counts heap allocations, so "no allocation per wait" is measured rather than assumed.
-// GCC cannot see that these replace the global pair and warns about malloc/delete mixing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,15 +31,6 @@ struct Waiter : Component {
     }
     void Start() override { startSequence(loop()); }
 };
-
-std::unique_ptr<engine::Runtime> makeRuntime() {
-    registerAllTypes();
-    engine::RuntimeConfig config;
-    config.contentDir = GAME_CONTENT_DIR;
-    auto rt = std::make_unique<engine::Runtime>(config);
-    installSubsystems(*rt);
-    return rt;
-}
 
 void BM_UpdateDispatch(benchmark::State& state) {
     auto rt = makeRuntime();

@@ -6,23 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/register_all.h"
-#include "app/subsystems.h"
+#include "bench_runtime.h"
 #include "engine/physics_world.h"
 #include "engine/runtime.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 
 namespace {
-
-std::unique_ptr<engine::Runtime> makeRuntime() {
-    registerAllTypes();
-    engine::RuntimeConfig config;
-    config.contentDir = GAME_CONTENT_DIR;
-    auto rt = std::make_unique<engine::Runtime>(config);
-    installSubsystems(*rt);
-    return rt;
-}
 
 // A 200 x 200 m level: ground plus 2,000 boxes of 1-4 m on the layers enemies look through.
 void buildLevel() {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/register_all.h"
-#include "app/subsystems.h"
+#include "bench_runtime.h"
 #include "engine/runtime.h"
 #include "platform/component.h"
 #include "platform/object.h"
@@ -21,15 +20,6 @@ struct Starter : Component {
 };
 
 struct Prop : Component {};
-
-std::unique_ptr<engine::Runtime> makeRuntime() {
-    registerAllTypes();
-    engine::RuntimeConfig config;
-    config.contentDir = GAME_CONTENT_DIR;
-    auto rt = std::make_unique<engine::Runtime>(config);
-    installSubsystems(*rt);
-    return rt;
-}
 
 // A chain of `depth` objects below a root; the deepest one.
 Transform* chain(engine::World& world, Transform* top, int depth) {
