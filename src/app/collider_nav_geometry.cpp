@@ -9,16 +9,6 @@
 
 namespace {
 
-// The object's local-to-world transform as the navigation build takes it.
-engine::NavMatrix matrixOf(const Transform& t) {
-    engine::NavMatrix m;
-    m.origin = t.TransformPoint(Vector3::zero());
-    m.x = t.TransformPoint(Vector3::right()) - m.origin;
-    m.y = t.TransformPoint(Vector3::up()) - m.origin;
-    m.z = t.TransformPoint(Vector3::forward()) - m.origin;
-    return m;
-}
-
 void addBox(engine::NavGeometry& out, const engine::NavMatrix& m, Vector3 center, Vector3 size) {
     engine::NavBox box;
     box.center = center;
@@ -30,7 +20,7 @@ void addBox(engine::NavGeometry& out, const engine::NavMatrix& m, Vector3 center
 }  // namespace
 
 void colliderNavGeometry(const GameObject& object, engine::NavGeometry& out) {
-    const engine::NavMatrix m = matrixOf(object.transform());
+    const engine::NavMatrix m = engine::Navigation::localToWorld(object.transform());
     bool hasCollider = false;
     for (const auto& owned : object.components()) {
         const auto* c = dynamic_cast<const Collider*>(owned.get());

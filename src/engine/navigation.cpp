@@ -98,13 +98,18 @@ Navigation* Navigation::ofRuntime(uint64_t serial) {
     return rt && rt->serial() == serial ? rt->services().find<Navigation>() : nullptr;
 }
 
+NavMatrix Navigation::localToWorld(const Transform& t) {
+    NavMatrix m;
+    m.origin = t.TransformPoint(Vector3::zero());
+    m.x = t.TransformPoint(Vector3::right()) - m.origin;
+    m.y = t.TransformPoint(Vector3::up()) - m.origin;
+    m.z = t.TransformPoint(Vector3::forward()) - m.origin;
+    return m;
+}
+
 void Navigation::unitBoxGeometry(const GameObject& object, NavGeometry& out) {
-    const Transform& t = object.transform();
     NavBox box;
-    box.localToWorld.origin = t.TransformPoint(Vector3::zero());
-    box.localToWorld.x = t.TransformPoint(Vector3::right()) - box.localToWorld.origin;
-    box.localToWorld.y = t.TransformPoint(Vector3::up()) - box.localToWorld.origin;
-    box.localToWorld.z = t.TransformPoint(Vector3::forward()) - box.localToWorld.origin;
+    box.localToWorld = localToWorld(object.transform());
     out.boxes.push_back(box);
 }
 

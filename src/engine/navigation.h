@@ -43,6 +43,8 @@ public:
     void setGeometrySource(GeometrySource source);
     // The default source: the object's unit box (centre 0, size 1) through its transform.
     static void unitBoxGeometry(const GameObject& object, NavGeometry& out);
+    // A transform's local-to-world matrix as the mesh build takes it (lossy scale included).
+    static NavMatrix localToWorld(const Transform& t);
     void setBuildSettings(const NavBuildSettings& settings);
     const NavBuildSettings& buildSettings() const { return settings_; }
 
