@@ -1,0 +1,47 @@
+#pragma once
+// The player's controls for one frame, gathered from the touch zones of the HUD layout, the
+// keyboard (in the window) and automation (`key`, `look`, `axis`). The walker, the look,
+// the ironsights and the weapons all read the same snapshot, so a press is seen by each of
+// them exactly once whatever order they update in.
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+
+struct ControlState {
+    Vector2 move;              // stick and movement keys: x right, y forward, each -1..1
+    Vector2 look;              // degrees to turn this frame: x yaw (right), y pitch (up)
+    bool fire = false;         // held
+    bool fireDown = false;     // went down this frame
+    bool aim = false;          // held
+    bool sprint = false;       // held
+    bool leanLeft = false;     // held
+    bool leanRight = false;    // held
+    bool jumpDown = false;
+    bool crouchDown = false;   // toggles crouch
+    bool proneDown = false;    // toggles prone
+    bool reloadDown = false;
+    bool grenadeDown = false;
+    bool meleeDown = false;
+    bool nextWeaponDown = false;  // the Weapon button: next owned weapon
+    int selectWeapon = 0;         // 1-7 when a weapon key or slot went down this frame, else 0
+};
+
+// On the player's body. Reading state() gathers the frame's controls at its first call in a
+// frame; later calls in the same frame give the same snapshot.
+class PlayerControls : public Component {
+public:
+    float lookSensitivity = 0.2f;  // degrees per pixel the finger moves on the look area
+
+    const ControlState& state();
+
+    // Turns the view by (dx yaw, dy pitch) degrees spread evenly over `frames` frames, as a
+    // finger on the look area would (the automation `look` op, the window's mouse).
+    static void queueLook(float dx, float dy, int frames);
+
+    static void reflect(TypeBuilder<PlayerControls>& t);
+
+private:
+    ControlState state_;
+    int gatheredFrame_ = -1;
+};
