@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "adsdk/ads_report.h"
+#include "app/input_actions.h"
 #include "app/object_paths.h"
 #include "engine/json_reader.h"
 #include "engine/prefs_store.h"
@@ -164,7 +165,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         Json (Automation::*run)(const Json&);
     };
     static const Op kOps[] = {
-        {"step", {"frames"}, &Automation::opStep},
+        {"step", {"frames", "dt"}, &Automation::opStep},
         {"wait", {"seconds"}, &Automation::opWait},
         {"tap", {"path"}, &Automation::opTap},
         {"down", {"path"}, &Automation::opDown},
@@ -186,6 +187,11 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"raycast", {"from", "direction", "distance", "mask"}, &Automation::opRaycast},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
+        {"pointer", {"action", "x", "y"}, &Automation::opPointer},
+        {"press", {"key"}, &Automation::opPress},
+        {"release", {"key"}, &Automation::opRelease},
+        {"turn", {"dx", "dy"}, &Automation::opTurn},
+        {"recorded", {"seed", "screen"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -201,12 +207,30 @@ Automation::Json Automation::dispatch(const Json& r) {
     fail("unknown op \"" + op + "\"");
 }
 
-void Automation::runFrames(long frames) {
-    for (long i = 0; i < frames && !rt_.quitRequested(); ++i) rt_.runFrame();
+void Automation::runFrames(long frames, double dt) {
+    for (long i = 0; i < frames && !rt_.quitRequested(); ++i) {
+        if (frameRunner_) {
+            frameRunner_(dt);
+        } else if (dt > 0) {
+            rt_.runFrame(dt);
+        } else {
+            rt_.runFrame();
+        }
+    }
 }
 
 Automation::Json Automation::opStep(const Json& r) {
-    runFrames(intArg(r, "frames", 0, maxFrames_, 1));
+    const long frames = intArg(r, "frames", 0, maxFrames_, 1);
+    double dt = 0;
+    if (r.contains("dt")) {
+        // Read as double: a recorded frame time must come back to the last bit.
+        const Json& v = r["dt"];
+        if (!v.is_number() || !(v.get<double>() >= 0.0001 && v.get<double>() <= 1.0)) {
+            fail("step: \"dt\" must be a number of seconds from 0.0001 to 1");
+        }
+        dt = v.get<double>();
+    }
+    runFrames(frames, dt);
     return {{"frame", Time::frameCount()}};
 }
 
@@ -219,7 +243,7 @@ Automation::Json Automation::opWait(const Json& r) {
     if (seconds / rt_.config().frameSeconds > maxFrames_) fail("wait: too long");
     // Unscaled time: a paused game (time scale 0) still lets the wait end.
     const double until = rt_.clock.unscaledTime() + seconds;
-    while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) rt_.runFrame();
+    while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) runFrames(1);
     return {{"frame", Time::frameCount()}};
 }
 
@@ -525,7 +549,57 @@ Automation::Json Automation::opHurt(const Json& r) {
     return {{"hitPoints", num(health->hitPoints)}, {"dead", health->dead()}};
 }
 
-Automation::Json Automation::opScreenshot(const Json&) { fail("screenshot: not available in a headless run"); }
+Automation::Json Automation::opScreenshot(const Json& r) {
+    if (!screenshotter_) fail("screenshot: not available in a headless run");
+    const std::string file = stringArg(r, "file");
+    const std::string why = screenshotter_(file);
+    if (!why.empty()) fail("screenshot: " + why);
+    return {{"file", file}};
+}
+
+// The recorder's actions: each queues or holds input for the next step and runs no frame.
+Automation::Json Automation::opPointer(const Json& r) {
+    const std::string name = stringArg(r, "action");
+    PointerAction action;
+    if (!pointerActionFromName(name, action)) fail("pointer: \"action\" must be \"down\", \"move\" or \"up\"");
+    applyPointer(rt_, action, {numberArg(r, "x"), numberArg(r, "y")});
+    return {};
+}
+
+Automation::Json Automation::opPress(const Json& r) {
+    const std::string key = stringArg(r, "key");
+    if (!applyKey(rt_, key, true)) fail("press: unknown key \"" + key + "\"");
+    return {};
+}
+
+Automation::Json Automation::opRelease(const Json& r) {
+    const std::string key = stringArg(r, "key");
+    if (!applyKey(rt_, key, false)) fail("release: unknown key \"" + key + "\"");
+    return {};
+}
+
+Automation::Json Automation::opTurn(const Json& r) {
+    applyTurn(rt_, numberArg(r, "dx"), numberArg(r, "dy"));
+    return {};
+}
+
+// A recording's first line: the run that replays it must start as the recorded one did.
+Automation::Json Automation::opRecorded(const Json& r) {
+    const long seed = intArg(r, "seed", 0, UINT32_MAX);
+    const Json& screen = arg(r, "screen");
+    if (!screen.is_array() || screen.size() != 2 || !isInt32(screen[0]) || !isInt32(screen[1])) {
+        fail("recorded: \"screen\" must be [width, height]");
+    }
+    const engine::RuntimeConfig& c = rt_.config();
+    if (static_cast<uint32_t>(seed) != c.seed) {
+        fail("recorded with --seed " + std::to_string(seed) + ", this run has --seed " + std::to_string(c.seed));
+    }
+    if (screen[0].get<int>() != c.screenWidth || screen[1].get<int>() != c.screenHeight) {
+        fail("recorded with --screen " + std::to_string(screen[0].get<int>()) + "x" + std::to_string(screen[1].get<int>()) +
+             ", this run has --screen " + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+    }
+    return {};
+}
 
 Automation::Json Automation::opQuit(const Json&) {
     quit_ = true;

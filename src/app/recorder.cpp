@@ -1,0 +1,46 @@
+#include "app/recorder.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+using Json = nlohmann::json;
+}
+
+bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight) {
+    out_.open(path, std::ios::out | std::ios::trunc);
+    if (!out_) return false;
+    line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}}.dump());
+    return true;
+}
+
+// Numbers go out as nlohmann writes doubles: the shortest text that reads back to the same bits.
+void Recorder::pointer(PointerAction action, Vector2 position) {
+    if (!active()) return;
+    line(Json{{"op", "pointer"}, {"action", pointerActionName(action)}, {"x", position.x}, {"y", position.y}}.dump());
+}
+
+void Recorder::key(std::string_view name, bool held) {
+    if (!active()) return;
+    line(Json{{"op", held ? "press" : "release"}, {"key", name}}.dump());
+}
+
+void Recorder::turn(float dx, float dy) {
+    if (!active()) return;
+    line(Json{{"op", "turn"}, {"dx", dx}, {"dy", dy}}.dump());
+}
+
+void Recorder::frame(double dt) {
+    if (!active()) return;
+    line(Json{{"op", "step"}, {"dt", dt}}.dump());
+    // A crash or a kill keeps all but the last second or so.
+    if (++unflushed_ >= 60) {
+        out_.flush();
+        unflushed_ = 0;
+    }
+}
+
+void Recorder::close() {
+    if (active()) out_.close();
+}
+
+void Recorder::line(const std::string& text) { out_ << text << '\n'; }

@@ -1,0 +1,33 @@
+#pragma once
+// `--record FILE`: the input of a game played in the window, written as an automation
+// script that replays it headless to the same answers. Line by line:
+//   {"op":"recorded","seed":N,"screen":[W,H]}      the replay must start the same way
+//   {"op":"pointer","action":"down","x":..,"y":..}  canvas pixels, delivered by the next step
+//   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
+//   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
+//   {"op":"step","dt":0.016..}                      one frame, with the frame time it had
+// Script requests made beside the window are not recorded: the frames they run are.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "app/input_actions.h"
+
+class Recorder {
+public:
+    // False when the file cannot be written.
+    bool open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight);
+    bool active() const { return out_.is_open(); }
+
+    void pointer(PointerAction action, Vector2 position);
+    void key(std::string_view name, bool held);
+    void turn(float dx, float dy);
+    void frame(double dt);
+    void close();
+
+private:
+    void line(const std::string& text);
+    std::ofstream out_;
+    int unflushed_ = 0;
+};

@@ -1,0 +1,280 @@
+#include "app/window_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/input_actions.h"
+#include "app/recorder.h"
+#include "app/subsystems.h"
+#include "engine/runtime.h"
+#include "front/clear_renderer.h"
+#include "front/png_file.h"
+#include "front/window.h"
+#include "platform/log.h"
+#include "play/gamecontroller.h"
+
+namespace {
+
+// The renderer of the scene arrives on its own; until then the frame is the sky colour.
+using FrameRenderer = front::ClearRenderer;
+
+// A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kMinFrameSeconds = 0.0001;
+// Without a working swap interval (Xvfb) the loop paces itself to this.
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+// Degrees the view turns per pixel of captured mouse motion.
+constexpr float kMouseDegreesPerPixel = 0.15f;
+
+// Lines of the script, read on their own thread so that a quiet standard input never holds
+// up a frame. A file is read the same way, so both behave alike.
+class ScriptReader {
+public:
+    bool start(const std::string& source) {
+        if (source != "-") {
+            file_ = std::make_unique<std::ifstream>(source);
+            if (!*file_) return false;
+        }
+        std::istream* in = file_ ? static_cast<std::istream*>(file_.get()) : &std::cin;
+        thread_ = std::thread([this, in] {
+            std::string line;
+            while (std::getline(*in, line)) {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(std::move(line));
+            }
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        });
+        return true;
+    }
+    ~ScriptReader() {
+        // Standard input cannot be interrupted: the reader is left to end with the process.
+        if (thread_.joinable()) thread_.detach();
+    }
+    std::optional<std::string> next() {
+        std::lock_guard lock(mutex_);
+        if (lines_.empty()) return std::nullopt;
+        std::string line = std::move(lines_.front());
+        lines_.pop_front();
+        return line;
+    }
+    bool ended() {
+        std::lock_guard lock(mutex_);
+        return ended_ && lines_.empty();
+    }
+
+private:
+    std::unique_ptr<std::ifstream> file_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+};
+
+// The pointer is the player's view while a level is played, and the finger again whenever
+// a pause or result panel (or the ad-loading overlay) is up, and on every other screen.
+bool wantsCapture() {
+    Gamecontroller* gc = Gamecontroller::Instance();
+    if (!gc || !gc->isActiveAndEnabled()) return false;
+    for (const Ref<GameObject>* panel : {&gc->cleared, &gc->paused, &gc->failed, &gc->adLoading}) {
+        if (GameObject* p = panel->get(); p && p->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
+class WindowGame {
+public:
+    WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
+
+    int run() {
+        front::WindowDef def;
+        def.width = rt_.config().screenWidth;
+        def.height = rt_.config().screenHeight;
+        std::string error;
+        const front::WindowStatus status = window_.create(def, &error);
+        if (status != front::WindowStatus::Ok) {
+            if (status == front::WindowStatus::NoDisplay) {
+                std::fprintf(stderr, "commando: no display to open the window on (%s); run with --headless --script FILE "
+                                     "for a game without one\n", error.c_str());
+            } else {
+                std::fprintf(stderr, "commando: the window has no OpenGL 3.3 core context (%s)\n", error.c_str());
+            }
+            return 2;
+        }
+        int dw = 0, dh = 0;
+        window_.drawableSize(dw, dh);
+        if (!renderer_.create(dw, dh, &error)) {
+            std::fprintf(stderr, "commando: cannot draw in the window: %s\n", error.c_str());
+            return 2;
+        }
+        rt_.phases().add(engine::Phase::Draw, order::kFrontScene, "front: frame", [this] { renderer_.drawFrame(rt_); });
+
+        if (!opt_.record.empty() &&
+            !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight)) {
+            std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
+            return 2;
+        }
+        if (!opt_.script.empty() && !script_.start(opt_.script)) {
+            std::fprintf(stderr, "commando: cannot read the script %s\n", opt_.script.c_str());
+            return 2;
+        }
+        automation_.setFrameRunner([this](double dt) { frame(dt); });
+        automation_.setScreenshotter([this](const std::string& file) { return screenshot(file); });
+
+        last_ = window_.seconds();
+        while (!closed_ && !automation_.finished()) {
+            if (!opt_.script.empty()) {
+                if (std::optional<std::string> line = script_.next()) {
+                    answer(*line);
+                    continue;
+                }
+                // Standard input closing ends the run as in a headless one; a file that has
+                // been read to its end leaves the game to the person at the window.
+                if (opt_.script == "-" && script_.ended()) break;
+            }
+            frame(0);
+        }
+        recorder_.close();
+        return 0;
+    }
+
+private:
+    void answer(const std::string& line) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+        const std::string out = automation_.handleLine(line);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    // One turn of the loop: the window's events, one frame of the game, the picture shown.
+    // `fixedDt` is a frame time given by a script; 0 takes the real one.
+    void frame(double fixedDt) {
+        const double start = window_.seconds();
+        events_.clear();
+        window_.poll(events_);
+        for (const front::InputEvent& e : events_) handle(e);
+
+        double dt = fixedDt > 0 ? fixedDt : std::clamp(start - last_, kMinFrameSeconds, kMaxFrameSeconds);
+        last_ = start;
+        recorder_.frame(dt);
+        rt_.runFrame(dt);
+        updateCapture();
+        window_.present();
+
+        const double spent = window_.seconds() - start;
+        if (spent < kPacedFrameSeconds * 0.5) window_.sleep(kPacedFrameSeconds - spent);
+    }
+
+    Vector2 toCanvas(float x, float y) const {
+        int ww = 0, wh = 0;
+        window_.windowSize(ww, wh);
+        const float cw = static_cast<float>(rt_.config().screenWidth);
+        const float ch = static_cast<float>(rt_.config().screenHeight);
+        if (ww <= 0 || wh <= 0) return {x, ch - y};
+        // The canvas keeps the start size and is stretched over the window; its origin is
+        // the bottom-left corner, the window's the top-left one.
+        return {x * cw / static_cast<float>(ww), ch - y * ch / static_cast<float>(wh)};
+    }
+
+    void pointer(PointerAction action, Vector2 at) {
+        recorder_.pointer(action, at);
+        applyPointer(rt_, action, at);
+        if (action == PointerAction::Down) pointerHeld_ = true;
+        if (action == PointerAction::Up) pointerHeld_ = false;
+        lastPointer_ = at;
+    }
+
+    void key(const std::string& name, bool held) {
+        if (!isKeyName(name)) return;
+        recorder_.key(name, held);
+        applyKey(rt_, name, held);
+    }
+
+    void handle(const front::InputEvent& e) {
+        using K = front::InputEvent::Kind;
+        switch (e.kind) {
+            case K::PointerDown: pointer(PointerAction::Down, toCanvas(e.x, e.y)); break;
+            case K::PointerMove:
+                // Moves count only while pressed, as a finger's would.
+                if (pointerHeld_) pointer(PointerAction::Move, toCanvas(e.x, e.y));
+                break;
+            case K::PointerUp:
+                if (pointerHeld_) pointer(PointerAction::Up, toCanvas(e.x, e.y));
+                break;
+            case K::KeyDown: key(e.key, true); break;
+            case K::KeyUp: key(e.key, false); break;
+            case K::Look: {
+                const float dx = e.dx * kMouseDegreesPerPixel, dy = -e.dy * kMouseDegreesPerPixel;
+                recorder_.turn(dx, dy);
+                applyTurn(rt_, dx, dy);
+                break;
+            }
+            case K::Resized: renderer_.resize(e.width, e.height); break;
+            case K::FocusLost:
+                // Keys let go while another window has the keyboard would stay held.
+                releaseHeldKeys();
+                break;
+            case K::Quit: closed_ = true; break;
+        }
+    }
+
+    void releaseHeldKeys() {
+        for (std::string_view name : heldKeyNames(rt_)) key(std::string(name), false);
+    }
+
+    void updateCapture() {
+        const bool want = wantsCapture();
+        if (want == window_.captured()) return;
+        if (want) {
+            // A press in progress ends where it is, or the button under it would stay down.
+            if (pointerHeld_) pointer(PointerAction::Up, lastPointer_);
+        } else {
+            // Fire and aim are mouse buttons while captured: let them go with the capture.
+            for (std::string_view name : heldKeyNames(rt_)) {
+                if (name == "MouseLeft" || name == "MouseRight") key(std::string(name), false);
+            }
+        }
+        window_.setCaptured(want);
+    }
+
+    std::string screenshot(const std::string& file) {
+        // The back buffer after a swap holds nothing certain: draw the current frame again.
+        renderer_.drawFrame(rt_);
+        renderer_.readPixels(pixels_);
+        std::string error;
+        if (!front::writePng(file, renderer_.width(), renderer_.height(), pixels_, &error)) return error;
+        return {};
+    }
+
+    engine::Runtime& rt_;
+    const WindowRunOptions& opt_;
+    Automation automation_;
+    front::Window window_;
+    FrameRenderer renderer_;
+    Recorder recorder_;
+    ScriptReader script_;
+    std::vector<front::InputEvent> events_;
+    std::vector<uint8_t> pixels_;
+    double last_ = 0;
+    bool closed_ = false;
+    bool pointerHeld_ = false;
+    Vector2 lastPointer_;
+};
+
+}  // namespace
+
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options) {
+    WindowGame game(rt, options);
+    return game.run();
+}
