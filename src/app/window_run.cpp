@@ -18,6 +18,7 @@
 #include "app/subsystems.h"
 #include "engine/runtime.h"
 #include "front/clear_renderer.h"
+#include "front/openal_audio.h"
 #include "front/png_file.h"
 #include "front/window.h"
 #include "platform/log.h"
@@ -119,6 +120,14 @@ public:
         }
         rt_.phases().add(engine::Phase::Draw, order::kFrontScene, "front: frame", [this] { renderer_.drawFrame(rt_); });
 
+        // No sound card is no reason to stop: the null device still keeps its books.
+        if (audio_.open(&error)) {
+            rt_.audio.setOutput(&audio_);
+            rt_.phases().add(engine::Phase::LateUpdateEnd, order::kAudio, "audio: OpenAL", [this] { audio_.update(rt_); });
+        } else {
+            Debug::LogWarning("audio: " + error + "; the game plays silently");
+        }
+
         if (!opt_.record.empty() &&
             !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight)) {
             std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
@@ -147,6 +156,8 @@ public:
         recorder_.close();
         return 0;
     }
+
+    ~WindowGame() { rt_.audio.setOutput(nullptr); }
 
 private:
     void answer(const std::string& line) {
@@ -262,6 +273,7 @@ private:
     Automation automation_;
     front::Window window_;
     FrameRenderer renderer_;
+    front::OpenAlAudio audio_;
     Recorder recorder_;
     ScriptReader script_;
     std::vector<front::InputEvent> events_;

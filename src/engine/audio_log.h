@@ -12,6 +12,8 @@ class Component;
 
 namespace engine {
 
+class AudioOutput;
+
 struct AudioPlay {
     int64_t frame = 0;
     std::string path;    // scene path of the source's object
@@ -42,10 +44,15 @@ public:
     void removeListener(Component* c);
     Component* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
+    // The device that makes the plays heard, if any (not owned; detach before it goes).
+    void setOutput(AudioOutput* output) { output_ = output; }
+    AudioOutput* output() const { return output_; }
+
 private:
     std::vector<Component*> listeners_;
     std::vector<AudioPlay> plays_;
     float listenerVolume_ = 1;
+    AudioOutput* output_ = nullptr;
 };
 
 }  // namespace engine
