@@ -39,6 +39,19 @@ void Recorder::frame(double dt) {
     }
 }
 
+void Recorder::query(const std::string& requestLine) {
+    if (!active()) return;
+    const Json r = Json::parse(requestLine, nullptr, false);
+    if (!r.is_object() || !r.contains("op") || !r["op"].is_string() || r.contains("set")) return;
+    const std::string op = r["op"].get<std::string>();
+    for (const char* reader : {"scene", "object", "find", "prefs", "statics", "ads", "player", "ai", "raycast"}) {
+        if (op == reader) {
+            line(r.dump());
+            return;
+        }
+    }
+}
+
 void Recorder::close() {
     if (active()) out_.close();
 }

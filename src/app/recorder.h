@@ -6,7 +6,9 @@
 //   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
 //   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
 //   {"op":"step","dt":0.016..}                      one frame, with the frame time it had
-// Script requests made beside the window are not recorded: the frames they run are.
+// Script requests made beside the window are not recorded (the frames they run are), except
+// those that only read the game's state: they go in where they were answered, so the replay
+// answers them at the same frame, and the two runs can be compared line for line.
 
 #include <cstdint>
 #include <fstream>
@@ -24,6 +26,9 @@ public:
     void key(std::string_view name, bool held);
     void turn(float dx, float dy);
     void frame(double dt);
+    // Copies a script request that only reads state (`scene`, `object`, `find`, `prefs` and
+    // `statics` without "set", `ads`, `player`, `ai`, `raycast`); others are left out.
+    void query(const std::string& requestLine);
     void close();
 
 private:

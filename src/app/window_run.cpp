@@ -163,6 +163,7 @@ private:
     void answer(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
         const std::string out = automation_.handleLine(line);
+        if (out.rfind("{\"ok\":true", 0) == 0) recorder_.query(line);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
