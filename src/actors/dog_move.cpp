@@ -17,6 +17,7 @@ void DogMove::Start() {
 void DogMove::Update() {
     // The editor draws this ray in red; headless and window builds have nothing to draw it on.
     const Vector3 origin = transform().position() + frontoffSets;
+    hit = RaycastHit{};  // a miss leaves it empty
     const bool struck = Physics::Raycast(origin, transform().forward(), &hit, kRayLength);
     const GameObject* ahead = struck ? hit.gameObject.get() : nullptr;
     if (!ahead || ahead->name() != kObstacleName) Move();

@@ -66,15 +66,16 @@ TEST_F(DogMoveTest, OnlyTheNamedObjectWithinSixUnitsAheadHaltsIt) {
         Vector3 offset;
         int layer;
         bool moves;
+        std::string hitName;  // what the last ray hit, empty for nothing
     };
     const std::string obstacle = DogMove::kObstacleName;
     const Case cases[] = {
-        {"obstacle at 5.9", {{obstacle, 5.9f}}, {}, 0, false},
-        {"obstacle at 6.1", {{obstacle, 6.1f}}, {}, 0, true},
-        {"another object", {{"Crate", 3}}, {}, 0, true},
-        {"another object in front of it", {{"Crate", 3}, {obstacle, 5}}, {}, 0, true},
-        {"ray origin offset ahead", {{obstacle, 5.5f}}, {0, 0, 1}, 0, false},
-        {"obstacle on the ignore-ray-cast layer", {{obstacle, 3}}, {}, LayerMask::kIgnoreRaycastLayer, true},
+        {"obstacle at 5.9", {{obstacle, 5.9f}}, {}, 0, false, obstacle},
+        {"obstacle at 6.1", {{obstacle, 6.1f}}, {}, 0, true, ""},
+        {"another object", {{"Crate", 3}}, {}, 0, true, "Crate"},
+        {"another object in front of it", {{"Crate", 3}, {obstacle, 5}}, {}, 0, true, "Crate"},
+        {"ray origin offset ahead", {{obstacle, 5.5f}}, {0, 0, 1}, 0, false, obstacle},
+        {"obstacle on the ignore-ray-cast layer", {{obstacle, 3}}, {}, LayerMask::kIgnoreRaycastLayer, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +85,7 @@ TEST_F(DogMoveTest, OnlyTheNamedObjectWithinSixUnitsAheadHaltsIt) {
         for (const auto& [name, face] : c.boxes) made.push_back(box(name, c.offset + Vector3(0, 0, face + 0.5f), c.layer));
         step(2);
         EXPECT_EQ(d->transform().position().z > 0.05f, c.moves) << d->transform().position().z;
+        EXPECT_EQ(d->hit.gameObject ? d->hit.gameObject->name() : "", c.hitName);
         // Halted or not, the ramp goes on.
         EXPECT_EQ(d->speed, 3.0f);
         for (GameObject* go : made) GameObject::Destroy(go);
