@@ -63,10 +63,12 @@ TEST_F(SpinnerTest, RotorsTurnPerFrameAndWheelsPerSecondOfGameTimeAboutTheirLoca
     }
 }
 
-TEST_F(SpinnerTest, AWheelWithoutItsBodyDoesNothing) {
-    make("Wheels")->AddComponent<WheelRotate>();
+TEST_F(SpinnerTest, AWheelWithoutItsBodyTurnsNothing) {
+    GameObject* holder = make("Wheels");
+    holder->AddComponent<WheelRotate>();
+    holder->AddComponent<WheelRotate1>();
     step(2);
-    SUCCEED();
+    expectSameRotation(holder->transform().rotation(), Quaternion::identity());
 }
 
 TEST_F(SpinnerTest, RotaterTurnsAboutWorldAxesThroughItsOwnPosition) {
