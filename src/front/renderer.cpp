@@ -14,8 +14,10 @@
 // renderer owns its ImGui context and feeds it no input (the game's UI events come from
 // the window's pointer mapping, not from ImGui).
 //
-// The frame goes into an offscreen framebuffer that is then copied to the window's, so
-// readPixels always has the last frame, hidden window or not.
+// By default the frame goes into an offscreen framebuffer that is then copied to the
+// window's, so readPixels always has the last frame, hidden window or not, before or after
+// the swap. RendererDef::offscreen = false draws straight into the window instead: the copy
+// costs llvmpipe about 0.8 ms of the calling thread per 1280 x 720 frame.
 
 #define GL_GLEXT_PROTOTYPES 1
 #include "front/renderer.h"
@@ -359,6 +361,7 @@ void Renderer::Impl::destroy() {
 void Renderer::Impl::resizeTargets(int w, int h) {
     width = std::max(1, w);
     height = std::max(1, h);
+    if (!def.offscreen) return;
     if (!fbo) glGenFramebuffers(1, &fbo);
     if (!colorRbo) glGenRenderbuffers(1, &colorRbo);
     if (!depthRbo) glGenRenderbuffers(1, &depthRbo);
@@ -517,7 +520,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     const Material* skyMaterial = rt.scenes.sky();
     const Color sky = skyMaterial ? skyMaterial->color : def.defaultSky;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // 0 when drawing straight into the window
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -639,10 +642,11 @@ void Renderer::Impl::endImGui() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // To the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (fbo) {  // to the window
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -825,6 +829,7 @@ void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
     const std::size_t row = static_cast<std::size_t>(d.width) * 4;
     rgba.resize(row * static_cast<std::size_t>(d.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    if (!d.fbo) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -41,6 +41,10 @@ struct RendererDef {
     float fogStart = 60;     // metres from the camera; the fog colour is the sky colour
     float fogEnd = 320;      // fully fogged here (never beyond the camera's far plane)
     Color defaultSky{0.1f, 0.1f, 0.12f, 1};  // when the scene names no sky material
+    // Draw into a framebuffer of our own and copy it to the window's at the end of the frame,
+    // so readPixels works at any time. false: straight into the window's back buffer,
+    // cheaper; readPixels must then come before the buffers are swapped.
+    bool offscreen = true;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -81,7 +85,8 @@ public:
     void drawOverlay(engine::Runtime& rt);
     void drawFrame(engine::Runtime& rt);
 
-    // The framebuffer as RGBA bytes, top row first (GL reads bottom-up); width*height*4.
+    // The last frame as RGBA bytes, top row first (GL reads bottom-up); width*height*4.
+    // Without `offscreen`, the window's back buffer: call it before the swap.
     void readPixels(std::vector<uint8_t>& rgba) const;
 
     const RenderStats& stats() const;
