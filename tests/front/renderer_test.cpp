@@ -16,6 +16,7 @@
 #include "front/renderer.h"
 #include "gl_context.h"
 #include "levels/level_selection.h"
+#include "platform/gui.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -105,6 +106,13 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     hidden->AddComponent<Image>()->color = {1, 1, 0, 1};
     hidden->SetActive(false);
     uiRect("Disabled", {1080, 400}, {200, 200})->AddComponent<Image>()->setEnabled(false);
+    // Half-transparent white over the sky, as a faded touch button is; a slider a quarter up.
+    uiRect("Faded", {1080, 200}, {160, 120})->AddComponent<Image>()->color = {1, 1, 1, 0.5f};
+    GameObject* sliderObject = uiRect("Slider", {640, 300}, {400, 40});
+    auto* slider = sliderObject->AddComponent<Slider>();
+    slider->minValue = 0;
+    slider->maxValue = 4;
+    slider->setValue(1);
     GameObject* hiddenBox = box("Hidden Box", {-2, 0, 5}, red);
     hiddenBox->SetActive(false);
     step();
@@ -136,10 +144,42 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     EXPECT_GT(lit, total / 50) << "no glyphs drawn";
     EXPECT_LT(lit, total / 2);
 
+    const Color faded{(1 + sky->color.r) / 2, (1 + sky->color.g) / 2, (1 + sky->color.b) / 2, 1};
+    EXPECT_TRUE(near(atCanvas(1080, 200), faded, 4)) << "alpha 0.5 over the sky";
+    // The slider spans canvas x 440..840: its value's part is filled, the rest is not.
+    EXPECT_FALSE(near(atCanvas(460, 300), sky->color)) << "slider fill";
+    EXPECT_TRUE(near(atCanvas(800, 300), sky->color)) << "slider beyond its value";
     EXPECT_TRUE(near(atCanvas(200, 400), sky->color)) << "inactive image drawn";
     EXPECT_TRUE(near(atCanvas(1080, 400), sky->color)) << "disabled image drawn";
     EXPECT_TRUE(near(at(kWidth / 2 - 40, kHeight / 2), sky->color)) << "inactive box drawn";
     EXPECT_EQ(renderer_.stats().dynamicRenderers, 1);
+}
+
+// Draws one immediate-mode label each frame, as a game component's OnGUI does.
+class LabelProbe : public Component {
+public:
+    void OnGUI() override { GUI::Label({20, 20, 600, 100}, "Immediate"); }
+};
+
+TEST_F(RendererTest, ImmediateModeLabelsAreDrawnFromTheTopLeft) {
+    rt().scenes.setSky(rt().assets.addMaterial("testBlack", {0, 0, 0, 1}));
+    make("Probe")->AddComponent<LabelProbe>();
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().labels, 1);
+    // The label's box, y down from the top: canvas x 20..620, y 700..600 (y up).
+    auto litIn = [&](float x0, float x1, float y0, float y1) {
+        int lit = 0;
+        for (float x = x0; x < x1; x += 2) {
+            for (float y = y0; y < y1; y += 2) {
+                const Rgb p = atCanvas(x, y);
+                lit += p.r + p.g + p.b > 300;
+            }
+        }
+        return lit;
+    };
+    EXPECT_GT(litIn(20, 300, 660, 700), 0) << "nothing at the label's top-left";
+    EXPECT_EQ(litIn(20, 620, 100, 500), 0) << "a label drawn y up";
 }
 
 TEST_F(RendererTest, StaticRenderersAreBatchedByMaterialAndRebuiltOnlyWhenTheSetChanges) {
