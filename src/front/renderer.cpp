@@ -27,6 +27,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -481,9 +482,8 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
 }
 
 void Renderer::Impl::drawScene(engine::Runtime& rt) {
-    const int dynamicBefore = 0;
     stats.drawCalls = 0;
-    stats.dynamicRenderers = dynamicBefore;
+    stats.dynamicRenderers = 0;
     stats.images = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
     stats.fullScreenAd = false;
 
@@ -694,7 +694,18 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
                 if (image->sprite == "ring") {
                     dl->AddCircle(mid, std::min(wpx, hpx) / 2 - 2, col, 0, std::max(2.0f, std::min(wpx, hpx) * 0.06f));
                 } else if (square) {
-                    dl->AddCircleFilled(mid, std::min(wpx, hpx) / 2, col);
+                    const float d = std::min(wpx, hpx);
+                    dl->AddCircleFilled(mid, d / 2, col);
+                    // The button's role in place of its icon art ("FIRE"); not on the stick.
+                    if (image->sprite != "stick") {
+                        char caption[24];
+                        const std::size_t n = std::min(image->sprite.size(), sizeof caption - 1);
+                        for (std::size_t i = 0; i < n; ++i) {
+                            caption[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(image->sprite[i])));
+                        }
+                        const Color ink{0.15f, 0.15f, 0.18f, image->color.a};
+                        text(dl, std::string_view(caption, n), lo, hi, d * 0.2f, toImColor(ink), true);
+                    }
                 } else {
                     dl->AddRectFilled(lo, hi, col, std::min(wpx, hpx) * 0.3f);
                 }

@@ -38,8 +38,8 @@ struct RendererDef {
     Vector3 lightDirection{-0.4f, -1.0f, 0.3f};  // towards which the light shines (world)
     Color lightColor{1.0f, 0.97f, 0.9f, 1};
     float ambient = 0.35f;   // share of a material's colour lit from everywhere
-    float fogStart = 60;     // metres from the camera; the fog colour is the sky colour
-    float fogEnd = 320;      // fully fogged here (never beyond the camera's far plane)
+    float fogStart = 120;    // metres from the camera; the fog colour is the sky colour
+    float fogEnd = 700;     // fully fogged here (never beyond the camera's far plane)
     Color defaultSky{0.1f, 0.1f, 0.12f, 1};  // when the scene names no sky material
     // Draw into a framebuffer of our own and copy it to the window's at the end of the frame,
     // so readPixels works at any time. false: straight into the window's back buffer,
