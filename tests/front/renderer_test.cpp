@@ -155,6 +155,59 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     EXPECT_EQ(renderer_.stats().dynamicRenderers, 1);
 }
 
+TEST_F(RendererTest, EveryPrimitiveAndMeshAssetDrawsWhereItStands) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0, 0, 0, 1});
+    rt().scenes.setSky(sky);
+    // A unit square facing the camera, as a level mesh would give it.
+    rt().assets.addMesh("square", {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
+                        {0, 1, 2, 0, 2, 3});
+    struct Case {
+        const char* mesh;
+        float x, y;        // at depth 10 in front of the identity view
+        Vector3 rotation;  // the plane turned to face the camera
+    };
+    const Case cases[] = {
+        {"box", -4, 1.5f, {}},    {"sphere", 0, 1.5f, {}},          {"capsule", 4, 1.5f, {}},
+        {"cylinder", -4, -1.5f, {}}, {"plane", 0, -1.5f, {-90, 0, 0}}, {"square", 4, -1.5f, {}},
+    };
+    const Material* white = rt().assets.addMaterial("testWhite", {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        GameObject* go = box(c.mesh, {c.x, c.y, 10}, white);
+        go->GetComponent<MeshRenderer>()->mesh = c.mesh;
+        go->transform().setEulerAngles(c.rotation);
+        if (std::string(c.mesh) == "plane") go->transform().setLocalScale({0.1f, 0.1f, 0.1f});
+    }
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().dynamicRenderers, 6);
+    EXPECT_EQ(renderer_.stats().drawCalls, 6) << "one instanced draw per mesh";
+    // Identity view: 60 degrees vertically, so at depth 10 the frame is 11.55 high.
+    const float halfHeight = 10 * std::tan(30 * 3.14159265f / 180);
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    for (const Case& c : cases) {
+        const int px = static_cast<int>((c.x / halfWidth + 1) / 2 * kWidth);
+        const int py = static_cast<int>((1 - c.y / halfHeight) / 2 * kHeight);
+        const Rgb p = at(px, py);
+        EXPECT_GT(p.r + p.g + p.b, 150) << c.mesh << " missing at " << px << ", " << py;
+    }
+    EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), sky->color)) << "between the rows";
+}
+
+TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
+    front::RendererDef def;
+    def.offscreen = false;
+    front::Renderer direct(def);
+    std::string error;
+    ASSERT_EQ(direct.create(kWidth, kHeight, &error), front::RenderStatus::Ok) << error;
+    const Material* sky = rt().assets.addMaterial("testSky", {0.8f, 0.4f, 0.1f, 1});
+    rt().scenes.setSky(sky);
+    step();
+    direct.drawFrame(rt());
+    direct.readPixels(pixels_);
+    ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(near(at(kWidth / 2, 3), sky->color));
+}
+
 // Draws one immediate-mode label each frame, as a game component's OnGUI does.
 class LabelProbe : public Component {
 public:
