@@ -47,7 +47,7 @@ bool prepare(Setup& out) {
     if (!out.rt->scenes.loadNow("lv-8", &out.why)) return false;
     out.rt->runFrames(3);
     for (front::Renderer* r : {&out.offscreen, &out.direct}) {
-        if (r->create(1280, 720, &out.why) != front::RenderStatus::Ok) return false;
+        if (!r->create(1280, 720, &out.why)) return false;
         for (int i = 0; i < 5; ++i) r->drawFrame(*out.rt);  // warm: uploads, font atlas, shaders
     }
     glFinish();

@@ -796,9 +796,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::Renderer(RendererDef def) : impl_(std::make_unique<Impl>()) { impl_->def = std::move(def); }
 Renderer::~Renderer() = default;
 
-RenderStatus Renderer::create(int width, int height, std::string* error) {
-    if (impl_->created) return RenderStatus::Ok;
-    return impl_->create(width, height, error);
+RenderResult Renderer::create(int width, int height, std::string* error) {
+    if (impl_->created) return {};
+    return {impl_->create(width, height, error)};
 }
 
 bool Renderer::created() const { return impl_->created; }

@@ -4,7 +4,7 @@
 // the ad overlay. The window owns the context and presents; the renderer only draws.
 //
 //   front::Renderer renderer;
-//   if (renderer.create(1280, 720, &error) != front::RenderStatus::Ok) ... // context current
+//   if (!renderer.create(1280, 720, &error)) ...  // with the window's context current
 //   front::addDrawSteps(rt, renderer);  // the two Draw phase steps (subsystems.h order)
 //   ... rt.runFrame(); swap buffers ...
 //   renderer.resize(w, h);               // on a window size change (framebuffer pixels)
@@ -32,6 +32,12 @@ enum class RenderStatus {
     ShaderFailed,   // a shader did not compile or link (the message says which)
 };
 const char* renderStatusName(RenderStatus status);
+
+// What create() gives: the status, and true when it is Ok (`if (!r.create(...))` reads well).
+struct RenderResult {
+    RenderStatus status = RenderStatus::Ok;
+    explicit operator bool() const { return status == RenderStatus::Ok; }
+};
 
 struct RendererDef {
     std::string fontFile;  // TrueType font of texts and labels; empty: the installed DejaVu Sans
@@ -71,7 +77,7 @@ public:
     // Builds the shaders, primitive meshes and font atlas in the current context, for a
     // framebuffer of width x height pixels. A missing font is absorbed (ImGui's own font,
     // one log line). Call once; destroy the renderer before the context goes.
-    RenderStatus create(int width, int height, std::string* error = nullptr);
+    RenderResult create(int width, int height, std::string* error = nullptr);
     bool created() const;
     // Framebuffer pixels; the canvas (the runtime's screen size) is scaled to fill them.
     void resize(int width, int height);

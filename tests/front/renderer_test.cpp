@@ -41,7 +41,7 @@ protected:
         std::string why;
         if (!glAvailable(kWidth, kHeight, &why)) GTEST_SKIP() << "no GL display: " << why;
         std::string error;
-        ASSERT_EQ(renderer_.create(kWidth, kHeight, &error), front::RenderStatus::Ok) << error;
+        ASSERT_EQ(renderer_.create(kWidth, kHeight, &error).status, front::RenderStatus::Ok) << error;
     }
 
     void draw() {
@@ -198,7 +198,7 @@ TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
     def.offscreen = false;
     front::Renderer direct(def);
     std::string error;
-    ASSERT_EQ(direct.create(kWidth, kHeight, &error), front::RenderStatus::Ok) << error;
+    ASSERT_TRUE(direct.create(kWidth, kHeight, &error)) << error;
     const Material* sky = rt().assets.addMaterial("testSky", {0.8f, 0.4f, 0.1f, 1});
     rt().scenes.setSky(sky);
     step();
