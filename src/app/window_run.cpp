@@ -17,17 +17,14 @@
 #include "app/recorder.h"
 #include "app/subsystems.h"
 #include "engine/runtime.h"
-#include "front/clear_renderer.h"
 #include "front/openal_audio.h"
 #include "front/png_file.h"
+#include "front/renderer.h"
 #include "front/window.h"
 #include "platform/log.h"
 #include "play/gamecontroller.h"
 
 namespace {
-
-// The renderer of the scene arrives on its own; until then the frame is the sky colour.
-using FrameRenderer = front::ClearRenderer;
 
 // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
 constexpr double kMaxFrameSeconds = 0.1;
@@ -118,7 +115,7 @@ public:
             std::fprintf(stderr, "commando: cannot draw in the window: %s\n", error.c_str());
             return 2;
         }
-        rt_.phases().add(engine::Phase::Draw, order::kFrontScene, "front: frame", [this] { renderer_.drawFrame(rt_); });
+        front::addDrawSteps(rt_, renderer_);
 
         // No sound card is no reason to stop: the null device still keeps its books.
         if (audio_.open(&error)) {
@@ -261,8 +258,7 @@ private:
     }
 
     std::string screenshot(const std::string& file) {
-        // The back buffer after a swap holds nothing certain: draw the current frame again.
-        renderer_.drawFrame(rt_);
+        // The renderer draws into a framebuffer of its own, so the last frame is still there.
         renderer_.readPixels(pixels_);
         std::string error;
         if (!front::writePng(file, renderer_.width(), renderer_.height(), pixels_, &error)) return error;
@@ -273,7 +269,7 @@ private:
     const WindowRunOptions& opt_;
     Automation automation_;
     front::Window window_;
-    FrameRenderer renderer_;
+    front::Renderer renderer_;
     front::OpenAlAudio audio_;
     Recorder recorder_;
     ScriptReader script_;

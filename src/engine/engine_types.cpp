@@ -4,6 +4,7 @@
 #include "platform/audio.h"
 #include "platform/navigation.h"
 #include "platform/reflect.h"
+#include "platform/render.h"
 #include "platform/scene_button.h"
 #include "platform/ui.h"
 
@@ -23,6 +24,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
     registry.add<NavMeshAgent>("NavMeshAgent", &NavMeshAgent::reflect);
     registry.add<NavigationStatic>("NavigationStatic", &NavigationStatic::reflect);
+    registry.add<MeshRenderer>("MeshRenderer", &MeshRenderer::reflect);
 }
 
 }  // namespace engine
