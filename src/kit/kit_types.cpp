@@ -1,6 +1,8 @@
 #include "kit/kit_types.h"
 
 #include "platform/kit.h"
+#include "platform/kit_controls.h"
+#include "platform/kit_player.h"
 #include "platform/reflect.h"
 
 namespace kit {
@@ -9,6 +11,10 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<PlayerHealth>("PlayerHealth", &PlayerHealth::reflect);
     registry.add<DamageReceiver>("DamageReceiver", &DamageReceiver::reflect);
     registry.add<Radar>("Radar", &Radar::reflect);
+    registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
+    registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
+    registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
+    registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
     registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
 }
 
