@@ -98,8 +98,9 @@ void PlayerWalker::FixedUpdate() {
     if (len > 1) in = in * (1.0f / len);
     inputX = in.x;
     inputY = in.y;
-    const bool zoomed = health_ && health_->zoomed;
-    sprintActive = sprintHeld_ && inputY > 0.1f && !crouched && !prone && !zoomed;
+    // The sprint wins over the sights: the ironsights let go of the aim while it runs.
+    sprintActive = sprintHeld_ && inputY > 0.1f && !crouched && !prone;
+    const bool zoomed = health_ && health_->zoomed && !sprintActive;
 
     float speed = prone ? proneSpeed : crouched ? crouchSpeed : sprintActive ? sprintSpeed : walkSpeed;
     if (zoomed) speed *= zoomSpeedFactor;
