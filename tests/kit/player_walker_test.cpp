@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/audio.h"
 #include "player_rig.h"
 
 namespace {
@@ -340,6 +341,32 @@ TEST_F(PlayerWalkerTest, TheCameraFollowsTheBodyAtTheEye) {
     press(Control::Crouch);
     run(1);
     EXPECT_NEAR(camera->transform().position().y, 1.0f, 0.01f) << "the eye drops with the crouch";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWalkerTest, FootstepsFollowTheDistanceWalkedAndALanding) {
+    ground();
+    box("Platform", {0, 1, 10}, {4, 2, 4});  // top at 2, from z = 8
+    rig({0, 2, 9});
+    body->AddComponent<AudioSource>();
+    walker->footstep = rt().assets.clip("footstep");
+    walker->strideLength = 1;
+    run(0.5f);
+    const int landing = walker->footsteps();
+    EXPECT_EQ(landing, 0) << "standing on the spot from the start";
+    // Off the platform's far edge: strides on top, one on landing, strides below.
+    hold(Control::MoveForward);
+    run(1);
+    hold(Control::MoveForward, false);
+    run(0.5f);
+    const float walked = feet().z - 9;
+    EXPECT_NEAR(walker->footsteps(), static_cast<int>(walked) + 1, 1) << walked << " m and a landing";
+    const int still = walker->footsteps();
+    run(1);
+    EXPECT_EQ(walker->footsteps(), still);
 }
 
 }  // namespace
