@@ -56,7 +56,13 @@ void PlayerWalker::Start() {
 void PlayerWalker::Update() {
     if (!controls_) return;
     const ControlState& s = controls_->state();
-    // A paused game neither turns nor keeps presses for later.
+    // A paused game neither turns nor keeps presses for later; a dead player only falls.
+    if (health_ && health_->dead()) {
+        move_ = Vector2();
+        sprintHeld_ = false;
+        leanTarget_ = 0;
+        return;
+    }
     if (!(Time::timeScale() > 0)) return;
     applyLook(s.look);
     move_ = s.move;

@@ -370,3 +370,35 @@ TEST_F(PlayerWalkerTest, FootstepsFollowTheDistanceWalkedAndALanding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerWalkerTest, ADeadPlayerNeitherWalksNorTurns) {
+    ground();
+    rig();
+    run(0.2f);
+    hold(Control::MoveForward);
+    run(0.2f);
+    health->ApplyDamage(1000);
+    controls->queueLook(30, 0, 1);
+    press(Control::Jump);
+    const float z = feet().z;
+    run(0.5f);
+    hold(Control::MoveForward, false);
+    EXPECT_NEAR(feet().z, z, 0.1f) << "one step already under way at most";
+    EXPECT_EQ(walker->yaw(), 0);
+    EXPECT_FALSE(walker->jumping);
+}
+
+TEST_F(PlayerWalkerTest, ADetachedBodyLeavesItsRigAtStartAndTheCameraStillFollowsIt) {
+    ground();
+    rig({1, 0, 1});
+    health->detachedRoot = true;
+    run(1.2f);
+    EXPECT_EQ(body->transform().parent(), nullptr);
+    EXPECT_EQ(body->transform().position(), Vector3(1, 0, 1));
+    EXPECT_FLOAT_EQ(kick->lerpSpeedAmt, kick->camSmoothSpeed);
+    EXPECT_NEAR(camera->transform().position().y, 1.6f, 1e-3);
+}
+
+}  // namespace
