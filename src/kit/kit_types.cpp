@@ -1,9 +1,9 @@
 #include "kit/kit_types.h"
 
 #include "platform/kit.h"
+#include "platform/reflect.h"
 #include "platform/kit_controls.h"
 #include "platform/kit_player.h"
-#include "platform/reflect.h"
 
 namespace kit {
 
@@ -11,11 +11,12 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<PlayerHealth>("PlayerHealth", &PlayerHealth::reflect);
     registry.add<DamageReceiver>("DamageReceiver", &DamageReceiver::reflect);
     registry.add<Radar>("Radar", &Radar::reflect);
+    registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
+    // The player's body.
     registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
     registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
     registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
     registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
-    registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
 }
 
 }  // namespace kit
