@@ -2,6 +2,8 @@
 
 #include "platform/kit.h"
 #include "platform/reflect.h"
+#include "platform/kit_controls.h"
+#include "platform/kit_player.h"
 
 namespace kit {
 
@@ -10,6 +12,11 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<DamageReceiver>("DamageReceiver", &DamageReceiver::reflect);
     registry.add<Radar>("Radar", &Radar::reflect);
     registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
+    // The player's body.
+    registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
+    registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
+    registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
+    registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
 }
 
 }  // namespace kit
