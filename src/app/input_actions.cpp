@@ -4,27 +4,23 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "kit/control_input.h"
+#include "platform/kit_controls.h"
 
 namespace {
 
 constexpr const char* kPointerNames[] = {"down", "move", "up"};
 
-// Where each key goes. Engine keys keep the touch layer's mirrors (Escape is the back key);
-// W A S D make the movement axes; the rest are the player's controls.
-enum class Route { EngineKey, Axis, Control };
+// Every key the window passes on. A key drives the engine's key of its name (the touch
+// layer mirrors those, and Escape is the back key), the player's control that the kit's table
+// gives it (W A S D move, Space jumps, the mouse buttons fire and aim...), or both.
 struct KeyRoute {
     std::string_view name;
-    Route route;
 };
 constexpr KeyRoute kKeys[] = {
-    {"Escape", Route::EngineKey}, {"Space", Route::EngineKey},  {"Return", Route::EngineKey},
-    {"LeftShift", Route::EngineKey}, {"LeftControl", Route::EngineKey}, {"R", Route::EngineKey},
-    {"Tab", Route::EngineKey},
-    {"W", Route::Axis}, {"A", Route::Axis}, {"S", Route::Axis}, {"D", Route::Axis},
-    {"C", Route::Control}, {"Z", Route::Control}, {"Q", Route::Control}, {"E", Route::Control},
-    {"1", Route::Control}, {"2", Route::Control}, {"3", Route::Control}, {"4", Route::Control},
-    {"5", Route::Control}, {"6", Route::Control}, {"7", Route::Control},
-    {"MouseLeft", Route::Control}, {"MouseRight", Route::Control},
+    {"Escape"}, {"Return"}, {"LeftControl"}, {"Tab"}, {"W"}, {"A"}, {"S"}, {"D"}, {"Space"}, {"C"}, {"Z"},
+    {"Q"}, {"E"}, {"LeftShift"}, {"R"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"MouseLeft"},
+    {"MouseRight"},
 };
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
@@ -39,7 +35,6 @@ const KeyRoute* routeOf(std::string_view name) {
 struct HeldKeys {
     std::array<bool, kKeyCount> held{};
     bool& of(const KeyRoute* k) { return held[static_cast<std::size_t>(k - kKeys)]; }
-    bool named(std::string_view name) { return of(routeOf(name)); }
 };
 
 HeldKeys& heldKeys(engine::Runtime& rt) {
@@ -74,23 +69,10 @@ bool isKeyName(std::string_view name) { return routeOf(name) != nullptr; }
 bool applyKey(engine::Runtime& rt, std::string_view name, bool held) {
     const KeyRoute* k = routeOf(name);
     if (!k) return false;
-    HeldKeys& keys = heldKeys(rt);
-    keys.of(k) = held;
-    switch (k->route) {
-        case Route::EngineKey: {
-            KeyCode code;
-            if (engine::InputState::keyFromName(k->name, code)) rt.input.setKey(code, held);
-            break;
-        }
-        case Route::Axis:
-            // Opposite keys together cancel out, as on a stick held in the middle.
-            rt.input.setAxis("Horizontal", (keys.named("D") ? 1.0f : 0.0f) - (keys.named("A") ? 1.0f : 0.0f));
-            rt.input.setAxis("Vertical", (keys.named("W") ? 1.0f : 0.0f) - (keys.named("S") ? 1.0f : 0.0f));
-            break;
-        case Route::Control:
-            // The player's own controls arrive with the kit's control table.
-            break;
-    }
+    heldKeys(rt).of(k) = held;
+    KeyCode code;
+    if (engine::InputState::keyFromName(k->name, code)) rt.input.setKey(code, held);
+    kit::setControl(k->name, held);  // nothing where the name drives no control
     return true;
 }
 
@@ -103,6 +85,4 @@ std::vector<std::string_view> heldKeyNames(engine::Runtime& rt) {
     return names;
 }
 
-void applyTurn(engine::Runtime&, float, float) {
-    // The player's look arrives with the kit's controls.
-}
+void applyTurn(engine::Runtime&, float dx, float dy) { PlayerControls::queueLook(dx, dy, 1); }

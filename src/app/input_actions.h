@@ -22,9 +22,8 @@ const char* pointerActionName(PointerAction action);
 void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position);
 
 // The window's key names: "W" "A" "S" "D" "Space" "C" "Z" "Q" "E" "LeftShift" "R" "1".."7"
-// "Escape" "Return" "LeftControl" "Tab" "MouseLeft" "MouseRight". The one table of the keys
-// in gameplay: each drives the engine's key of that name, a movement axis or a control of
-// the player.
+// "Escape" "Return" "LeftControl" "Tab" "MouseLeft" "MouseRight". Each drives the engine's
+// key of that name, the player's control that the kit's key table gives it, or both.
 bool isKeyName(std::string_view name);
 // False (and nothing held) for a name outside the table.
 bool applyKey(engine::Runtime& rt, std::string_view name, bool held);

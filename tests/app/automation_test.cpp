@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation.h"
+#include "kit/control_input.h"
 #include "engine/prefs_store.h"
 #include "platform/time.h"
 #include "shop/gun_selection.h"
@@ -212,14 +213,16 @@ TEST_F(AutomationTest, WaitRunsFramesUntilThatMuchUnscaledTimeHasPassed) {
 // recorded length that deliver it.
 TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
     const int frame = Time::frameCount();
+    kit::ControlInput& controls = rt().service<kit::ControlInput>();
     EXPECT_EQ(ask(R"({"op":"press","key":"W"})"), (json{{"ok", true}}));
-    EXPECT_EQ(ask(R"({"op":"press","key":"A"})"), (json{{"ok", true}}));
-    EXPECT_EQ(rt().input.axis("Vertical"), 1);
-    EXPECT_EQ(rt().input.axis("Horizontal"), -1);
-    ask(R"({"op":"press","key":"D"})");
-    EXPECT_EQ(rt().input.axis("Horizontal"), 0) << "opposite keys cancel out";
+    EXPECT_TRUE(controls.held(kit::Control::MoveForward));
+    ask(R"({"op":"press","key":"Space"})");
+    EXPECT_TRUE(controls.held(kit::Control::Jump));
+    EXPECT_TRUE(rt().input.key(KeyCode::Space)) << "the engine's key of the same name too";
+    ask(R"({"op":"release","key":"Space"})");
     ask(R"({"op":"release","key":"W"})");
-    EXPECT_EQ(rt().input.axis("Vertical"), 0);
+    EXPECT_FALSE(controls.held(kit::Control::MoveForward));
+    EXPECT_FALSE(controls.held(kit::Control::Jump));
     ask(R"({"op":"press","key":"Escape"})");
     EXPECT_TRUE(rt().input.key(KeyCode::Escape));
     ask(R"({"op":"release","key":"Escape"})");
