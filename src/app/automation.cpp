@@ -196,7 +196,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"press", {"key"}, &Automation::opPress},
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
-        {"recorded", {"seed", "screen"}, &Automation::opRecorded},
+        {"recorded", {"seed", "screen", "scene"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -656,6 +656,11 @@ Automation::Json Automation::opRecorded(const Json& r) {
     if (screen[0].get<int>() != c.screenWidth || screen[1].get<int>() != c.screenHeight) {
         fail("recorded with --screen " + std::to_string(screen[0].get<int>()) + "x" + std::to_string(screen[1].get<int>()) +
              ", this run has --screen " + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+    }
+    // Where the recording began: a replay must start in the same scene (--scene).
+    const std::string scene = stringArg(r, "scene");
+    if (scene != rt_.scenes.activeName()) {
+        fail("recorded in the scene \"" + scene + "\", this run is in \"" + rt_.scenes.activeName() + "\"");
     }
     return {};
 }

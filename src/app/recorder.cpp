@@ -6,10 +6,10 @@ namespace {
 using Json = nlohmann::json;
 }
 
-bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight) {
+bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene) {
     out_.open(path, std::ios::out | std::ios::trunc);
     if (!out_) return false;
-    line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}}.dump());
+    line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}, {"scene", scene}}.dump());
     return true;
 }
 

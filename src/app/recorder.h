@@ -1,7 +1,7 @@
 #pragma once
 // `--record FILE`: the input of a game played in the window, written as an automation
 // script that replays it headless to the same answers. Line by line:
-//   {"op":"recorded","seed":N,"screen":[W,H]}      the replay must start the same way
+//   {"op":"recorded","seed":N,"screen":[W,H],"scene":S}  the replay must start the same way
 //   {"op":"pointer","action":"down","x":..,"y":..}  canvas pixels, delivered by the next step
 //   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
 //   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
@@ -19,7 +19,7 @@
 class Recorder {
 public:
     // False when the file cannot be written.
-    bool open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight);
+    bool open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene);
     bool active() const { return out_.is_open(); }
 
     void pointer(PointerAction action, Vector2 position);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "adsdk/ad_networks.h"
 #include "app/automation.h"
 #include "app/input_actions.h"
 #include "app/recorder.h"
@@ -80,8 +81,10 @@ private:
 };
 
 // The pointer is the player's view while a level is played, and the finger again whenever
-// a pause or result panel (or the ad-loading overlay) is up, and on every other screen.
-bool wantsCapture() {
+// a pause or result panel, the ad-loading overlay or an ad is up, and on every other screen.
+bool wantsCapture(engine::Runtime& rt) {
+    // A full-screen ad is not the level.
+    if (const auto* ads = rt.services().find<adsdk::AdNetworks>(); ads && ads->overlay()) return false;
     Gamecontroller* gc = Gamecontroller::Instance();
     if (!gc || !gc->isActiveAndEnabled()) return false;
     for (const Ref<GameObject>* panel : {&gc->cleared, &gc->paused, &gc->failed, &gc->adLoading}) {
@@ -126,7 +129,8 @@ public:
         }
 
         if (!opt_.record.empty() &&
-            !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight)) {
+            !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight,
+                         rt_.scenes.activeName())) {
             std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
             return 2;
         }
@@ -213,7 +217,14 @@ private:
     void handle(const front::InputEvent& e) {
         using K = front::InputEvent::Kind;
         switch (e.kind) {
-            case K::PointerDown: pointer(PointerAction::Down, toCanvas(e.x, e.y)); break;
+            case K::PointerDown: {
+                const Vector2 at = toCanvas(e.x, e.y);
+                // Freed with Escape, a click on the level itself (no UI under it) takes the
+                // mouse back; a click on a button, the pause button say, is that button's.
+                if (freedByPlayer_ && !rt_.ui.hitTest(at)) freedByPlayer_ = false;
+                pointer(PointerAction::Down, at);
+                break;
+            }
             case K::PointerMove:
                 // Moves count only while pressed, as a finger's would.
                 if (pointerHeld_) pointer(PointerAction::Move, toCanvas(e.x, e.y));
@@ -221,7 +232,12 @@ private:
             case K::PointerUp:
                 if (pointerHeld_) pointer(PointerAction::Up, toCanvas(e.x, e.y));
                 break;
-            case K::KeyDown: key(e.key, true); break;
+            case K::KeyDown:
+                // Escape frees the mouse, as desktop games do, so the pause button can be
+                // clicked; it is the back key to the game all the same.
+                if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;
+                key(e.key, true);
+                break;
             case K::KeyUp: key(e.key, false); break;
             case K::Look: {
                 const float dx = e.dx * kMouseDegreesPerPixel, dy = -e.dy * kMouseDegreesPerPixel;
@@ -243,7 +259,9 @@ private:
     }
 
     void updateCapture() {
-        const bool want = wantsCapture();
+        const bool level = wantsCapture(rt_);
+        if (!level) freedByPlayer_ = false;  // the next time play goes on, it has the mouse again
+        const bool want = level && !freedByPlayer_;
         if (want == window_.captured()) return;
         if (want) {
             // A press in progress ends where it is, or the button under it would stay down.
@@ -278,6 +296,7 @@ private:
     double last_ = 0;
     bool closed_ = false;
     bool pointerHeld_ = false;
+    bool freedByPlayer_ = false;
     Vector2 lastPointer_;
 };
 

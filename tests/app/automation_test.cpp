@@ -148,9 +148,12 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"press","key":"F1"})", "press: unknown key \"F1\""},
         {R"({"op":"release","key":"Jump"})", "release: unknown key \"Jump\""},
         {R"({"op":"turn","dx":1e300,"dy":0})", "turn: \"dx\" must be a number within"},
-        {R"({"op":"recorded","seed":7,"screen":[1280,720]})", "recorded with --seed 7, this run has --seed 0"},
-        {R"({"op":"recorded","seed":0,"screen":[800,600]})", "recorded with --screen 800x600, this run has --screen 1280x720"},
-        {R"({"op":"recorded","seed":0,"screen":[800]})", "recorded: \"screen\" must be [width, height]"},
+        {R"({"op":"recorded","seed":7,"screen":[1280,720],"scene":"Alpha"})", "recorded with --seed 7, this run has --seed 0"},
+        {R"({"op":"recorded","seed":0,"screen":[800,600],"scene":"Alpha"})",
+         "recorded with --screen 800x600, this run has --screen 1280x720"},
+        {R"({"op":"recorded","seed":0,"screen":[800],"scene":"Alpha"})", "recorded: \"screen\" must be [width, height]"},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Beta"})",
+         "recorded in the scene \"Beta\", this run is in \"Alpha\""},
     };
     const int32_t counter = GunSelection::Counter;
     const int frame = Time::frameCount();
@@ -240,7 +243,7 @@ TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
     EXPECT_FALSE(rt().ui.pressed());
     EXPECT_EQ(Time::frameCount(), frame + 3);
     EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.0333);
-    EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720]})"), (json{{"ok", true}}));
+    EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha"})"), (json{{"ok", true}}));
 }
 
 TEST_F(AutomationTest, LoadAnswersOnlyWhenTheSceneWasLoaded) {
