@@ -192,7 +192,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"raycast", {"from", "direction", "distance", "mask"}, &Automation::opRaycast},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
-        {"pointer", {"action", "x", "y"}, &Automation::opPointer},
+        {"pointer", {"action", "x", "y", "finger"}, &Automation::opPointer},
         {"press", {"key"}, &Automation::opPress},
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
@@ -621,7 +621,8 @@ Automation::Json Automation::opPointer(const Json& r) {
     const std::string name = stringArg(r, "action");
     PointerAction action;
     if (!pointerActionFromName(name, action)) fail("pointer: \"action\" must be \"down\", \"move\" or \"up\"");
-    applyPointer(rt_, action, {numberArg(r, "x"), numberArg(r, "y")});
+    const long pointer = intArg(r, "finger", 0, engine::UiEvents::kMaxPointers - 1, 0);
+    applyPointer(rt_, action, {numberArg(r, "x"), numberArg(r, "y")}, static_cast<int>(pointer));
     return {};
 }
 

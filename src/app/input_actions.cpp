@@ -56,11 +56,11 @@ bool pointerActionFromName(std::string_view name, PointerAction& out) {
 
 const char* pointerActionName(PointerAction action) { return kPointerNames[static_cast<int>(action)]; }
 
-void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position) {
+void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position, int pointer) {
     switch (action) {
-        case PointerAction::Down: rt.ui.pointerDown(position); break;
-        case PointerAction::Move: rt.ui.pointerMove(position); break;
-        case PointerAction::Up: rt.ui.pointerUp(position); break;
+        case PointerAction::Down: rt.ui.pointerDown(position, pointer); break;
+        case PointerAction::Move: rt.ui.pointerMove(position, pointer); break;
+        case PointerAction::Up: rt.ui.pointerUp(position, pointer); break;
     }
 }
 

@@ -19,7 +19,8 @@ bool pointerActionFromName(std::string_view name, PointerAction& out);
 const char* pointerActionName(PointerAction action);
 
 // Queues the action for the next frame's delivery, at canvas pixels (origin bottom-left).
-void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position);
+// Pointer 0 is the mouse or the first finger, 1..9 further fingers.
+void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position, int pointer = 0);
 
 // The window's key names: "W" "A" "S" "D" "Space" "C" "Z" "Q" "E" "LeftShift" "R" "1".."7"
 // "Escape" "Return" "LeftControl" "Tab" "MouseLeft" "MouseRight". Each drives the engine's

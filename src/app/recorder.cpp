@@ -14,9 +14,11 @@ bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int
 }
 
 // Numbers go out as nlohmann writes doubles: the shortest text that reads back to the same bits.
-void Recorder::pointer(PointerAction action, Vector2 position) {
+void Recorder::pointer(PointerAction action, Vector2 position, int pointer) {
     if (!active()) return;
-    line(Json{{"op", "pointer"}, {"action", pointerActionName(action)}, {"x", position.x}, {"y", position.y}}.dump());
+    Json j{{"op", "pointer"}, {"action", pointerActionName(action)}, {"x", position.x}, {"y", position.y}};
+    if (pointer != 0) j["finger"] = pointer;
+    line(j.dump());
 }
 
 void Recorder::key(std::string_view name, bool held) {

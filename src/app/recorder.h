@@ -2,7 +2,8 @@
 // `--record FILE`: the input of a game played in the window, written as an automation
 // script that replays it headless to the same answers. Line by line:
 //   {"op":"recorded","seed":N,"screen":[W,H],"scene":S}  the replay must start the same way
-//   {"op":"pointer","action":"down","x":..,"y":..}  canvas pixels, delivered by the next step
+//   {"op":"pointer","action":"down","x":..,"y":..}  canvas pixels, delivered by the next step;
+//                                                   "finger" 1-9 for a second finger and on
 //   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
 //   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
 //   {"op":"step","dt":0.016..}                      one frame, with the frame time it had
@@ -22,7 +23,7 @@ public:
     bool open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene);
     bool active() const { return out_.is_open(); }
 
-    void pointer(PointerAction action, Vector2 position);
+    void pointer(PointerAction action, Vector2 position, int pointer = 0);
     void key(std::string_view name, bool held);
     void turn(float dx, float dy);
     void frame(double dt);

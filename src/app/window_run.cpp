@@ -27,6 +27,8 @@
 
 namespace {
 
+static_assert(front::Window::kMaxPointers == engine::UiEvents::kMaxPointers, "one pointer slot per finger");
+
 // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kMinFrameSeconds = 0.0001;
@@ -200,12 +202,13 @@ private:
         return {x * cw / static_cast<float>(ww), ch - y * ch / static_cast<float>(wh)};
     }
 
-    void pointer(PointerAction action, Vector2 at) {
-        recorder_.pointer(action, at);
-        applyPointer(rt_, action, at);
-        if (action == PointerAction::Down) pointerHeld_ = true;
-        if (action == PointerAction::Up) pointerHeld_ = false;
-        lastPointer_ = at;
+    void pointer(PointerAction action, Vector2 at, int id) {
+        if (id < 0 || id >= front::Window::kMaxPointers) return;
+        recorder_.pointer(action, at, id);
+        applyPointer(rt_, action, at, id);
+        if (action == PointerAction::Down) pointerHeld_[id] = true;
+        if (action == PointerAction::Up) pointerHeld_[id] = false;
+        lastPointer_[id] = at;
     }
 
     void key(const std::string& name, bool held) {
@@ -222,15 +225,15 @@ private:
                 // Freed with Escape, a click on the level itself (no UI under it) takes the
                 // mouse back; a click on a button, the pause button say, is that button's.
                 if (freedByPlayer_ && !rt_.ui.hitTest(at)) freedByPlayer_ = false;
-                pointer(PointerAction::Down, at);
+                pointer(PointerAction::Down, at, e.pointer);
                 break;
             }
             case K::PointerMove:
                 // Moves count only while pressed, as a finger's would.
-                if (pointerHeld_) pointer(PointerAction::Move, toCanvas(e.x, e.y));
+                if (held(e.pointer)) pointer(PointerAction::Move, toCanvas(e.x, e.y), e.pointer);
                 break;
             case K::PointerUp:
-                if (pointerHeld_) pointer(PointerAction::Up, toCanvas(e.x, e.y));
+                if (held(e.pointer)) pointer(PointerAction::Up, toCanvas(e.x, e.y), e.pointer);
                 break;
             case K::KeyDown:
                 // Escape frees the mouse, as desktop games do, so the pause button can be
@@ -264,8 +267,10 @@ private:
         const bool want = level && !freedByPlayer_;
         if (want == window_.captured()) return;
         if (want) {
-            // A press in progress ends where it is, or the button under it would stay down.
-            if (pointerHeld_) pointer(PointerAction::Up, lastPointer_);
+            // Presses in progress end where they are, or the buttons under them would stay down.
+            for (int i = 0; i < front::Window::kMaxPointers; ++i) {
+                if (pointerHeld_[i]) pointer(PointerAction::Up, lastPointer_[i], i);
+            }
         } else {
             // Fire and aim are mouse buttons while captured: let them go with the capture.
             for (std::string_view name : heldKeyNames(rt_)) {
@@ -295,9 +300,11 @@ private:
     std::vector<uint8_t> pixels_;
     double last_ = 0;
     bool closed_ = false;
-    bool pointerHeld_ = false;
+    bool held(int id) const { return id >= 0 && id < front::Window::kMaxPointers && pointerHeld_[id]; }
+
+    bool pointerHeld_[front::Window::kMaxPointers] = {};
     bool freedByPlayer_ = false;
-    Vector2 lastPointer_;
+    Vector2 lastPointer_[front::Window::kMaxPointers];
 };
 
 }  // namespace

@@ -45,6 +45,24 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool captured = false;
     bool sdlStarted = false;
+    bool mouseDown = false;
+    // Touches by pointer: 0 (the mouse's) goes to a finger when the mouse is up, so a lone
+    // finger works as the mouse does; further fingers take 1, 2, ...
+    SDL_FingerID fingers[kMaxPointers] = {};
+    bool fingerHeld[kMaxPointers] = {};
+
+    int pointerOf(SDL_FingerID id) const {
+        for (int i = 0; i < kMaxPointers; ++i) {
+            if (fingerHeld[i] && fingers[i] == id) return i;
+        }
+        return -1;
+    }
+    int freePointer() const {
+        for (int i = mouseDown ? 1 : 0; i < kMaxPointers; ++i) {
+            if (!fingerHeld[i]) return i;
+        }
+        return -1;
+    }
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -56,8 +74,8 @@ Window::~Window() {
 }
 
 WindowStatus Window::create(const WindowDef& def, std::string* error) {
-    // A finger on a touch screen arrives as the mouse: the engine routes one pointer.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Fingers come as fingers (pointers of their own), not as a copy of the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
@@ -136,14 +154,43 @@ void Window::poll(std::vector<InputEvent>& out) {
                     }
                     ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 } else {
-                    if (e.button.button != SDL_BUTTON_LEFT) continue;
+                    if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
+                    // A finger holding pointer 0 keeps it; the mouse waits its turn.
+                    if (down && impl_->fingerHeld[0]) continue;
+                    impl_->mouseDown = down;
                     ev.kind = down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
                     ev.x = static_cast<float>(e.button.x);
                     ev.y = static_cast<float>(e.button.y);
                 }
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int pointer = impl_->pointerOf(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (pointer < 0) pointer = impl_->freePointer();
+                    if (pointer < 0) continue;  // more fingers than pointers
+                    impl_->fingers[pointer] = e.tfinger.fingerId;
+                    impl_->fingerHeld[pointer] = true;
+                    ev.kind = InputEvent::Kind::PointerDown;
+                } else if (pointer < 0) {
+                    continue;
+                } else if (e.type == SDL_FINGERUP) {
+                    impl_->fingerHeld[pointer] = false;
+                    ev.kind = InputEvent::Kind::PointerUp;
+                } else {
+                    ev.kind = InputEvent::Kind::PointerMove;
+                }
+                int w = 0, h = 0;
+                windowSize(w, h);
+                ev.pointer = pointer;
+                ev.x = e.tfinger.x * static_cast<float>(w);
+                ev.y = e.tfinger.y * static_cast<float>(h);
+                break;
+            }
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
                 if (impl_->captured) {
                     ev.kind = InputEvent::Kind::Look;
                     ev.dx = static_cast<float>(e.motion.xrel);

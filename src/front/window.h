@@ -49,6 +49,8 @@ struct InputEvent {
 
 class Window {
 public:
+    static constexpr int kMaxPointers = 10;  // the mouse or first finger, and nine more
+
     Window();
     ~Window();
     Window(const Window&) = delete;

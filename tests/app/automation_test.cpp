@@ -145,6 +145,7 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"step","dt":"0.1"})", "step: \"dt\" must be a number of seconds"},
         {R"({"op":"pointer","action":"tap","x":1,"y":1})", "pointer: \"action\" must be"},
         {R"({"op":"pointer","action":"down","x":1})", "pointer: missing \"y\""},
+        {R"({"op":"pointer","action":"down","x":1,"y":1,"finger":10})", "pointer: \"finger\" must be an integer from 0 to 9"},
         {R"({"op":"press","key":"F1"})", "press: unknown key \"F1\""},
         {R"({"op":"release","key":"Jump"})", "release: unknown key \"Jump\""},
         {R"({"op":"turn","dx":1e300,"dy":0})", "turn: \"dx\" must be a number within"},
@@ -238,9 +239,12 @@ TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
     EXPECT_EQ(ask(R"({"op":"step","dt":0.025})"), (json{{"ok", true}, {"frame", frame + 1}}));
     EXPECT_TRUE(rt().ui.pressed());
     EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.025) << "the recorded frame time, to the last bit";
+    // A second finger has a gesture of its own.
+    ask(R"({"op":"pointer","action":"down","x":0,"y":0,"finger":3})");
     ask(R"({"op":"pointer","action":"up","x":0,"y":0})");
     ask(R"({"op":"step","frames":2,"dt":0.0333})");
     EXPECT_FALSE(rt().ui.pressed());
+    EXPECT_TRUE(rt().ui.pressed(3));
     EXPECT_EQ(Time::frameCount(), frame + 3);
     EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.0333);
     EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha"})"), (json{{"ok", true}}));
