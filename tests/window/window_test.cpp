@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/ui.h"
@@ -223,6 +225,23 @@ TEST_F(WindowTest, ConsentMenuShopAndLevelsByRealClicksIntoGreenOne) {
     EXPECT_EQ(game_->finish(), 0) << game_->err();
 }
 
+// The canvas keeps its size and is stretched over a resized window: a click lands on the
+// button drawn under it, and the screenshot has the window's new size.
+TEST_F(WindowTest, AResizedWindowStretchesTheCanvasAndClicksStillLand) {
+    startGame({"--prefs", file("game-prefs.sqlite3")});
+    display_->xdotool({"windowsize", window_, "640", "360"});
+    wait(0.3);
+    const Picture small = screenshot("small.png");
+    EXPECT_EQ(small.width, 640);
+    EXPECT_EQ(small.height, 360);
+    const auto [x, y] = pixelOf("Boot", "Canvas/permissionpannel/acceptpermission");
+    display_->xdotool({"mousemove", "--window", window_, std::to_string(x / 2), std::to_string(y / 2), "click", "1"});
+    wait(0.2);
+    EXPECT_EQ(ask(R"({"op":"prefs"})")["int"].value("permission", 0), 1);
+    ask(R"({"op":"quit"})");
+    EXPECT_EQ(game_->finish(), 0) << game_->err();
+}
+
 // The layout editor's move, stored before the game starts, shows in the level: the button
 // is drawn at its new place and no longer at its old one.
 TEST_F(WindowTest, AMovedTouchButtonIsDrawnAtItsNewPlace) {
@@ -319,6 +338,20 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     }
     EXPECT_GE(compared, questions.size());
     EXPECT_EQ(windowAnswers[0]["scene"], "lv-1") << "the replay, like the game, reached the level";
+}
+
+// Without a display the window cannot open: one clear message, exit code 2.
+TEST(WindowlessTest, WindowModeWithoutADisplayEndsWithExitCodeTwo) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("windowless-" + std::to_string(getpid()));
+    const GameRun r = runGame({"--prefs", (dir / "prefs.sqlite3").string()}, {});
+    if (old) setenv("DISPLAY", saved.c_str(), 1);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
 }  // namespace
