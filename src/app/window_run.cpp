@@ -1,7 +1,6 @@
 #include "app/window_run.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -43,43 +42,43 @@ class ScriptReader {
 public:
     bool start(const std::string& source) {
         if (source != "-") {
-            file_ = std::make_unique<std::ifstream>(source);
-            if (!*file_) return false;
+            shared_->file = std::make_unique<std::ifstream>(source);
+            if (!*shared_->file) return false;
         }
-        std::istream* in = file_ ? static_cast<std::istream*>(file_.get()) : &std::cin;
-        thread_ = std::thread([this, in] {
+        // The thread owns the state with us: standard input cannot be interrupted, so the
+        // reader is left to end with the process and must never outlive what it writes to.
+        std::thread([shared = shared_] {
+            std::istream& in = shared->file ? *shared->file : std::cin;
             std::string line;
-            while (std::getline(*in, line)) {
-                std::lock_guard lock(mutex_);
-                lines_.push_back(std::move(line));
+            while (std::getline(in, line)) {
+                std::lock_guard lock(shared->mutex);
+                shared->lines.push_back(std::move(line));
             }
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        });
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+        }).detach();
         return true;
     }
-    ~ScriptReader() {
-        // Standard input cannot be interrupted: the reader is left to end with the process.
-        if (thread_.joinable()) thread_.detach();
-    }
     std::optional<std::string> next() {
-        std::lock_guard lock(mutex_);
-        if (lines_.empty()) return std::nullopt;
-        std::string line = std::move(lines_.front());
-        lines_.pop_front();
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->lines.empty()) return std::nullopt;
+        std::string line = std::move(shared_->lines.front());
+        shared_->lines.pop_front();
         return line;
     }
     bool ended() {
-        std::lock_guard lock(mutex_);
-        return ended_ && lines_.empty();
+        std::lock_guard lock(shared_->mutex);
+        return shared_->ended && shared_->lines.empty();
     }
 
 private:
-    std::unique_ptr<std::ifstream> file_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::deque<std::string> lines_;
-    bool ended_ = false;
+    struct Shared {
+        std::unique_ptr<std::ifstream> file;
+        std::mutex mutex;
+        std::deque<std::string> lines;
+        bool ended = false;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 // The pointer is the player's view while a level is played, and the finger again whenever
@@ -107,7 +106,7 @@ public:
         const front::WindowStatus status = window_.create(def, &error);
         if (status != front::WindowStatus::Ok) {
             if (status == front::WindowStatus::NoDisplay) {
-                std::fprintf(stderr, "commando: no display to open the window on (%s); run with --headless --script FILE "
+                std::fprintf(stderr, "commando: no display to open the window on: %s. Run with --headless --script FILE "
                                      "for a game without one\n", error.c_str());
             } else {
                 std::fprintf(stderr, "commando: the window has no OpenGL 3.3 core context (%s)\n", error.c_str());

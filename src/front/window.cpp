@@ -87,7 +87,7 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if ((name == "offscreen" || name == "dummy" || name == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        if (error) *error = "no X11 or Wayland display (is DISPLAY set?)";
+        if (error) *error = "no X11 or Wayland display (DISPLAY is not set or cannot be reached)";
         return WindowStatus::NoDisplay;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
