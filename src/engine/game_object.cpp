@@ -47,6 +47,9 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 void GameObject::Destroy(GameObject* object) { world().destroy(object); }
 void GameObject::Destroy(Component* component) { world().destroy(component); }
+GameObject* GameObject::Instantiate(const GameObject* original, Transform* parent) {
+    return world().instantiate(original, parent);
+}
 void GameObject::DontDestroyOnLoad(GameObject* object) { world().dontDestroyOnLoad(object); }
 
 Component::~Component() = default;

@@ -65,15 +65,16 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
 void World::endBatch() {
     if (--batch_ > 0) return;
     // Awake and OnEnable for everything the load made, in hierarchy order.
-    auto visit = [&](auto& self, GameObject* go) -> void {
-        if (!go->activeInHierarchy_ || go->destroyed_) return;
-        activateComponents(go);
-        for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
-            self(self, go->transform_.children_[i]->gameObject());
-        }
-    };
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) visit(visit, t->gameObject());
+    for (Transform* t : roots) activateTree(t->gameObject());
+}
+
+void World::activateTree(GameObject* go) {
+    if (!go->activeInHierarchy_ || go->destroyed_) return;
+    activateComponents(go);
+    for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
+        activateTree(go->transform_.children_[i]->gameObject());
+    }
 }
 
 void World::activateComponent(Component* c) {

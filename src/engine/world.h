@@ -37,6 +37,8 @@ public:
     void setActive(GameObject* go, bool active);
     void setComponentEnabled(Component* c, bool enabled);
     void destroy(GameObject* go);
+    // GameObject::Instantiate: the copy is built as a scene is, then comes to life.
+    GameObject* instantiate(const GameObject* original, Transform* parent);
     void destroy(Component* c);
     void dontDestroyOnLoad(GameObject* go);
     void setParent(Transform* child, Transform* parent);
@@ -72,6 +74,8 @@ public:
 
 private:
     void propagateActive(GameObject* go, bool activeInHierarchy);
+    // Awake and OnEnable for the active part of a tree built in a batch, in hierarchy order.
+    void activateTree(GameObject* go);
     void activateComponents(GameObject* go);
     void deactivateComponents(GameObject* go);
     void activateComponent(Component* c);
