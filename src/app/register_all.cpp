@@ -1,6 +1,7 @@
 #include "app/register_all.h"
 
 #include "ads/ads_types.h"
+#include "camera/camera_types.h"
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
 #include "engine/physics_world.h"
@@ -27,4 +28,5 @@ void registerAllTypes() {
     registerAdsTypes(r);
     registerShopTypes(r);
     registerControlsTypes(r);
+    registerCameraTypes(r);
 }

@@ -39,9 +39,17 @@ public:
     // finger on the look area would (the automation `look` op, the window's mouse).
     static void queueLook(float dx, float dy, int frames);
 
+    // Learns the press counts held so far: presses made before this body existed (in the
+    // last level) do nothing.
+    void Awake() override;
+
     static void reflect(TypeBuilder<PlayerControls>& t);
+
+    static constexpr int kMaxControls = 32;
 
 private:
     ControlState state_;
     int gatheredFrame_ = -1;
+    // Press counts of the held controls (keys, automation) seen at the last gathering.
+    uint32_t seenPresses_[kMaxControls] = {};
 };
