@@ -1,5 +1,6 @@
 #include "app/register_all.h"
 
+#include "actors/actors_types.h"
 #include "ads/ads_types.h"
 #include "camera/camera_types.h"
 #include "controls/controls_types.h"
@@ -29,4 +30,5 @@ void registerAllTypes() {
     registerShopTypes(r);
     registerControlsTypes(r);
     registerCameraTypes(r);
+    registerActorsTypes(r);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/kit_npc.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -34,7 +35,7 @@ public:
     Vector3 bobAngles;  // degrees per frame, turned into the camera's rotation by the camera step
 };
 
-class PlayerWalker : public Component {
+class PlayerWalker : public Component, public PlayerPosture {
 public:
     // Scene fields.
     Ref<GameObject> mainObj;     // the rig's root
@@ -71,6 +72,9 @@ public:
     float pitch() const { return pitch_; }
     // The body's capsule, or null.
     CharacterController* capsule() const { return capsule_; }
+    // The posture the enemies' closest-target query reads.
+    bool isCrouched() const override { return crouched; }
+    bool isProne() const override { return prone; }
 
     void Awake() override;
     void Start() override;
