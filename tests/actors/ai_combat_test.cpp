@@ -1,0 +1,219 @@
+// Perception and combat: factions, sight range and its widening, the lean object, the
+// facing and range of a shot, the shot cadence, chasing and giving up.
+
+#include <cmath>
+
+#include "ai_fixture.h"
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+}
+
+class AiCombatTest : public AiTest {
+protected:
+    // The player's feet so that its aim point lies `eyeDistance` from the enemy's eye along
+    // the enemy's +z.
+    void playerAtEyeDistance(AI* ai, float eyeDistance) {
+        const Vector3 eye = ai->eyePoint();
+        const float aimY = body->transform().position().y + ai->playerAimHeight();
+        const float dy = aimY - eye.y;
+        placePlayer({eye.x, body->transform().position().y, eye.z + std::sqrt(eyeDistance * eyeDistance - dy * dy)});
+    }
+};
+
+TEST_F(AiCombatTest, FactionOneIgnoresThePlayerUntilAHitBelow65Percent) {
+    placePlayer({0, 0, 0});
+    AI* ai = enemy("Friend", {.at = {0, 0, 10}, .yaw = 180, .faction = 1});
+    step(60 * 4);
+    EXPECT_FALSE(ai->target);
+    EXPECT_EQ(ai->state(), AI::State::Guarding);
+
+    auto* damage = ai->GetComponent<DamageReceiver>();
+    damage->ApplyDamage(40, body);  // finds 100: no turn yet
+    step(90);
+    EXPECT_FALSE(ai->target);
+    damage->ApplyDamage(1, body);   // finds 60
+    EXPECT_TRUE(ai->playerAttacked);
+    EXPECT_EQ(ai->target.get(), &body->transform());
+    step(90);
+    EXPECT_EQ(ai->state(), AI::State::Attacking);
+    EXPECT_FALSE(ai->sightBlocked);
+}
+
+TEST_F(AiCombatTest, SightRangeIsAttackRangeAmtAndAHitTriplesIt) {
+    AI* ai = enemy("Guard", {.at = {0, 0, 0}});
+    step(10);
+    playerAtEyeDistance(ai, 30.5f);
+    step(60 * 3);
+    EXPECT_FALSE(ai->target) << "the query gives no player beyond 30";
+    ai->targetPlayer();
+    EXPECT_FALSE(ai->CanSeeTarget());
+    EXPECT_TRUE(ai->sightBlocked);
+    ai->target = nullptr;
+
+    ai->GetComponent<DamageReceiver>()->ApplyDamage(1);  // no attacker: just the hit time
+    step(60 * 2 + 10);
+    EXPECT_EQ(ai->attackRangeAmt, 90);
+    EXPECT_EQ(ai->target.get(), &body->transform());
+    EXPECT_EQ(ai->state(), AI::State::Attacking);
+}
+
+TEST_F(AiCombatTest, LeaningPlayerIsTrackedByItsLeanObjectBeyondTwoUnits) {
+    placePlayer({0, 0, 0});
+    AI* ai = enemy("Watcher", {.at = {0, 0, 10}, .yaw = 180, .spawned = true});
+    step(5);
+    ai->targetPlayer();
+    ASSERT_TRUE(ai->CanSeeTarget());
+    EXPECT_FALSE(ai->pursueTarget);
+
+    hold(kit::Control::LeanRight);
+    step(30);
+    ASSERT_GT(std::fabs(walker->leanAmt), 0.1f);
+    EXPECT_TRUE(ai->CanSeeTarget());
+    EXPECT_EQ(ai->target.get(), &lean->transform());
+    EXPECT_EQ(ai->targetEyeHeight, 0);
+    EXPECT_TRUE(ai->pursueTarget);
+
+    // Within 2 units the body again, leaning or not.
+    placePlayer({0, 0, 8.5f});
+    step(2);
+    ai->CanSeeTarget();
+    EXPECT_EQ(ai->target.get(), &body->transform());
+    EXPECT_FLOAT_EQ(ai->targetEyeHeight, ai->playerAimHeight());
+
+    placePlayer({0, 0, 0});
+    step(2);
+    ai->CanSeeTarget();
+    ASSERT_EQ(ai->target.get(), &lean->transform());
+    hold(kit::Control::LeanRight, false);
+    step(30);
+    ai->CanSeeTarget();
+    EXPECT_EQ(ai->target.get(), &body->transform());
+    EXPECT_FALSE(ai->pursueTarget);
+}
+
+TEST_F(AiCombatTest, WallsOnTheSearchMaskBlockSightOthersDoNot) {
+    placePlayer({0, 0, 0});
+    AI* ai = enemy("Watcher", {.at = {0, 0, 10}, .yaw = 180, .spawned = true});
+    step(5);
+    struct Case {
+        int layer;
+        bool blocks;
+    };
+    for (const Case c : {Case{10, true}, Case{19, true}, Case{0, false}, Case{2, false}}) {
+        GameObject* w = wall({0, 1, 5}, {4, 2, 0.5f}, c.layer);
+        step();
+        ai->targetPlayer();
+        EXPECT_EQ(ai->CanSeeTarget(), !c.blocks) << "layer " << c.layer;
+        EXPECT_EQ(ai->sightBlocked, c.blocks) << "layer " << c.layer;
+        GameObject::Destroy(w);
+        step();
+    }
+}
+
+TEST_F(AiCombatTest, ShootsOnlyNearerThanShootRangeAndFacingWithinShootAngle) {
+    struct Case {
+        float distance, degrees;
+        bool shoots;
+    };
+    for (const Case c : {Case{14, 2.9f, true}, Case{14, 3.0f, false}, Case{15, 0, false}}) {
+        AI* ai = enemy("Shooter", {.at = {0, 0, 0}, .spawned = true});
+        ai->rotationSpeed = 0;  // keep the facing the case sets
+        step(5);
+        const Vector3 at = ai->transform().position();
+        const float a = c.degrees * kDegToRad;
+        placePlayer({at.x + c.distance * std::sin(a), 0, at.z + c.distance * std::cos(a)});
+        step();
+        ai->targetPlayer();
+        const SequenceHandle h = attack(ai);
+        EXPECT_EQ(!ai->attackFinished, c.shoots) << c.distance << " units, " << c.degrees << " degrees";
+        // Only this step's decision: later steps see the target from elsewhere.
+        if (!c.shoots) ai->stopSequence(h);
+        step(30);
+        EXPECT_EQ(ai->NPCAttackComponent->shotsFired(), c.shoots ? 1 : 0) << c.distance << ", " << c.degrees;
+        GameObject::Destroy(ai->gameObject());
+        step();
+    }
+}
+
+TEST_F(AiCombatTest, ShotCycleWithAOneSecondClip) {
+    placePlayer({0, 0, 0});
+    AI* ai = enemy("Shooter", {.at = {0, 0, 10}, .yaw = 180, .spawned = true});
+    ASSERT_FLOAT_EQ(ai->AnimationComponent->clipLength("shoot"), 1.0f);
+    step(5);
+    ai->targetPlayer();
+    const SequenceHandle h = attack(ai);
+    NPCAttack* gun = ai->NPCAttackComponent.get();
+    std::vector<float> shots;
+    for (int i = 0; i < 60 * 10; ++i) {
+        const int before = gun->shotsFired();
+        step();
+        if (gun->shotsFired() != before) shots.push_back(Time::time());
+    }
+    EXPECT_TRUE(h.running());
+    ASSERT_GE(shots.size(), 4u);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        const float gap = shots[i] - shots[i - 1];
+        EXPECT_GE(gap, 1.7f - 0.02f) << i;
+        EXPECT_LE(gap, 1.7f + 0.75f + 0.02f + 3.0f / 60) << i;
+    }
+    // Each shot holds idle moves back for 2 s.
+    EXPECT_NEAR(ai->attackTime, shots.back() + 2, 1.0f / 60);
+}
+
+TEST_F(AiCombatTest, OutOfSightItRunsToTheTargetForSixSecondsThenGivesUp) {
+    placePlayer({0, 0, 20});
+    wall({0, 1.5f, 10}, {30, 3, 1}, 10, true);
+    step(2);
+    AI* ai = enemy("Chaser", {.at = {0, 0, 0}, .spawned = true});
+    ai->runSpeed = 0.3f;  // far from rounding the wall in 6 s
+    step(5);
+    ai->targetPlayer();
+    ai->timeout = Time::time() + 6;
+    const SequenceHandle h = attack(ai);
+    step(60);
+    EXPECT_TRUE(ai->sightBlocked);
+    EXPECT_LT(flat(ai->agent->destination(), {0, 0, 20}), 0.5f);
+    EXPECT_FALSE(ai->agent->isStopped());
+    placePlayer({6, 0, 20});
+    step(30);
+    EXPECT_LT(flat(ai->agent->destination(), {6, 0, 20}), 0.5f) << "the target's current position";
+    EXPECT_TRUE(h.running());
+
+    step(60 * 5);
+    EXPECT_FALSE(h.running());
+    EXPECT_FALSE(ai->target);
+    EXPECT_FALSE(ai->targetCol);
+    EXPECT_EQ(ai->speedAmt, 0);
+    EXPECT_TRUE(ai->agent->isStopped());
+}
+
+TEST_F(AiCombatTest, BeyondAttackRangeAmtANonHunterDropsItsTargetAtOnce) {
+    placePlayer({0, 0, 31});
+    AI* ai = enemy("Guard", {.at = {0, 0, 0}, .spawned = true});
+    ai->speedAmt = 6;
+    step(5);
+    ai->targetPlayer();
+    ai->heardPlayer = true;
+    const SequenceHandle h = attack(ai);
+    EXPECT_FALSE(h.running());
+    EXPECT_FALSE(ai->target);
+    EXPECT_EQ(ai->speedAmt, ai->walkSpeed);
+}
+
+TEST_F(AiCombatTest, HunterIsFactionTwoAndChasesThePlayerASecondAfterEnabling) {
+    placePlayer({0, 0, 25});
+    AI* ai = enemy("Hunter", {.at = {0, 0, 0}, .faction = 1, .huntPlayer = true});
+    step(50);
+    EXPECT_EQ(ai->state(), AI::State::Spawning);
+    EXPECT_FALSE(ai->target);
+    step(20);
+    EXPECT_EQ(ai->state(), AI::State::Hunting);
+    EXPECT_EQ(ai->factionNum, 2);
+    EXPECT_EQ(ai->attackRange, 2048);
+    EXPECT_EQ(ai->attackRangeAmt, 30);
+    EXPECT_EQ(ai->target.get(), &body->transform());
+    EXPECT_LT(flat(ai->agent->destination(), {0, 0, 25}), 0.5f);
+    step(60);
+    EXPECT_GT(ai->transform().position().z, 2.0f);
+}
