@@ -217,3 +217,30 @@ TEST_F(AiCombatTest, HunterIsFactionTwoAndChasesThePlayerASecondAfterEnabling) {
     step(60);
     EXPECT_GT(ai->transform().position().z, 2.0f);
 }
+
+TEST_F(AiCombatTest, ACrouchingOrPronePlayerIsPickedOnlyWithinTheSneakRange) {
+    struct Case {
+        kit::Control stance;  // Jump: standing
+        float distance;
+        bool picked;
+    };
+    const Case cases[] = {
+        {kit::Control::Jump, 29, true},      {kit::Control::Crouch, 11.5f, true},
+        {kit::Control::Crouch, 12.5f, false}, {kit::Control::Prone, 8.5f, true},
+        {kit::Control::Prone, 9.5f, false},
+    };
+    for (const Case& c : cases) {
+        placePlayer({0, 0, 0});
+        step(2);
+        if (c.stance != kit::Control::Jump) press(c.stance);
+        step(10);
+        ASSERT_EQ(walker->crouched, c.stance == kit::Control::Crouch);
+        ASSERT_EQ(walker->prone, c.stance == kit::Control::Prone);
+        AI* ai = enemy("Guard", {.at = {0, 0, c.distance}, .yaw = 180});
+        step(60 * 2 + 10);
+        EXPECT_EQ(ai->target.get() == &body->transform(), c.picked) << c.distance;
+        GameObject::Destroy(ai->gameObject());
+        if (c.stance != kit::Control::Jump) press(c.stance);
+        step(10);
+    }
+}
