@@ -35,7 +35,9 @@ Sequence AI::SpawnNPC() {
     }
 
     WaypointGroup* route = waypointGroup.get();
-    if (Transform* first = route ? route->at(firstWaypoint - 1) : nullptr) {
+    // 1-based; checked before the subtraction, which the lowest int could not take.
+    Transform* first = route && firstWaypoint >= 1 ? route->at(firstWaypoint - 1) : nullptr;
+    if (first) {
         mode_ = Mode::Patrolling;
         curWayPoint = first;
         speedAmt = runSpeed;
