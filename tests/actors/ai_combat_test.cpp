@@ -136,29 +136,47 @@ TEST_F(AiCombatTest, ShootsOnlyNearerThanShootRangeAndFacingWithinShootAngle) {
     }
 }
 
-TEST_F(AiCombatTest, ShotCycleWithAOneSecondClip) {
-    placePlayer({0, 0, 0});
-    AI* ai = enemy("Shooter", {.at = {0, 0, 10}, .yaw = 180, .spawned = true});
-    ASSERT_FLOAT_EQ(ai->AnimationComponent->clipLength("shoot"), 1.0f);
-    step(5);
-    ai->targetPlayer();
-    const SequenceHandle h = attack(ai);
-    NPCAttack* gun = ai->NPCAttackComponent.get();
-    std::vector<float> shots;
-    for (int i = 0; i < 60 * 10; ++i) {
-        const int before = gun->shotsFired();
+TEST_F(AiCombatTest, ShotCadenceWithAOneSecondClipOrTheAnimator) {
+    // Legacy: 0.35 before the shot, then the clip (1 s) + 0.35 + random 0..0.75 after it;
+    // the animator's recovery leaves the clip out.
+    struct Case {
+        bool mecanim;
+        float base;
+    };
+    for (const Case c : {Case{false, 1.7f}, Case{true, 0.7f}}) {
+        placePlayer({0, 0, 0});
+        AI* ai = enemy("Shooter", {.at = {0, 0, 10}, .yaw = 180, .spawned = true, .mecanim = c.mecanim});
+        if (!c.mecanim) {
+            ASSERT_FLOAT_EQ(ai->AnimationComponent->clipLength("shoot"), 1.0f);
+        }
+        step(5);
+        ai->targetPlayer();
+        const SequenceHandle h = attack(ai);
+        ASSERT_FALSE(ai->attackFinished);
+        if (c.mecanim) {
+            step();
+            const Animator& an = *ai->AnimatorComponent;
+            EXPECT_TRUE(an.currentStateName() == "Attack" || an.nextStateName() == "Attack");
+        }
+        NPCAttack* gun = ai->NPCAttackComponent.get();
+        std::vector<float> shots;
+        for (int i = 0; i < 60 * 10; ++i) {
+            const int before = gun->shotsFired();
+            step();
+            if (gun->shotsFired() != before) shots.push_back(Time::time());
+        }
+        EXPECT_TRUE(h.running());
+        ASSERT_GE(shots.size(), 4u) << c.mecanim;
+        for (size_t i = 1; i < shots.size(); ++i) {
+            const float gap = shots[i] - shots[i - 1];
+            EXPECT_GE(gap, c.base - 0.02f) << c.mecanim << " shot " << i;
+            EXPECT_LE(gap, c.base + 0.75f + 0.02f + 3.0f / 60) << c.mecanim << " shot " << i;
+        }
+        // Each shot holds idle moves back for 2 s.
+        EXPECT_NEAR(ai->attackTime, shots.back() + 2, 1.0f / 60);
+        GameObject::Destroy(ai->gameObject());
         step();
-        if (gun->shotsFired() != before) shots.push_back(Time::time());
     }
-    EXPECT_TRUE(h.running());
-    ASSERT_GE(shots.size(), 4u);
-    for (size_t i = 1; i < shots.size(); ++i) {
-        const float gap = shots[i] - shots[i - 1];
-        EXPECT_GE(gap, 1.7f - 0.02f) << i;
-        EXPECT_LE(gap, 1.7f + 0.75f + 0.02f + 3.0f / 60) << i;
-    }
-    // Each shot holds idle moves back for 2 s.
-    EXPECT_NEAR(ai->attackTime, shots.back() + 2, 1.0f / 60);
 }
 
 TEST_F(AiCombatTest, OutOfSightItRunsToTheTargetForSixSecondsThenGivesUp) {
