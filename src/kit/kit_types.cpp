@@ -3,6 +3,8 @@
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
 #include "platform/reflect.h"
+#include "platform/kit_controls.h"
+#include "platform/kit_player.h"
 
 namespace kit {
 
@@ -14,6 +16,11 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<PlayerWeapons>("PlayerWeapons", &PlayerWeapons::reflect);
     registry.add<ThrownGrenade>("ThrownGrenade");
     registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
+    // The player's body.
+    registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
+    registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
+    registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
+    registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
 }
 
 }  // namespace kit
