@@ -246,7 +246,8 @@ def player(layouts):
     eye = list(layout["camera"])
     health = {"type": "PlayerHealth", "fields": {
         "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
-    walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG}}
+    walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG,
+                                                 "footstep": "footstep"}}
     body = {"name": "Player", "tag": "Player", "layer": LAYER_PLAYER, **transform(layout), "components": [
         {"type": "CharacterController", "fields": PLAYER_CAPSULE},
         walker,
@@ -254,6 +255,7 @@ def player(layouts):
         {"type": "HeadBob"},
         health,
         {"type": "PlayerControls"},
+        {"type": "AudioSource"},
     ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye, "components": [
         {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
     # The camera step puts the rig at the eye every frame; the look turns it.

@@ -149,6 +149,8 @@ void AI::reflect(TypeBuilder<AI>& t) {
         .field("NPCMgrObj", &AI::NPCMgrObj)
         .field("FPSWalker", &AI::FPSWalker)
         .field("NPCAttackComponent", &AI::NPCAttackComponent)
+        .field("PlayerWeaponsComponent", &AI::PlayerWeaponsComponent)
+        .field("WeaponBehaviorComponent", &AI::WeaponBehaviorComponent)
         .field("NPCSpawnerComponent", &AI::NPCSpawnerComponent)
         .field("NPCRegistryComponent", &AI::NPCRegistryComponent)
         .field("TargetAIComponent", &AI::TargetAIComponent)

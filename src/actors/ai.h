@@ -25,15 +25,13 @@
 #include "platform/kit_player.h"
 #include "platform/kit_spawner.h"
 #include "platform/kit_waypoints.h"
+#include "platform/kit_weapons.h"
 #include "platform/math.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/sequence.h"
-
-class PlayerWeapons;
-class Weapon;
 
 // Fields of the kit's NPC base (factionNum, eyeHeight, sneakRangeMod, heardPlayer,
 // ignoreFriendlyFire, playerTransform, target, targetEyeHeight, TargetAIComponent,
@@ -54,8 +52,8 @@ public:
     Ref<GameObject> NPCMgrObj;
     Ref<PlayerWalker> FPSWalker;
     Ref<NPCAttack> NPCAttackComponent;
-    Ref<Component> PlayerWeaponsComponent;   // the player's weapons
-    Ref<Component> WeaponBehaviorComponent;  // the player's current weapon, as last heard
+    Ref<PlayerWeapons> PlayerWeaponsComponent;
+    Ref<Weapon> WeaponBehaviorComponent;  // the player's current weapon, as last heard
     Ref<NavMeshAgent> agent;
     Ref<CapsuleCollider> capsule;
     Ref<Animation> AnimationComponent;

@@ -14,9 +14,18 @@ constexpr float kLeanNearDistance = 2;  // closer than this the body is targeted
 constexpr float kAttackHoldSeconds = 2;  // idle moves held back after a shot
 }  // namespace
 
-void AI::findPlayerWeapons(GameObject*) {}
+void AI::findPlayerWeapons(GameObject* weaponObj) {
+    // Inactive ones too: the weapons may wake after the enemies.
+    PlayerWeaponsComponent = weaponObj ? weaponObj->GetComponentInChildren<PlayerWeapons>(true) : nullptr;
+}
 
-bool AI::heardGunfire(float) { return false; }
+bool AI::heardGunfire(float now) {
+    const PlayerWeapons* weapons = PlayerWeaponsComponent.get();
+    Weapon* weapon = weapons ? weapons->current() : nullptr;
+    if (!weapon) return false;
+    WeaponBehaviorComponent = weapon;
+    return now < weapon->lastShotTime + kHearSeconds && !weapon->silent;
+}
 
 bool AI::CanSeeTarget() {
     const float now = Time::time();

@@ -26,9 +26,9 @@ void registerAllTypes() {
     registerFlowTypes(r);
     registerLevelsTypes(r);
     registerPlayTypes(r);
+    registerActorsTypes(r);
     registerAdsTypes(r);
     registerShopTypes(r);
     registerControlsTypes(r);
     registerCameraTypes(r);
-    registerActorsTypes(r);
 }

@@ -66,6 +66,8 @@ void ControlInput::set(Control c, bool held) {
 
 void ControlInput::queueLook(float dx, float dy, int frames, int currentFrame) {
     if (frames < 1) frames = 1;
+    // Looks nobody took (no player in the scene) go once their frames are past.
+    std::erase_if(looks_, [currentFrame](const QueuedLook& l) { return currentFrame >= l.firstFrame + l.frames - 1; });
     looks_.push_back({dx, dy, currentFrame + 1, frames});
 }
 

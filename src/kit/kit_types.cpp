@@ -5,9 +5,10 @@
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_spawner.h"
 #include "platform/kit_waypoints.h"
+#include "platform/kit_weapons.h"
+#include "platform/reflect.h"
 #include "platform/kit_controls.h"
 #include "platform/kit_player.h"
-#include "platform/reflect.h"
 
 namespace kit {
 
@@ -19,11 +20,15 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<NPCAttack>("NPCAttack", &NPCAttack::reflect);
     registry.add<NPCSpawner>("NPCSpawner", &NPCSpawner::reflect);
     registry.add<WaypointGroup>("WaypointGroup", &WaypointGroup::reflect);
+    registry.add<Weapon>("Weapon", &Weapon::reflect);
+    registry.add<PlayerWeapons>("PlayerWeapons", &PlayerWeapons::reflect);
+    registry.add<ThrownGrenade>("ThrownGrenade");
+    registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
+    // The player's body.
     registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
     registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
     registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
     registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
-    registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/kit.h"
 #include "platform/kit_controls.h"
 #include "platform/physics.h"
@@ -55,7 +56,13 @@ void PlayerWalker::Start() {
 void PlayerWalker::Update() {
     if (!controls_) return;
     const ControlState& s = controls_->state();
-    // A paused game neither turns nor keeps presses for later.
+    // A paused game neither turns nor keeps presses for later; a dead player only falls.
+    if (health_ && health_->dead()) {
+        move_ = Vector2();
+        sprintHeld_ = false;
+        leanTarget_ = 0;
+        return;
+    }
     if (!(Time::timeScale() > 0)) return;
     applyLook(s.look);
     move_ = s.move;
@@ -110,13 +117,35 @@ void PlayerWalker::FixedUpdate() {
     if (grounded && verticalSpeed_ <= 0) verticalSpeed_ = -gravity * dt;
     else verticalSpeed_ -= gravity * dt;
 
+    const bool wasGrounded = grounded;
+    const Vector3 before = transform().position();
     const uint32_t flags = capsule_->Move(flat * (speed * dt) + Vector3(0, verticalSpeed_ * dt, 0));
     if ((flags & kCollidedAbove) && verticalSpeed_ > 0) verticalSpeed_ = 0;
     grounded = capsule_->isGrounded();
+    stepSounds(transform().position() - before, grounded && !wasGrounded && capsule_->lastFallDistance() > 0.5f);
     if (grounded && verticalSpeed_ <= 0) jumping = false;
     fallingDistance = capsule_->fallingDistance();
 
     lean(sprintActive || prone ? 0.0f : leanTarget_, dt);
+}
+
+void PlayerWalker::stepSounds(Vector3 moved, bool landed) {
+    if (!grounded) return;
+    const float walked = std::sqrt(moved.x * moved.x + moved.z * moved.z);
+    strideLeft_ -= walked;
+    if (!landed && (walked <= 0 || strideLeft_ > 0)) return;
+    strideLeft_ = strideLength;
+    // Softer the lower it goes: enemies hear a sneaking player less in any case.
+    const float volume = prone ? 0.3f : crouched ? 0.5f : 1.0f;
+    auto* source = GetComponent<AudioSource>();
+    if (!source || !footstep || !source->isActiveAndEnabled()) return;
+    source->PlayOneShot(footstep, volume);
+    ++footsteps_;
+}
+
+Collider* PlayerWalker::leanCollider() const {
+    GameObject* lean = leanObj.get();
+    return lean ? lean->GetComponent<Collider>() : nullptr;
 }
 
 void PlayerWalker::changeStance(Stance want) {
@@ -193,5 +222,7 @@ void PlayerWalker::reflect(TypeBuilder<PlayerWalker>& t) {
         .field("proneHeight", &PlayerWalker::proneHeight).above(0)
         .field("leanDistance", &PlayerWalker::leanDistance).atLeast(0)
         .field("leanSpeed", &PlayerWalker::leanSpeed).atLeast(0)
-        .field("pitchLimit", &PlayerWalker::pitchLimit).atLeast(0);
+        .field("pitchLimit", &PlayerWalker::pitchLimit).atLeast(0)
+        .field("footstep", &PlayerWalker::footstep)
+        .field("strideLength", &PlayerWalker::strideLength).above(0);
 }

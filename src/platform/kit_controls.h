@@ -28,7 +28,9 @@ struct ControlState {
 };
 
 // On the player's body. Reading state() gathers the frame's controls at its first call in a
-// frame; later calls in the same frame give the same snapshot.
+// frame; later calls in the same frame give the same snapshot. Read it in Update or later:
+// the frame's touches are delivered after its physics steps, so a first read in FixedUpdate
+// would miss them (the walker reads in Update and moves at the next fixed step).
 class PlayerControls : public Component {
 public:
     float lookSensitivity = 0.2f;  // degrees per pixel the finger moves on the look area

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/kit_npc.h"
 #include "platform/math.h"
@@ -54,6 +55,8 @@ public:
     float leanDistance = 0.6f;   // metres sideways at a full lean
     float leanSpeed = 4;         // lean amount per second
     float pitchLimit = 80;       // degrees up and down
+    const AudioClip* footstep = nullptr;  // played on the body's AudioSource, one per stride
+    float strideLength = 2.2f;   // metres walked between footsteps
 
     // Read by the camera, the enemies and the weapons; written every step.
     float leanAmt = 0;           // -1 (left) .. 1 (right); 0 upright
@@ -75,6 +78,10 @@ public:
     // The posture the enemies' closest-target query reads.
     bool isCrouched() const override { return crouched; }
     bool isProne() const override { return prone; }
+    // The lean object's collider (what enemies see of a leaning player), or null.
+    Collider* leanCollider() const;
+    // Footsteps played so far.
+    int footsteps() const { return footsteps_; }
 
     void Awake() override;
     void Start() override;
@@ -105,6 +112,9 @@ private:
     bool sprintHeld_ = false;
     float leanTarget_ = 0;
     Vector3 leanBase_;           // the lean object's place when upright
+    float strideLeft_ = 0;       // metres to the next footstep
+    int footsteps_ = 0;
+    void stepSounds(Vector3 moved, bool landed);
     mutable std::vector<RaycastHit> hits_;  // reused by the casts
 };
 

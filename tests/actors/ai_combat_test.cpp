@@ -262,3 +262,55 @@ TEST_F(AiCombatTest, ACrouchingOrPronePlayerIsPickedOnlyWithinTheSneakRange) {
         step(10);
     }
 }
+
+TEST_F(AiCombatTest, GunfireIsHeardForTwoSecondsWithinListenRangeUnlessSilent) {
+    struct Case {
+        float secondsAgo;
+        bool silent;
+        float eyeDistance;
+        bool heard;
+    };
+    const Case cases[] = {{1.9f, false, 25, true}, {2.0f, false, 25, false}, {1.9f, true, 25, false},
+                          {1.9f, false, 30, false}};
+    ASSERT_EQ(playerWeapons->current(), pistol);
+    for (const Case& c : cases) {
+        AI* ai = enemy("Listener", {.at = {0, 0, 0}, .spawned = true});
+        step(5);
+        playerAtEyeDistance(ai, c.eyeDistance);
+        GameObject* w = wall({0, 1.5f, 5}, {6, 3, 0.5f});
+        step();
+        ai->targetPlayer();
+        ASSERT_FALSE(ai->CanSeeTarget()) << "the wall hides the player";
+        const float now = Time::time();
+        pistol->silent = c.silent;
+        pistol->lastShotTime = now - c.secondsAgo;
+        EXPECT_EQ(ai->CanSeeTarget(), c.heard) << c.secondsAgo << " s, silent " << c.silent << ", " << c.eyeDistance;
+        EXPECT_EQ(ai->heardPlayer, c.heard);
+        // Read only within listenRange.
+        EXPECT_EQ(ai->WeaponBehaviorComponent.get(), c.eyeDistance < 30 ? pistol : nullptr);
+        if (c.heard) {
+            EXPECT_EQ(ai->timeout, now + 6);
+            // What the watch step does with it: the attack runs while the player is chased.
+            attack(ai);
+            step(30);
+            EXPECT_LT(flat(ai->agent->destination(), body->transform().position()), 0.5f);
+        }
+        GameObject::Destroy(ai->gameObject());
+        GameObject::Destroy(w);
+        step();
+    }
+}
+
+TEST_F(AiCombatTest, AnIdleEnemyWithoutATargetHearsNothing) {
+    AI* ai = enemy("Guard", {.at = {0, 0, 0}});
+    ai->attackRange = 10;  // the registry never hands it the player at 25
+    step(10);
+    playerAtEyeDistance(ai, 25);
+    for (int i = 0; i < 4; ++i) {
+        pistol->lastShotTime = Time::time();
+        step(60);
+    }
+    EXPECT_FALSE(ai->heardPlayer);
+    EXPECT_FALSE(ai->target);
+    EXPECT_EQ(ai->state(), AI::State::Guarding);
+}

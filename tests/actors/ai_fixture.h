@@ -16,6 +16,7 @@
 #include "platform/kit_npc.h"
 #include "platform/kit_spawner.h"
 #include "platform/kit_waypoints.h"
+#include "platform/kit_weapons.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -35,6 +36,14 @@ protected:
         rig();
         weapons = make("Weapons", camera);
         kick->weaponObj = weapons;
+        // Unarmed, melee and the pistol in hand: enough for the enemies' hearing.
+        for (const char* name : {"Unarmed", "Melee", "Pistol"}) {
+            pistol = make(name, weapons)->AddComponent<Weapon>();
+            pistol->haveWeapon = true;
+        }
+        playerWeapons = weapons->AddComponent<PlayerWeapons>();
+        playerWeapons->playerObj = body;
+        step();
     }
 
     struct EnemyDef {
@@ -133,5 +142,7 @@ protected:
 
     GameObject* level = nullptr;
     GameObject* weapons = nullptr;  // the camera's weaponObj
+    PlayerWeapons* playerWeapons = nullptr;
+    Weapon* pistol = nullptr;       // the current weapon
     NPCRegistry* registry = nullptr;
 };

@@ -17,6 +17,12 @@
 
 class PlayerRigTest : public EngineTest {
 protected:
+    void TearDown() override {
+        // A death reported here must not reach the next test.
+        if (PlayerHealth::deathReport) *PlayerHealth::deathReport = false;
+        EngineTest::TearDown();
+    }
+
     // A 60 x 1 x 60 slab whose top is at y = 0.
     GameObject* box(const std::string& name, Vector3 center, Vector3 size, int layer = 10) {
         GameObject* go = make(name);

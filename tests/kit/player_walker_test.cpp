@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/audio.h"
 #include "player_rig.h"
 
 namespace {
@@ -340,6 +341,64 @@ TEST_F(PlayerWalkerTest, TheCameraFollowsTheBodyAtTheEye) {
     press(Control::Crouch);
     run(1);
     EXPECT_NEAR(camera->transform().position().y, 1.0f, 0.01f) << "the eye drops with the crouch";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWalkerTest, FootstepsFollowTheDistanceWalkedAndALanding) {
+    ground();
+    box("Platform", {0, 1, 10}, {4, 2, 4});  // top at 2, from z = 8
+    rig({0, 2, 9});
+    body->AddComponent<AudioSource>();
+    walker->footstep = rt().assets.clip("footstep");
+    walker->strideLength = 1;
+    run(0.5f);
+    const int landing = walker->footsteps();
+    EXPECT_EQ(landing, 0) << "standing on the spot from the start";
+    // Off the platform's far edge: strides on top, one on landing, strides below.
+    hold(Control::MoveForward);
+    run(1);
+    hold(Control::MoveForward, false);
+    run(0.5f);
+    const float walked = feet().z - 9;
+    EXPECT_NEAR(walker->footsteps(), static_cast<int>(walked) + 1, 1) << walked << " m and a landing";
+    const int still = walker->footsteps();
+    run(1);
+    EXPECT_EQ(walker->footsteps(), still);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWalkerTest, ADeadPlayerNeitherWalksNorTurns) {
+    ground();
+    rig();
+    run(0.2f);
+    hold(Control::MoveForward);
+    run(0.2f);
+    health->ApplyDamage(1000);
+    controls->queueLook(30, 0, 1);
+    press(Control::Jump);
+    const float z = feet().z;
+    run(0.5f);
+    hold(Control::MoveForward, false);
+    EXPECT_NEAR(feet().z, z, 0.1f) << "one step already under way at most";
+    EXPECT_EQ(walker->yaw(), 0);
+    EXPECT_FALSE(walker->jumping);
+}
+
+TEST_F(PlayerWalkerTest, ADetachedBodyLeavesItsRigAtStartAndTheCameraStillFollowsIt) {
+    ground();
+    rig({1, 0, 1});
+    health->detachedRoot = true;
+    run(1.2f);
+    EXPECT_EQ(body->transform().parent(), nullptr);
+    EXPECT_EQ(body->transform().position(), Vector3(1, 0, 1));
+    EXPECT_FLOAT_EQ(kick->lerpSpeedAmt, kick->camSmoothSpeed);
+    EXPECT_NEAR(camera->transform().position().y, 1.6f, 1e-3);
 }
 
 }  // namespace
