@@ -92,10 +92,33 @@ TEST_F(NpcSpawnerTest, SpawnsAtStartAndRefusesABrokenTemplate) {
     EXPECT_EQ(spawner->Spawn(), nullptr);
     spawner->NPCPrefab = nullptr;
     EXPECT_EQ(spawner->Spawn(), nullptr);
+    spawner->NPCPrefab = env;
+    EXPECT_EQ(spawner->Spawn(), nullptr);
     EXPECT_EQ(logLinesWith("has no NPC"), 1);
     EXPECT_EQ(logLinesWith("is missing"), 1);
+    EXPECT_EQ(logLinesWith("holds the spawner itself"), 1);
     EXPECT_EQ(spawner->spawnCount(), 2);
     EXPECT_FALSE(spawner->Remove(nullptr));
+}
+
+TEST_F(NpcSpawnerTest, SpawnersInTemplatesCannotFillAFrameWithoutEnd) {
+    // Two templates, each carrying a spawner of the other that spawns at its own start: every
+    // copy starts in the same start pass as the copy that made it.
+    GameObject* other = make("Scout", env);
+    other->setTag("Enemy");
+    other->SetActive(false);
+    other->AddComponent<StandInNpc>();
+    auto crossSpawner = [&](GameObject* in, GameObject* of) {
+        auto* s = make("Spawner", in)->AddComponent<NPCSpawner>();
+        s->NPCPrefab = of;
+        s->spawnAtStart = 1;
+    };
+    crossSpawner(templ, other);
+    crossSpawner(other, templ);
+    spawner->Spawn();
+    step();
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 1u + 64u) << "the first, then one frame's worth";
+    EXPECT_EQ(logLinesWith("in one frame"), 1);
 }
 
 TEST_F(NpcSpawnerTest, WaypointGroupOrderLookupAndBounds) {
