@@ -198,6 +198,9 @@ TEST_F(NpcAttackTest, SpreadStaysWithinTheInaccuracyAndRepeatsForASeed) {
         widest = std::max(widest, Vector3::Angle(a[i], line));
     }
     EXPECT_TRUE(differs) << "another seed, other shots";
+    ASSERT_EQ(gun->recentShots().size(), NPCAttack::kShotMemory) << "the last few shots, no more";
+    EXPECT_EQ(gun->recentShots().back().direction, c.back());
+    EXPECT_EQ(gun->recentShots().front().direction, c[c.size() - NPCAttack::kShotMemory]);
     EXPECT_GT(widest, 0.5f);
     EXPECT_LE(widest, 3 * std::sqrt(2.0f) + 1e-3f);
 }
