@@ -312,6 +312,15 @@ void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) con
     }
 }
 
+GameObject* World::findFirstWithTag(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* go : it->second.withHoles()) {
+        if (go && go->activeInHierarchy_) return go;
+    }
+    return nullptr;
+}
+
 bool World::byAddOrder(const Component* a, const Component* b) { return a->addOrder_ < b->addOrder_; }
 bool World::byCreation(const GameObject* a, const GameObject* b) { return a->creationOrder_ < b->creationOrder_; }
 

@@ -49,6 +49,8 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     // Active objects with the tag, in creation order; `out` is cleared first.
     void findWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // The first of them, without a list (enemies look for the player every step).
+    GameObject* findFirstWithTag(std::string_view tag) const;
     // Object at a '/'-separated path from a root, active or not.
     GameObject* findByPath(std::string_view path) const;
     // In order: creation, or the moment an object became a root.

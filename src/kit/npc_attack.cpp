@@ -8,7 +8,10 @@
 #include "platform/random.h"
 #include "platform/time.h"
 
-void NPCAttack::Awake() { bulletsLeft_ = magazineSize > 0 ? magazineSize : 0; }
+void NPCAttack::Awake() {
+    bulletsLeft_ = magazineSize > 0 ? magazineSize : 0;
+    recent_.reserve(kShotMemory);
+}
 
 void NPCAttack::OnDisable() {
     // A reload cut short by switching off would leave the magazine empty for good.
@@ -126,24 +129,26 @@ void NPCAttack::shoot() {
     --bulletsLeft_;
     ++shotsFired_;
     lastShotTime_ = Time::time();
-    lastShot_ = Shot{from, dir, from + dir * range, nullptr, false, lastShotTime_};
+    Shot shot{from, dir, from + dir * range, nullptr, false, lastShotTime_};
 
     Physics::RaycastAll(from, dir, range, static_cast<uint32_t>(shotMask), QueryTriggers::Ignore, hits_);
     for (const RaycastHit& hit : hits_) {
         GameObject* go = hit.gameObject.get();
         if (!go || isPartOf(go, transform())) continue;  // its own capsule and gear
-        lastShot_.end = hit.point;
-        lastShot_.hit = go;
+        shot.end = hit.point;
+        shot.hit = go;
         if (PlayerHealth* health = inParents<PlayerHealth>(go)) {
             health->ApplyDamage(damage);
-            lastShot_.damaged = true;
+            shot.damaged = true;
         } else if (DamageReceiver* receiver = inParents<DamageReceiver>(go)) {
             receiver->ApplyDamage(damage, gameObject());
-            lastShot_.damaged = true;
+            shot.damaged = true;
         }
         break;  // whatever else it met first (a wall, cover) stops it
     }
     hits_.clear();
+    if (recent_.size() == kShotMemory) recent_.erase(recent_.begin());
+    recent_.push_back(shot);
 
     if (!fireSounds.empty()) {
         const auto pick = fireSounds.size() == 1 ? 0 : Random::Range(0, static_cast<int>(fireSounds.size()));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/time.h"
 
 void NPCSpawner::Start() {
     for (int32_t i = 0; i < spawnAtStart; ++i) {
@@ -11,11 +12,39 @@ void NPCSpawner::Start() {
     }
 }
 
+namespace {
+// Spawners made by spawners could fill a frame without end; level data never needs this many.
+constexpr int kMaxSpawnsPerFrame = 64;
+int gSpawnFrame = -1;
+int gSpawnsThisFrame = 0;
+
+bool holds(const GameObject* root, const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent()) {
+        if (p == &root->transform()) return true;
+    }
+    return false;
+}
+}  // namespace
+
 GameObject* NPCSpawner::Spawn() {
     GameObject* original = NPCPrefab.get();
-    if (!original || !original->GetComponentInChildren<NPC>(true)) {
-        Debug::LogWarning("NPCSpawner \"" + gameObject()->path() + "\": its NPCPrefab " +
-                          (original ? "has no NPC" : "is missing"));
+    const char* fault = !original                                    ? "is missing"
+                        : !original->GetComponentInChildren<NPC>(true) ? "has no NPC"
+                        : holds(original, transform())                 ? "holds the spawner itself"
+                                                                       : nullptr;
+    if (fault) {
+        Debug::LogWarning("NPCSpawner \"" + gameObject()->path() + "\": its NPCPrefab " + fault);
+        return nullptr;
+    }
+    if (Time::frameCount() != gSpawnFrame) {
+        gSpawnFrame = Time::frameCount();
+        gSpawnsThisFrame = 0;
+    }
+    if (++gSpawnsThisFrame > kMaxSpawnsPerFrame) {
+        if (gSpawnsThisFrame == kMaxSpawnsPerFrame + 1) {
+            Debug::LogWarning("NPCSpawner: more than " + std::to_string(kMaxSpawnsPerFrame) +
+                              " enemies in one frame; the rest of this frame are refused");
+        }
         return nullptr;
     }
     Transform* parent = transform().parent();
@@ -33,6 +62,8 @@ GameObject* NPCSpawner::Spawn() {
     npc->walkOnPatrol = false;
     if (huntPlayer) npc->huntPlayer = true;
     npc->NPCSpawnerComponent = this;
+    // Enemies destroyed by other means than their damage component drop out here.
+    std::erase_if(spawned_, [](const Ref<NPC>& r) { return !r; });
     spawned_.emplace_back(npc);
 
     go->SetActive(true);

@@ -76,7 +76,10 @@ public:
     float lastShotTime() const { return lastShotTime_; }
     int32_t shotsFired() const { return shotsFired_; }
     // The last shot, when shotsFired() > 0.
-    const Shot& lastShot() const { return lastShot_; }
+    const Shot& lastShot() const { return recent_.empty() ? lastShot_ : recent_.back(); }
+    // The last kShotMemory shots, oldest first, for tracers and hit marks.
+    static constexpr std::size_t kShotMemory = 8;
+    const std::vector<Shot>& recentShots() const { return recent_; }
 
     void Awake() override;
     void OnDisable() override;
@@ -96,6 +99,7 @@ private:
     Vector3 aimPoint_;
     SequenceHandle burst_;
     SequenceHandle reload_;
-    Shot lastShot_;
+    Shot lastShot_;              // read only before the first shot
+    std::vector<Shot> recent_;   // at most kShotMemory, room kept from Awake
     std::vector<RaycastHit> hits_;  // reused by every shot
 };

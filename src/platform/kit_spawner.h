@@ -25,7 +25,8 @@ public:
     bool huntPlayer = false;
     int32_t spawnAtStart = 1;  // enemies made before the first frame
 
-    // A new enemy, or null (with one log line) when the template is missing or has no NPC.
+    // A new enemy, or null (with one log line) when the template is missing, has no NPC or
+    // holds this spawner (it would copy itself without end), and past 64 spawns in a frame.
     GameObject* Spawn();
     // The living enemies this spawner made, in the order it made them.
     const std::vector<Ref<NPC>>& spawnedNpcs() const { return spawned_; }
