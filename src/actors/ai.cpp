@@ -77,6 +77,8 @@ void AI::OnEnable() {
         anim->CrossFade("idle", 0.3f);
     }
 
+    // Switching off stopped whatever ran; the state follows the spawn decision again.
+    mode_ = Mode::Waiting;
     if (!spawned) spawn_ = startSequence(SpawnNPC());
 }
 

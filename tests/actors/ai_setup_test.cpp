@@ -65,13 +65,14 @@ TEST_F(AiTest, RandomSpawnChanceKeepsOrRemovesTheEnemy) {
     for (const Case c : {Case{1, true}, Case{0, false}}) {
         AI* ai = enemy("Soldier", {.at = {5, 0, 5}, .active = false});
         ai->randomSpawnChance = c.chance;
-        GameObject* go = ai->gameObject();
+        const Ref<GameObject> go = ai->gameObject();
         go->SetActive(true);
-        const size_t before = registry->Npcs().size();
         step();
-        EXPECT_EQ(!go->destroyed(), c.stays) << c.chance;
-        EXPECT_EQ(registry->Npcs().size(), before + (c.stays ? 1 : 0)) << c.chance;
-        if (c.stays) GameObject::Destroy(go);
+        EXPECT_EQ(static_cast<bool>(go), c.stays) << c.chance;
+        int live = 0;
+        for (const Ref<NPC>& n : registry->Npcs()) live += static_cast<bool>(n);
+        EXPECT_EQ(live, c.stays ? 1 : 0) << c.chance;
+        if (c.stays) GameObject::Destroy(go.get());
         step();
     }
 }
