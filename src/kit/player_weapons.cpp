@@ -3,6 +3,7 @@
 
 #include "kit/weapon_damage.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
 #include "platform/random.h"
@@ -132,6 +133,9 @@ void PlayerWeapons::Update() {
 
 ControlState PlayerWeapons::gatherControls() {
     if (controlSource) return controlSource();
+    if (GameObject* b = body()) {
+        if (auto* controls = b->GetComponent<PlayerControls>()) return controls->state();
+    }
     return {};
 }
 
@@ -184,9 +188,16 @@ float PlayerWeapons::currentSpread() const {
     return w ? spreadOf(*w, moving_, zoomed()) : 0;
 }
 
-bool PlayerWeapons::zoomed() const { return aiming_; }
+bool PlayerWeapons::zoomed() const {
+    // The ironsights decide when the player counts as aiming; without a body, the Aim control.
+    if (GameObject* b = body()) {
+        if (auto* health = b->GetComponent<PlayerHealth>()) return health->zoomed;
+    }
+    return aiming_;
+}
 
 Transform* PlayerWeapons::eye() const {
+    if (Camera* cam = Camera::main()) return &cam->transform();
     Transform* parent = transform().parent();
     return parent ? parent : &transform();
 }

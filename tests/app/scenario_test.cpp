@@ -281,3 +281,24 @@ TEST_F(ScenarioTest, CorruptPreferenceFileIsMovedAsideAndTheGameStartsFresh) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioTest, AGunBoughtInTheShopIsSelectedAndFiredInTheLevel) {
+    const auto script = readScript("weapons.jsonl");
+    GameRun r = run(script, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    EXPECT_EQ(a[4]["int"]["ShootGun"], 1);
+    EXPECT_EQ(a[4]["int"]["TotalScore"], 1000);
+    EXPECT_EQ(a[9]["weapon"], 2) << "the pistol first";
+    EXPECT_EQ(a[9]["magazine"], 12);
+    EXPECT_EQ(a[11]["weapon"], 2) << "the sub-machine gun is not owned";
+    EXPECT_EQ(a[14]["weapon"], 3);
+    EXPECT_EQ(a[14]["magazine"], 6);
+    EXPECT_EQ(a[16]["magazine"], 5) << "Fire spent a round";
+    EXPECT_EQ(a[16]["ammo"], 30);
+    EXPECT_EQ(a[17]["animation"]["playing"][0]["clip"], "kick_shotgun");
+    EXPECT_EQ(a[19]["animation"]["isPlaying"], false);
+}
