@@ -41,7 +41,14 @@ SKY_FIELDS = ["skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4
               "sky12", "sky7", "sky14", "sky10", "sky8"]
 ENV_FIELDS = {"Green": "GreenScene", "Snow": "snowScene", "Desert": "DesertScene"}
 TABLES = {"Green": "kGreen", "Snow": "kSnow", "Desert": "kDesert"}
-PLAYER = "Player"
+# The player rig: its root, the body (tagged "Player"; the level controller moves and turns
+# it), the lean object beside the body, and the camera rig that the look turns.
+RIG = "Player Rig"
+PLAYER = f"{RIG}/Player"
+LEAN = f"{PLAYER}/Lean"
+CAMERA_RIG = f"{RIG}/Camera Rig"
+MAIN_CAMERA = f"{CAMERA_RIG}/Main Camera"
+WEAPONS = f"{MAIN_CAMERA}/Weapons"
 ENEMY_TAG = "Enemy"
 CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
@@ -226,12 +233,39 @@ def environment(env, layouts):
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 
 
+# Layers of the player's body capsule and of its lean collider.
+LAYER_PLAYER = 11
+LAYER_LEAN = 12
+# The body capsule standing on the pivot; the walker shrinks it for crouch and prone.
+PLAYER_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
+LEAN_RADIUS = 0.25
+
+
 def player(layouts):
     layout = layouts["player"]
+    eye = list(layout["camera"])
     health = {"type": "PlayerHealth", "fields": {
         "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
-    return {"name": PLAYER, "tag": PLAYER, **transform(layout), "components": [health],
-            "children": [{"name": "Main Camera", "position": list(layout["camera"])}]}
+    walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG,
+                                                 "footstep": "footstep"}}
+    body = {"name": "Player", "tag": "Player", "layer": LAYER_PLAYER, **transform(layout), "components": [
+        {"type": "CharacterController", "fields": PLAYER_CAPSULE},
+        walker,
+        {"type": "Ironsights"},
+        {"type": "HeadBob"},
+        health,
+        {"type": "PlayerControls"},
+        {"type": "AudioSource"},
+    ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye, "components": [
+        {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
+    # The camera step puts the rig at the eye every frame; the look turns it.
+    at = [a + b for a, b in zip(layout.get("position", [0, 0, 0]), eye)]
+    kick = {"type": "CameraKick", "fields": {"playerObj": PLAYER, "weaponObj": WEAPONS, "dampOriginY": eye[1]}}
+    camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, 0],
+              "components": [{"type": "Camera"}, kick, {"type": "AudioListener"}],
+              "children": [{"name": "Weapons", "position": [0, 0, 0]}]}
+    rig = {"name": "Camera Rig", "position": at, "children": [camera]}
+    return {"name": RIG, "position": [0, 0, 0], "children": [body, rig]}
 
 
 def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):

@@ -6,6 +6,8 @@
 #include "platform/kit_spawner.h"
 #include "platform/kit_waypoints.h"
 #include "platform/reflect.h"
+#include "platform/kit_controls.h"
+#include "platform/kit_player.h"
 
 namespace kit {
 
@@ -18,6 +20,11 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<NPCSpawner>("NPCSpawner", &NPCSpawner::reflect);
     registry.add<WaypointGroup>("WaypointGroup", &WaypointGroup::reflect);
     registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
+    // The player's body.
+    registry.add<PlayerControls>("PlayerControls", &PlayerControls::reflect);
+    registry.add<PlayerWalker>("PlayerWalker", &PlayerWalker::reflect);
+    registry.add<Ironsights>("Ironsights", &Ironsights::reflect);
+    registry.add<HeadBob>("HeadBob", &HeadBob::reflect);
 }
 
 }  // namespace kit

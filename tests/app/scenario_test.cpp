@@ -82,6 +82,34 @@ TEST_F(ScenarioTest, SameScriptAndSeedGiveByteIdenticalAnswers) {
     EXPECT_EQ(first.lines, second.lines);
 }
 
+TEST_F(ScenarioTest, PlayerWalksJumpsCrouchesAndLooksRepeatably) {
+    const auto script = readScript("player.jsonl");
+    GameRun r = run(script, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    const json& start = a[3];
+    EXPECT_EQ(start["position"], json::array({18.8, 0, 86.6}));
+    EXPECT_EQ(start["grounded"], true);
+    const json& walked = a[5];
+    EXPECT_NEAR(walked["position"][2].get<double>(), 86.6 - 4, 0.2) << "a second forward at a heading of 180";
+    const json& jumped = a[8];
+    EXPECT_EQ(jumped["grounded"], false);
+    EXPECT_GT(jumped["position"][1].get<double>(), 0.3);
+    const json& crouched = a[12];
+    EXPECT_EQ(crouched["crouched"], true);
+    EXPECT_EQ(crouched["grounded"], true);
+    EXPECT_EQ(a[14]["rotation"], json::array({270, 20}));
+    // The eye, a crouch above the ground, behind the body it follows.
+    EXPECT_NEAR(a[15]["position"][1].get<double>(), 1.0, 0.05);
+
+    std::filesystem::remove(prefs());
+    GameRun again = run(script, {"--seed", "7"});
+    EXPECT_EQ(again.lines, r.lines);
+}
+
 TEST_F(ScenarioTest, MalformedLinesAreAnsweredAndTheRunGoesOn) {
     const std::vector<std::string> script = {
         "not json",

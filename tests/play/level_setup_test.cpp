@@ -114,7 +114,7 @@ protected:
 
     // By path, so switched-off roots are found too.
     GameObject* object(const std::string& path) { return rt().world.findByPath(path); }
-    GameObject* player() { return object("Player"); }
+    GameObject* player() { return object("Player Rig/Player"); }
 
     std::string skyName() {
         const Material* sky = RenderSettings::skybox();
@@ -198,9 +198,12 @@ TEST_F(LevelSetupTest, NoValidInputLeavesSceneAsAuthoredAndFlagsAsTheyWere) {
         ASSERT_NE(desc.sky, nullptr);
         authored.sky = desc.sky->name;
         for (const auto& root : desc.roots) {
-            if (root.name == "Player") {
-                authored.playerPosition = root.position;
-                authored.playerEuler = root.rotation;
+            if (root.name == "Player Rig") {
+                for (const auto& child : root.children) {
+                    if (child.name != "Player") continue;
+                    authored.playerPosition = child.position;
+                    authored.playerEuler = child.rotation;
+                }
             }
             if (root.name == "GreenScene") authored.green = root.active;
             if (root.name == "snowScene") authored.snow = root.active;
