@@ -237,13 +237,16 @@ def environment(env, layouts):
 LAYER_PLAYER = 11
 LAYER_LEAN = 12
 # The body capsule standing on the pivot; the walker shrinks it for crouch and prone.
-PLAYER_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
+# The body's pivot is the standing capsule's centre; the walker stands the capsule on the
+# start point (the feet) at start.
+PLAYER_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0, 0]}
 LEAN_RADIUS = 0.25
 
 
 def player(layouts):
     layout = layouts["player"]
-    eye = list(layout["camera"])
+    eye = list(layout["camera"])  # above the feet
+    eye_over_pivot = [eye[0], eye[1] - PLAYER_CAPSULE["height"] / 2, eye[2]]
     health = {"type": "PlayerHealth", "fields": {
         "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
     walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG,
@@ -256,11 +259,11 @@ def player(layouts):
         health,
         {"type": "PlayerControls"},
         {"type": "AudioSource"},
-    ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye, "components": [
+    ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye_over_pivot, "components": [
         {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
     # The camera step puts the rig at the eye every frame; the look turns it.
     at = [a + b for a, b in zip(layout.get("position", [0, 0, 0]), eye)]
-    kick = {"type": "CameraKick", "fields": {"playerObj": PLAYER, "weaponObj": WEAPONS, "dampOriginY": eye[1]}}
+    kick = {"type": "CameraKick", "fields": {"playerObj": PLAYER, "weaponObj": WEAPONS, "dampOriginY": eye_over_pivot[1]}}
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, 0],
               "components": [{"type": "Camera"}, kick, {"type": "AudioListener"}, kick_animation()],
               "children": [weapons()]}
