@@ -230,6 +230,7 @@ TEST_F(PlayerWeaponsTest, ShotsHitEnemiesButNotThroughWallsNorThePlayersOwnColli
     DamageReceiver* open = enemy("Open", {0, 0.6f, 10});
     press();
     EXPECT_FLOAT_EQ(open->hitPoints, 980);
+    EXPECT_EQ(open->lastAttacker(), body_) << "the enemy knows who shot it";
     ASSERT_EQ(pw->shotMarks().size(), 1u);
     EXPECT_EQ(pw->shotMarks()[0].hit.get()->name(), "Body");
     EXPECT_NEAR(pw->shotMarks()[0].normal.z, -1, 1e-3f);
