@@ -3,6 +3,7 @@
 
 #include "kit/weapon_damage.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
@@ -123,6 +124,9 @@ PlayerWeapons::Fire PlayerWeapons::fireWith(Weapon& w, int index) {
         default: shoot(w, index); break;
     }
     kick(w);
+    if (w.fireSound) {
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(w.fireSound);
+    }
     return Fire::Fired;
 }
 

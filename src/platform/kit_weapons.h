@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/kit_controls.h"
 #include "platform/math.h"
@@ -53,6 +54,7 @@ public:
     float zoomSpreadFactor = 0.4f;   // times the spread while aiming down the sights
     Vector3 recoil{2, 0.6f, 0.8f};   // jolt in degrees: x up, y and z either way at random
     std::string kickClip;         // the main camera's clip played at each shot; empty: none
+    const AudioClip* fireSound = nullptr;  // played on the weapons' audio source at each shot
     float meleeRange = 1.6f;      // melee: metres of the swing's sphere cast
     float meleeRadius = 0.35f;
     float fuseTime = 3;           // grenade: seconds from the throw to the blast
