@@ -33,6 +33,7 @@ class Weapon : public Component {
 public:
     enum class Kind { Unarmed, Melee, Gun, Grenade };
     static constexpr float kNever = -1.0e6f;  // lastShotTime of a weapon that never fired
+    static constexpr int kMaxProjectiles = 64;  // pellets per shot a scene may ask for
 
     std::string kind = "gun";  // "unarmed", "melee", "gun" or "grenade"
     bool haveWeapon = false;   // owned: only owned weapons can be selected
@@ -44,7 +45,7 @@ public:
     int32_t ammo = 48;            // the reserve that reloads draw from
     float reloadTime = 1.5f;      // seconds
     bool autoReload = true;       // an empty magazine reloads by itself; otherwise it clicks
-    int32_t projectileCount = 1;  // pellets per shot
+    int32_t projectileCount = 1;  // pellets per shot, 1..kMaxProjectiles
     float damage = 20;            // per pellet at close range (per swing, at a blast's centre)
     float range = 150;            // metres a shot reaches
     float falloffStart = 20;      // metres of full damage; it then falls linearly...
