@@ -17,9 +17,11 @@
 #include "engine/runtime.h"
 #include "kit/control_input.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_controls.h"
 #include "platform/kit_player.h"
+#include "platform/kit_weapons.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -337,6 +339,14 @@ void playerWeaponFields(const PlayerWalker&, Json& out) {
     out["weapon"] = nullptr;
     out["ammo"] = nullptr;
     out["magazine"] = nullptr;
+    Camera* cam = Camera::main();
+    PlayerWeapons* weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
+    if (!weapons) return;
+    if (const Weapon* w = weapons->current()) {
+        out["weapon"] = weapons->currentWeapon();
+        out["ammo"] = w->ammo;
+        out["magazine"] = w->bulletsLeft;
+    }
 }
 }  // namespace
 

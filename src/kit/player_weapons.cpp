@@ -3,6 +3,8 @@
 
 #include "kit/weapon_damage.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
 #include "platform/random.h"
@@ -122,6 +124,9 @@ PlayerWeapons::Fire PlayerWeapons::fireWith(Weapon& w, int index) {
         default: shoot(w, index); break;
     }
     kick(w);
+    if (w.fireSound) {
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(w.fireSound);
+    }
     return Fire::Fired;
 }
 
@@ -132,6 +137,9 @@ void PlayerWeapons::Update() {
 
 ControlState PlayerWeapons::gatherControls() {
     if (controlSource) return controlSource();
+    if (GameObject* b = body()) {
+        if (auto* controls = b->GetComponent<PlayerControls>()) return controls->state();
+    }
     return {};
 }
 
@@ -184,9 +192,16 @@ float PlayerWeapons::currentSpread() const {
     return w ? spreadOf(*w, moving_, zoomed()) : 0;
 }
 
-bool PlayerWeapons::zoomed() const { return aiming_; }
+bool PlayerWeapons::zoomed() const {
+    // The ironsights decide when the player counts as aiming; without a body, the Aim control.
+    if (GameObject* b = body()) {
+        if (auto* health = b->GetComponent<PlayerHealth>()) return health->zoomed;
+    }
+    return aiming_;
+}
 
 Transform* PlayerWeapons::eye() const {
+    if (Camera* cam = Camera::main()) return &cam->transform();
     Transform* parent = transform().parent();
     return parent ? parent : &transform();
 }
@@ -201,7 +216,7 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
     const Vector3 origin = e->position();
     const Quaternion aim = e->rotation();
     const float cone = currentSpread();
-    const int pellets = std::max<int32_t>(1, w.projectileCount);
+    const int pellets = std::clamp<int32_t>(w.projectileCount, 1, Weapon::kMaxProjectiles);
     for (int p = 0; p < pellets; ++p) {
         // Uniform over the cone's disc: the square root keeps pellets from bunching at its centre.
         const float around = Random::Range(0.0f, 360.0f) * Mathf::Deg2Rad;

@@ -1,6 +1,6 @@
 #include "kit/weapon_damage.h"
 
-#include "platform/kit.h"
+#include "platform/kit_damage.h"
 
 namespace kit {
 
@@ -13,8 +13,7 @@ DamageReceiver* receiverOf(GameObject* go) {
 
 void dealDamage(DamageReceiver* receiver, float amount, GameObject* attacker) {
     if (!receiver) return;
-    (void)attacker;  // the one-argument form until the damage component knows its attacker
-    receiver->ApplyDamage(amount);
+    receiver->ApplyDamage(amount, attacker);
 }
 
 }  // namespace kit

@@ -10,9 +10,11 @@
 //     Camera Rig          the look turns it; the camera step moves it to the eye
 //       Main Camera       tag "MainCamera"
 //
-// The body's pivot sits a standing capsule's height below the top of the capsule: on the
-// feet while standing, lower while crouched or prone, so the eye (a fixed height above the
-// pivot) drops with the stance while the feet stay on the ground.
+// The body's pivot sits half a standing capsule's height below the top of the capsule: the
+// capsule's centre while standing, lower while crouched or prone, so the eye (a fixed height
+// above the pivot) drops with the stance while the feet stay on the ground. A position given
+// before the first frame (the scene's, the level table's) is where the feet go: at start the
+// walker stands the capsule on it.
 
 #include <vector>
 
@@ -70,14 +72,15 @@ public:
     bool grounded = false;
     float fallingDistance = 0;   // metres fallen so far from the top of the fall in progress
 
+    // What the enemies read of the stance (their sneak ranges).
+    bool isCrouched() const override { return crouched; }
+    bool isProne() const override { return prone; }
+
     // The look: yaw of the body and the rig, pitch of the rig (degrees, up positive).
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }
     // The body's capsule, or null.
     CharacterController* capsule() const { return capsule_; }
-    // The posture the enemies' closest-target query reads.
-    bool isCrouched() const override { return crouched; }
-    bool isProne() const override { return prone; }
     // The lean object's collider (what enemies see of a leaning player), or null.
     Collider* leanCollider() const;
     // Footsteps played so far.

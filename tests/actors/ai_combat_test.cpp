@@ -12,12 +12,12 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 class AiCombatTest : public AiTest {
 protected:
     // The player's feet so that its aim point lies `eyeDistance` from the enemy's eye along
-    // the enemy's +z.
+    // +z.
     void playerAtEyeDistance(AI* ai, float eyeDistance) {
         const Vector3 eye = ai->eyePoint();
-        const float aimY = body->transform().position().y + ai->playerAimHeight();
+        const float aimY = pivotAboveFeet() + ai->playerAimHeight();  // feet on the ground at 0
         const float dy = aimY - eye.y;
-        placePlayer({eye.x, body->transform().position().y, eye.z + std::sqrt(eyeDistance * eyeDistance - dy * dy)});
+        placePlayer({eye.x, 0, eye.z + std::sqrt(eyeDistance * eyeDistance - dy * dy)});
     }
 };
 

@@ -124,11 +124,12 @@ protected:
         return go;
     }
 
-    // The player's body where the test wants it (standing on the ground).
+    // The player's feet where the test wants them (its pivot sits above them, by the stance).
     void placePlayer(Vector3 feet) {
-        body->transform().setPosition(feet);
+        body->transform().setPosition(feet + Vector3(0, pivotAboveFeet(), 0));
         Physics::SyncTransforms();
     }
+    float pivotAboveFeet() const { return capsule()->height - walker->standHeight * 0.5f; }
 
     // Starts the attack as Patrol and StandWatch do.
     SequenceHandle attack(AI* ai) { return ai->startSequence(ai->AttackTarget()); }

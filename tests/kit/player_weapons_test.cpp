@@ -230,6 +230,7 @@ TEST_F(PlayerWeaponsTest, ShotsHitEnemiesButNotThroughWallsNorThePlayersOwnColli
     DamageReceiver* open = enemy("Open", {0, 0.6f, 10});
     press();
     EXPECT_FLOAT_EQ(open->hitPoints, 980);
+    EXPECT_EQ(open->lastAttacker(), body_) << "the enemy knows who shot it";
     ASSERT_EQ(pw->shotMarks().size(), 1u);
     EXPECT_EQ(pw->shotMarks()[0].hit.get()->name(), "Body");
     EXPECT_NEAR(pw->shotMarks()[0].normal.z, -1, 1e-3f);
@@ -359,7 +360,16 @@ TEST_F(PlayerWeaponsTest, MeleeStrikesTheNearestThingOnly) {
     step(30);
     press();
     EXPECT_FLOAT_EQ(beyond->hitPoints, 950) << "struck through the crate";
-    EXPECT_EQ(pw->currentWeapon(), 1);
+
+    // The quick swing strikes with the pistol in hand and leaves it there.
+    ASSERT_EQ(pw->SelectWeapon(2), PlayerWeapons::Select::Selected);
+    camera_->transform().setPosition({0, 1.6f, 0});
+    step(30);
+    ctl.meleeDown = true;
+    step();
+    ctl.meleeDown = false;
+    EXPECT_FLOAT_EQ(close->hitPoints, 900);
+    EXPECT_EQ(pw->currentWeapon(), 2);
 }
 
 TEST_F(PlayerWeaponsTest, GrenadeBlastHurtsByDistanceExceptBehindWalls) {
