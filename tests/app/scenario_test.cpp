@@ -302,4 +302,6 @@ TEST_F(ScenarioTest, AGunBoughtInTheShopIsSelectedAndFiredInTheLevel) {
     EXPECT_EQ(a[16]["ammo"], 30);
     EXPECT_EQ(a[17]["animation"]["playing"][0]["clip"], "kick_shotgun");
     EXPECT_EQ(a[19]["animation"]["isPlaying"], false);
+    EXPECT_EQ(a[23]["weapon"], 3) << "the carousel's second gun in hand from the start";
+    EXPECT_EQ(a[23]["magazine"], 6) << "a new level, a full magazine";
 }
