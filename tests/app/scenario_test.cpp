@@ -304,4 +304,7 @@ TEST_F(ScenarioTest, AGunBoughtInTheShopIsSelectedAndFiredInTheLevel) {
     EXPECT_EQ(a[19]["animation"]["isPlaying"], false);
     EXPECT_EQ(a[23]["weapon"], 3) << "the carousel's second gun in hand from the start";
     EXPECT_EQ(a[23]["magazine"], 6) << "a new level, a full magazine";
+
+    std::filesystem::remove(prefs());
+    EXPECT_EQ(run(script, {"--seed", "7"}).lines, r.lines) << "the same shots for the same seed";
 }
