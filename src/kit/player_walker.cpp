@@ -38,9 +38,10 @@ void PlayerWalker::Awake() {
         Physics::IgnoreLayerCollision(gameObject()->layer() & 31, lean->layer() & 31);
     }
     if (capsule_) {
-        // Standing, feet on the pivot: the scene and the level table give where the feet go.
+        // Standing, the pivot is the capsule's centre, as the enemies' aim (a quarter of the
+        // capsule's height above the pivot) expects.
         capsule_->height = standHeight;
-        capsule_->center = Vector3(0, standHeight * 0.5f, 0);
+        capsule_->center = Vector3::zero();
     }
 }
 
@@ -51,6 +52,11 @@ void PlayerWalker::Start() {
     bodyTilt_ = Vector3(e.x, 0, e.z);
     pitch_ = 0;
     if (Transform* rig = cameraRig.get()) rig->setRotation(Quaternion::Euler(-pitch_, yaw_, 0));
+    // The scene and the level table say where the feet go: stand the capsule on that point.
+    if (capsule_) {
+        transform().setPosition(transform().position() + Vector3(0, std::max(standHeight * 0.5f, capsule_->radius), 0));
+        Physics::SyncTransforms();
+    }
 }
 
 void PlayerWalker::Update() {
@@ -176,8 +182,9 @@ void PlayerWalker::setHeight(float height) {
     const Vector3 p = transform().position();
     const float feet = p.y + capsule_->center.y - std::max(capsule_->height * 0.5f, capsule_->radius);
     capsule_->height = height;
-    // The pivot keeps a standing height below the top, so the eye drops with the stance.
-    capsule_->center = Vector3(0, standHeight - height * 0.5f, 0);
+    // The pivot keeps half a standing height below the top, so the eye drops with the stance
+    // and the enemies' aim point (a quarter of the height above the pivot) stays on the body.
+    capsule_->center = Vector3(0, (standHeight - height) * 0.5f, 0);
     const float newFeet = feet;
     transform().setPosition(Vector3(p.x, newFeet - capsule_->center.y + std::max(height * 0.5f, capsule_->radius), p.z));
     Physics::SyncTransforms();

@@ -10,14 +10,17 @@
 //     Camera Rig          the look turns it; the camera step moves it to the eye
 //       Main Camera       tag "MainCamera"
 //
-// The body's pivot sits a standing capsule's height below the top of the capsule: on the
-// feet while standing, lower while crouched or prone, so the eye (a fixed height above the
-// pivot) drops with the stance while the feet stay on the ground.
+// The body's pivot sits half a standing capsule's height below the top of the capsule: the
+// capsule's centre while standing, lower while crouched or prone, so the eye (a fixed height
+// above the pivot) drops with the stance while the feet stay on the ground. A position given
+// before the first frame (the scene's, the level table's) is where the feet go: at start the
+// walker stands the capsule on it.
 
 #include <vector>
 
 #include "platform/assets.h"
 #include "platform/component.h"
+#include "platform/kit_npc.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -35,7 +38,7 @@ public:
     Vector3 bobAngles;  // degrees per frame, turned into the camera's rotation by the camera step
 };
 
-class PlayerWalker : public Component {
+class PlayerWalker : public Component, public PlayerPosture {
 public:
     // Scene fields.
     Ref<GameObject> mainObj;     // the rig's root
@@ -68,6 +71,10 @@ public:
     bool prone = false;
     bool grounded = false;
     float fallingDistance = 0;   // metres fallen so far from the top of the fall in progress
+
+    // What the enemies read of the stance (their sneak ranges).
+    bool isCrouched() const override { return crouched; }
+    bool isProne() const override { return prone; }
 
     // The look: yaw of the body and the rig, pitch of the rig (degrees, up positive).
     float yaw() const { return yaw_; }

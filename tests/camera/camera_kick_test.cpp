@@ -50,7 +50,7 @@ protected:
 TEST_F(CameraKickTest, FollowsTheBodyWithItsLeanAtTheEye) {
     run(1.5f);
     EXPECT_NEAR(kick->lerpSpeedAmt, kick->camSmoothSpeed, 1e-6) << "the body sits in its own rig";
-    const Vector3 eye(2, 1.6f, 3);
+    const Vector3 eye(2, kick->dampOriginY, 3);  // no capsule: the pivot stays where it was put
     EXPECT_NEAR(Vector3::Distance(camera->transform().position(), eye), 0, 1e-4);
     EXPECT_NEAR(Vector3::Distance(cameraRig->transform().position(), eye), 0, 1e-4);
 
@@ -59,7 +59,7 @@ TEST_F(CameraKickTest, FollowsTheBodyWithItsLeanAtTheEye) {
     walker->leanPos = 0.5f;
     run(1);
     EXPECT_NEAR(Vector3::Distance(kick->targetPos, Vector3(2, 0, 2.5f)), 0, 1e-4);
-    EXPECT_NEAR(Vector3::Distance(camera->transform().position(), Vector3(2, 1.6f, 2.5f)), 0, 1e-3);
+    EXPECT_NEAR(Vector3::Distance(camera->transform().position(), Vector3(2, kick->dampOriginY, 2.5f)), 0, 1e-3);
 
     // Taken out of its rig the body is followed faster.
     body->transform().SetParent(nullptr, true);

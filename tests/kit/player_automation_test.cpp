@@ -52,7 +52,7 @@ private:
 
 TEST_F(PlayerAutomationTest, PlayerAnswersTheBodyAsTheLevelPutIt) {
     const json p = player();
-    EXPECT_EQ(p["position"], json::array({18.8, 0, 86.6}));
+    EXPECT_EQ(p["position"], json::array({18.8, 0.9, 86.6})) << "the capsule stands on the start point";
     EXPECT_EQ(p["rotation"], json::array({180, 0}));
     EXPECT_EQ(p["hitPoints"], 100);
     EXPECT_EQ(p["grounded"], true);

@@ -42,10 +42,10 @@ TEST_F(PlayerLevelsTest, EveryStartStandsOnTheGroundFacingTheRowsHeading) {
             const Vector3 p = body->transform().position();
             EXPECT_EQ(p.x, row.start.x);
             EXPECT_EQ(p.z, row.start.z);
-            EXPECT_NEAR(p.y, row.start.y, 0.03f);
+            EXPECT_NEAR(p.y, row.start.y + 0.9f, 0.03f) << "feet on the start, pivot half a capsule up";
             EXPECT_NEAR(Mathf::DeltaAngle(walker->yaw(), row.yaw), 0, 1e-3);
             const Transform& eye = Camera::main()->transform();
-            EXPECT_NEAR(Vector3::Distance(eye.position(), p + Vector3(0, 1.6f, 0)), 0, 1e-3);
+            EXPECT_NEAR(Vector3::Distance(eye.position(), p + Vector3(0, 0.7f, 0)), 0, 1e-3) << "eye 1.6 m above the feet";
             EXPECT_NEAR(Mathf::DeltaAngle(eye.eulerAngles().y, row.yaw), 0, 0.1f);
         }
     }

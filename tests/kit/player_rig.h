@@ -47,7 +47,7 @@ protected:
         body->transform().setEulerAngles({0, yaw, 0});
         lean = make("Lean", body);
         lean->setLayer(12);
-        lean->transform().setLocalPosition({0, 1.6f, 0});
+        lean->transform().setLocalPosition({0, 0.7f, 0});
         lean->AddComponent<SphereCollider>()->radius = 0.25f;
         if (capsule) {
             auto* cc = body->AddComponent<CharacterController>();
@@ -66,7 +66,7 @@ protected:
         cam = camera->AddComponent<Camera>();
         kick = camera->AddComponent<CameraKick>();
         kick->playerObj = body;
-        kick->dampOriginY = 1.6f;
+        kick->dampOriginY = 0.7f;  // eye 1.6 m above the feet
         walker->mainObj = root;
         walker->leanObj = lean;
         walker->cameraRig = &cameraRig->transform();
@@ -85,7 +85,13 @@ protected:
     }
     void run(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    Vector3 feet() const { return body->transform().position(); }
+    // The bottom of the capsule, from the pivot (half a standing height below its top).
+    Vector3 feet() const {
+        Vector3 p = pivot();
+        if (const CharacterController* cc = capsule()) p.y += walker->standHeight * 0.5f - cc->height;
+        return p;
+    }
+    Vector3 pivot() const { return body->transform().position(); }
     CharacterController* capsule() const { return body->GetComponent<CharacterController>(); }
 
     GameObject* root = nullptr;

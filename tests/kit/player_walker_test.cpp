@@ -73,7 +73,7 @@ TEST_F(PlayerWalkerTest, ClimbsAStepButNotAKneeHighWall) {
     run(1.5f);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].height);
-        const Vector3 p = bodies[i]->transform().position();
+        const Vector3 p = bodies[i]->transform().position() - Vector3(0, 0.9f, 0);  // the feet
         if (cases[i].climbs) {
             EXPECT_NEAR(p.y, cases[i].height, 0.05f);
             EXPECT_GT(p.z, 3.5f);
@@ -157,11 +157,16 @@ TEST_F(PlayerWalkerTest, StancesChangeHeightAndSpeedAndNeedRoomToStandUp) {
         run(0.1f);
         EXPECT_EQ(walker->crouched, s.crouched);
         EXPECT_EQ(walker->prone, s.prone);
+        // What the enemies' registry reads for its sneak ranges.
+        const auto* posture = body->GetComponent<PlayerPosture>();
+        ASSERT_NE(posture, nullptr);
+        EXPECT_EQ(posture->isCrouched(), s.crouched);
+        EXPECT_EQ(posture->isProne(), s.prone);
         EXPECT_FLOAT_EQ(capsule()->height, s.height);
         // Feet stay on the ground; the pivot (and the eye above it) drops with the stance.
-        const float feetY = feet().y + capsule()->center.y - std::max(capsule()->height / 2, capsule()->radius);
+        const float feetY = pivot().y + capsule()->center.y - std::max(capsule()->height / 2, capsule()->radius);
         EXPECT_NEAR(feetY, 0, 0.03f);
-        EXPECT_NEAR(feet().y, s.height - walker->standHeight, 0.03f);
+        EXPECT_NEAR(pivot().y, s.height - walker->standHeight * 0.5f, 0.03f);
         const float z = feet().z;
         hold(Control::MoveForward);
         run(1);
@@ -396,7 +401,7 @@ TEST_F(PlayerWalkerTest, ADetachedBodyLeavesItsRigAtStartAndTheCameraStillFollow
     health->detachedRoot = true;
     run(1.2f);
     EXPECT_EQ(body->transform().parent(), nullptr);
-    EXPECT_EQ(body->transform().position(), Vector3(1, 0, 1));
+    EXPECT_EQ(body->transform().position(), Vector3(1, 0.9f, 1));
     EXPECT_FLOAT_EQ(kick->lerpSpeedAmt, kick->camSmoothSpeed);
     EXPECT_NEAR(camera->transform().position().y, 1.6f, 1e-3);
 }

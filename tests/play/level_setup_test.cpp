@@ -122,12 +122,14 @@ protected:
     }
 
     // Everything the set-up leaves behind for a row, in the scene that is loaded now.
-    void expectRowApplied(const Row& row) {
+    // `lift`: how far the pivot stands above the start point once the walker has started
+    // (it stands the capsule on it).
+    void expectRowApplied(const Row& row, float lift = 0) {
         SCOPED_TRACE(std::string(modeName(row.mode)) + " level " + std::to_string(row.level));
         GameObject* p = player();
         ASSERT_NE(p, nullptr);
         // Set, not computed: the exact values must arrive.
-        EXPECT_EQ(p->transform().position(), row.start) << p->transform().position();
+        EXPECT_EQ(p->transform().position(), row.start + Vector3(0, lift, 0)) << p->transform().position();
         expectEuler(p->transform().eulerAngles(), {0, normalised(row.yaw), 0});
 
         ASSERT_NE(object("GreenScene"), nullptr);
@@ -334,7 +336,7 @@ TEST_F(LevelSetupTest, SetupIsDoneBeforeTheFirstFrameAndHoldsThroughIt) {
     // Already in place before any Start or Update has run.
     expectRowApplied(rowOf(Mode::Desert, 5));
     step(3);
-    expectRowApplied(rowOf(Mode::Desert, 5));
+    expectRowApplied(rowOf(Mode::Desert, 5), 0.9f);  // half the standing capsule
 }
 
 TEST_F(LevelSetupTest, ReloadRunsTheSetupAgain) {
