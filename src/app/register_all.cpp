@@ -1,5 +1,6 @@
 #include "app/register_all.h"
 
+#include "actors/actors_types.h"
 #include "ads/ads_types.h"
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
@@ -24,6 +25,7 @@ void registerAllTypes() {
     registerFlowTypes(r);
     registerLevelsTypes(r);
     registerPlayTypes(r);
+    registerActorsTypes(r);
     registerAdsTypes(r);
     registerShopTypes(r);
     registerControlsTypes(r);

@@ -1,6 +1,10 @@
 #include "kit/kit_types.h"
 
 #include "platform/kit.h"
+#include "platform/kit_npc.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_spawner.h"
+#include "platform/kit_waypoints.h"
 #include "platform/reflect.h"
 
 namespace kit {
@@ -9,6 +13,10 @@ void registerKitTypes(TypeRegistry& registry) {
     registry.add<PlayerHealth>("PlayerHealth", &PlayerHealth::reflect);
     registry.add<DamageReceiver>("DamageReceiver", &DamageReceiver::reflect);
     registry.add<Radar>("Radar", &Radar::reflect);
+    registry.add<NPCRegistry>("NPCRegistry", &NPCRegistry::reflect);
+    registry.add<NPCAttack>("NPCAttack", &NPCAttack::reflect);
+    registry.add<NPCSpawner>("NPCSpawner", &NPCSpawner::reflect);
+    registry.add<WaypointGroup>("WaypointGroup", &WaypointGroup::reflect);
     registry.addStatic("PlayerHealth.reamingHalth", &PlayerHealth::reamingHalth);
 }
 
