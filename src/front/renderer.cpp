@@ -42,6 +42,7 @@
 #include "engine/runtime.h"
 #include "front/primitives.h"
 #include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -106,6 +107,12 @@ void main() {
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
 constexpr float kFontSizes[] = {18, 36, 72};  // baked sizes; a text takes the next one up
+// An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
+constexpr double kTracerSeconds = 0.08;
+constexpr double kHitMarkSeconds = 0.4;
+constexpr float kHitMarkSize = 0.12f;
+constexpr Color kTracerColor{1.0f, 0.85f, 0.35f, 1};
+constexpr Color kHitMarkColor{0.15f, 0.12f, 0.1f, 1};
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -221,6 +228,12 @@ struct Renderer::Impl {
     std::unordered_map<const MeshAsset*, std::size_t> assetGroup;
     std::vector<float> instanceUpload;
 
+    // Tracers of this frame: two vertices per line.
+    std::vector<MeshVertex> tracerVertices;
+    GLuint tracerVao = 0, tracerVbo = 0;
+    std::size_t tracerCapacity = 0;  // bytes
+    double now = 0;
+
     // The static batch and what it was built from.
     std::vector<const MeshRenderer*> staticSeen, staticBuilt;
     uint64_t staticLoadCount = ~0ull;
@@ -243,6 +256,8 @@ struct Renderer::Impl {
     const GpuMesh* meshFor(const MeshRenderer& r, std::size_t* group);
     const MeshData* dataFor(const MeshRenderer& r);
     void gather(Transform& t, engine::Runtime& rt);
+    void gatherShots(const NPCAttack& attack);
+    void addInstance(std::size_t group, const glm::mat4& m, Color col);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -350,6 +365,9 @@ void Renderer::Impl::destroy() {
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
     release(staticMesh);
+    if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
+    if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
+    tracerVao = tracerVbo = 0;
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
@@ -415,23 +433,49 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
     GameObject* go = t.gameObject();
     if (!go->activeInHierarchy()) return;
     for (const auto& c : go->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
+            gatherShots(*attack);
+            continue;
+        }
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
-        if (!r || !r->enabled() || r->destroyed()) continue;
+        if (!r) continue;
         if (r->isStatic) {
             staticSeen.push_back(r);
             continue;
         }
         std::size_t group = 0;
         if (!meshFor(*r, &group)) continue;
-        const glm::mat4 m = modelMatrix(t);
-        Instance inst;
-        std::memcpy(inst.m, glm::value_ptr(m), 16 * sizeof(float));
-        const Color col = r->material ? r->material->color : kDefaultMaterial;
-        inst.m[16] = col.r, inst.m[17] = col.g, inst.m[18] = col.b, inst.m[19] = col.a;
-        groups[group].push_back(inst);
+        addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
         ++stats.dynamicRenderers;
     }
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
+}
+
+void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color col) {
+    Instance inst;
+    std::memcpy(inst.m, glm::value_ptr(m), 16 * sizeof(float));
+    inst.m[16] = col.r, inst.m[17] = col.g, inst.m[18] = col.b, inst.m[19] = col.a;
+    groups[group].push_back(inst);
+}
+
+void Renderer::Impl::gatherShots(const NPCAttack& attack) {
+    for (const NPCAttack::Shot& shot : attack.recentShots()) {
+        // Shot times are floats: one fired this frame may read a hair after now.
+        const double age = std::max(0.0, now - static_cast<double>(shot.time));
+        if (age > kHitMarkSeconds) continue;
+        if (age <= kTracerSeconds) {
+            tracerVertices.push_back({shot.origin.x, shot.origin.y, shot.origin.z, 0, 1, 0});
+            tracerVertices.push_back({shot.end.x, shot.end.y, shot.end.z, 0, 1, 0});
+            ++stats.tracers;
+        }
+        if (shot.hit) {
+            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shot.end.x, shot.end.y, shot.end.z)),
+                                           glm::vec3(kHitMarkSize));
+            addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, kHitMarkColor);
+            ++stats.hitMarks;
+        }
+    }
 }
 
 void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
@@ -509,6 +553,9 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
 
     // What to draw: the active objects' renderers, walked from the roots.
     staticSeen.clear();
+    tracerVertices.clear();
+    stats.tracers = stats.hitMarks = 0;
+    now = rt.clock.time();
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);
     if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
@@ -584,6 +631,35 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
             ++stats.drawCalls;
             offset += groups[i].size() * sizeof(Instance);
         }
+    }
+    // Tracers: lines with the same shader, lit from straight above.
+    if (!tracerVertices.empty()) {
+        if (!tracerVao) {
+            glGenVertexArrays(1, &tracerVao);
+            glGenBuffers(1, &tracerVbo);
+            glBindVertexArray(tracerVao);
+            glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+        }
+        glBindVertexArray(tracerVao);
+        glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+        const std::size_t bytes = tracerVertices.size() * sizeof(MeshVertex);
+        if (bytes > tracerCapacity) {
+            tracerCapacity = std::max(bytes, tracerCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tracerCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), tracerVertices.data());
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        glVertexAttrib4f(6, kTracerColor.r, kTracerColor.g, kTracerColor.b, kTracerColor.a);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
+        ++stats.drawCalls;
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -11,7 +11,8 @@
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
 // No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw.
+// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
+// recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int tracers = 0;            // enemy shots drawn as tracers, and the marks of their hits
+    int hitMarks = 0;
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create

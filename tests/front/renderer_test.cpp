@@ -17,6 +17,8 @@
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/gui.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -206,6 +208,33 @@ TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
     direct.readPixels(pixels_);
     ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
     EXPECT_TRUE(near(at(kWidth / 2, 3), sky->color));
+}
+
+TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
+    GameObject* wall = box("Wall", {3, 0, 8}, nullptr);
+    wall->setLayer(10);
+    wall->AddComponent<BoxCollider>();
+    auto* gun = make("Shooter")->AddComponent<NPCAttack>();
+    gun->transform().setPosition({-3, 0, 8});
+    gun->burstShots = 1;
+    gun->inaccuracy = 0;
+    step();
+    gun->SetAimPoint({3, 0, 8});
+    ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 1);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1) << "the wall was hit";
+    // Between the muzzle and the wall, at the height of the eye line, the tracer's colour.
+    int lit = 0;
+    for (int y = kHeight / 2 - 2; y <= kHeight / 2 + 2; ++y) lit += at(kWidth / 2, y).r > 150 && at(kWidth / 2, y).b < 120;
+    EXPECT_GT(lit, 0);
+    step(10);  // past the tracer's time, within the mark's
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1);
+    step(30);
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarks, 0);
 }
 
 // Draws one immediate-mode label each frame, as a game component's OnGUI does.
