@@ -219,6 +219,8 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
     GpuMesh primitives[5];
     MeshData primitiveData[5];
+    // Mesh assets by address, valid for the runtime whose assets they are.
+    uint64_t assetsOwner = 0;
     std::unordered_map<const MeshAsset*, GpuMesh> assetMeshes;
     std::unordered_map<const MeshAsset*, MeshData> assetData;
 
@@ -550,6 +552,17 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
     const glm::mat4 viewProj = proj * view;
+
+    // Another runtime's assets may sit at the addresses of this one's.
+    if (assetsOwner != rt.serial()) {
+        for (auto& [asset, g] : assetMeshes) release(g);
+        assetMeshes.clear();
+        assetData.clear();
+        assetGroup.clear();
+        groups.resize(5);
+        groupMesh.resize(5);
+        assetsOwner = rt.serial();
+    }
 
     // What to draw: the active objects' renderers, walked from the roots.
     staticSeen.clear();
