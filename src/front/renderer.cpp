@@ -685,31 +685,51 @@ ImFont* Renderer::Impl::fontFor(float pixels) const {
     return fonts[2];
 }
 
-// Lines of s in the box min..max (framebuffer pixels, y down): centred both ways, or from
-// the top-left corner.
+namespace {
+
+// Calls fn(begin, end) for each line of s as drawn `width` pixels wide: words wrap, a line
+// break breaks, and the spaces where a line wraps are dropped.
+template <class Fn>
+void forEachLine(const ImFont* font, float pixels, float width, std::string_view s, Fn&& fn) {
+    const float scale = pixels / font->FontSize;
+    const char* p = s.data();
+    const char* const e = s.data() + s.size();
+    for (;;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+        if (!lineEnd) lineEnd = e;
+        const char* q = p;
+        do {
+            const char* wrap = width > 0 ? font->CalcWordWrapPositionA(scale, q, lineEnd, width) : lineEnd;
+            if (wrap <= q) wrap = lineEnd;  // nothing fits: the rest of the line, overflowing
+            const char* shown = wrap;
+            while (shown > q && shown[-1] == ' ') --shown;
+            fn(q, shown);
+            q = wrap;
+            while (q < lineEnd && *q == ' ') ++q;
+        } while (q < lineEnd);
+        if (lineEnd == e) return;
+        p = lineEnd + 1;
+    }
+}
+
+}  // namespace
+
+// Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
+// centred both ways, or from the top-left corner.
 void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
                           bool centred) const {
     if (s.empty() || pixels <= 0) return;
-    ImFont* font = fontFor(pixels);
-    const float lineHeight = pixels;
-    int lines = 1;
-    for (char ch : s) lines += ch == '\n';
-    float y = centred ? (min.y + max.y) / 2 - lineHeight * static_cast<float>(lines) / 2 : min.y;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        std::size_t end = s.find('\n', start);
-        if (end == std::string_view::npos) end = s.size();
-        const char* b = s.data() + start;
-        const char* e = s.data() + end;
+    const ImFont* font = fontFor(pixels);
+    const float width = max.x - min.x;
+    int lines = 0;
+    forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
+    float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
         float x = min.x;
-        if (centred) {
-            const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e);
-            x = (min.x + max.x) / 2 - size.x / 2;
-        }
+        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
         dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
-        y += lineHeight;
-        start = end + 1;
-    }
+        y += pixels;
+    });
 }
 
 void Renderer::Impl::beginImGui() {

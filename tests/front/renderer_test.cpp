@@ -104,6 +104,10 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     Text* text = uiRect("Label", {640, 600}, {600, 120})->AddComponent<Text>();
     text->text = "Commando";
     text->fontSize = 96;
+    // Too long for its box: it wraps onto lines within the box's width.
+    Text* wrapped = uiRect("Wrapped", {240, 500}, {240, 160})->AddComponent<Text>();
+    wrapped->text = "one two three four";
+    wrapped->fontSize = 48;
     GameObject* hidden = uiRect("Hidden", {200, 400}, {200, 200});
     hidden->AddComponent<Image>()->color = {1, 1, 0, 1};
     hidden->SetActive(false);
@@ -151,6 +155,18 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     // The slider spans canvas x 440..840: its value's part is filled, the rest is not.
     EXPECT_FALSE(near(atCanvas(460, 300), sky->color)) << "slider fill";
     EXPECT_TRUE(near(atCanvas(800, 300), sky->color)) << "slider beyond its value";
+    // The wrapped text's box spans x 120..360, y 420..580: glyphs above and below its middle,
+    // none beside it.
+    auto whiteIn = [&](float x0, float x1, float y0, float y1) {
+        int n = 0;
+        for (float x = x0; x < x1; x += 4) {
+            for (float y = y0; y < y1; y += 4) n += atCanvas(x, y).r > 200 && atCanvas(x, y).b > 200;
+        }
+        return n;
+    };
+    EXPECT_GT(whiteIn(120, 360, 500, 580), 0) << "first lines";
+    EXPECT_GT(whiteIn(120, 360, 420, 500), 0) << "last lines";
+    EXPECT_EQ(whiteIn(370, 440, 420, 540), 0) << "ran past the box's right edge";
     EXPECT_TRUE(near(atCanvas(200, 400), sky->color)) << "inactive image drawn";
     EXPECT_TRUE(near(atCanvas(1080, 400), sky->color)) << "disabled image drawn";
     EXPECT_TRUE(near(at(kWidth / 2 - 40, kHeight / 2), sky->color)) << "inactive box drawn";
@@ -311,6 +327,23 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
     EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";
     EXPECT_GT(renderer_.stats().texts, 0);
+}
+
+// Every screen of the build, as it stands after loading: something of its canvas is drawn.
+TEST_F(RendererTest, EveryBuildSceneDraws) {
+    const std::vector<std::string> scenes = rt().scenes.buildScenes();
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string& name : scenes) {
+        load(name);
+        step(2);
+        renderer_.drawFrame(rt());
+        EXPECT_GT(renderer_.stats().images + renderer_.stats().texts, 0) << name;
+        if (std::getenv("RENDER_TEST_PNG")) {
+            renderer_.readPixels(pixels_);
+            const std::string file = std::string(std::getenv("RENDER_TEST_PNG")) + "/scene-" + name + ".png";
+            stbi_write_png(file.c_str(), kWidth, kHeight, 4, pixels_.data(), kWidth * 4);
+        }
+    }
 }
 
 TEST_F(RendererTest, BannersAndAFullScreenAdAreDrawnFromTheNetworksState) {
