@@ -11,8 +11,8 @@
 //   PhysicsStep       200  navigation: the crowd, after physics
 //   AfterUpdate       100  animation evaluation
 //   LateUpdateEnd     100  audio: listener and sources follow final poses    (to come)
-//   Draw              100  front end: the 3D scene, the canvas and labels   (window only)
-//   Draw              200  front end: the ad overlay, above everything       (window only)
+//   Draw              100  front end: the 3D scene and the UI canvas         (to come)
+//   Draw              200  front end: the ad overlay, above everything       (to come)
 //   EndFrame          100  front end: present the frame                      (to come)
 //   EndFrame          200  navigation: build the meshes a load has changed
 //
