@@ -2,6 +2,7 @@
 
 #include "actors/actors_types.h"
 #include "ads/ads_types.h"
+#include "camera/camera_types.h"
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
 #include "engine/physics_world.h"
@@ -29,4 +30,5 @@ void registerAllTypes() {
     registerAdsTypes(r);
     registerShopTypes(r);
     registerControlsTypes(r);
+    registerCameraTypes(r);
 }

@@ -34,6 +34,10 @@ public:
     float hitPoints = 100;
     float maxHitPoints = 100;
     Ref<Image> healthImage;
+    // True while aiming down the sights (the ironsights set it).
+    bool zoomed = false;
+    // Take the body out of its rig's root at start, to stand in the scene on its own.
+    bool detachedRoot = false;
 
     // Takes `amount` hit points (negative and NaN amounts are ignored); at 0 the player dies.
     // A dead player takes no more damage.
@@ -44,6 +48,7 @@ public:
     // The fade object while the death fade runs.
     GameObject* fadeObject() const { return fade_.get(); }
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
