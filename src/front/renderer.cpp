@@ -43,6 +43,7 @@
 #include "front/primitives.h"
 #include "platform/camera.h"
 #include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -113,6 +114,12 @@ constexpr double kHitMarkSeconds = 0.4;
 constexpr float kHitMarkSize = 0.12f;
 constexpr Color kTracerColor{1.0f, 0.85f, 0.35f, 1};
 constexpr Color kHitMarkColor{0.15f, 0.12f, 0.1f, 1};
+// The player's hits stay marked longer (the weapons keep the last few), and the muzzle
+// flashes for a frame or three.
+constexpr double kPlayerMarkSeconds = 4;
+constexpr double kFlashSeconds = 0.05;
+constexpr float kFlashSize = 0.15f;
+constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -259,6 +266,7 @@ struct Renderer::Impl {
     const MeshData* dataFor(const MeshRenderer& r);
     void gather(Transform& t, engine::Runtime& rt);
     void gatherShots(const NPCAttack& attack);
+    void gatherShots(const PlayerWeapons& weapons);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
@@ -440,6 +448,10 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             gatherShots(*attack);
             continue;
         }
+        if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
+            gatherShots(*weapons);
+            continue;
+        }
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
         if (!r) continue;
         if (r->isStatic) {
@@ -452,6 +464,26 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
         ++stats.dynamicRenderers;
     }
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
+}
+
+void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
+    auto ball = [&](Vector3 p, float size, Color col) {
+        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
+    };
+    for (const PlayerWeapons::ShotMark& mark : weapons.shotMarks()) {
+        const double age = std::max(0.0, now - static_cast<double>(mark.time));
+        if (age > kPlayerMarkSeconds) continue;
+        // Just off the surface, so the mark is not half inside it.
+        ball(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
+        ++stats.hitMarks;
+    }
+    for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
+        const double age = std::max(0.0, now - static_cast<double>(flash.time));
+        if (age > kFlashSeconds) continue;
+        ball(flash.position, kFlashSize, kFlashColor);
+        ++stats.muzzleFlashes;
+    }
 }
 
 void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color col) {
@@ -567,7 +599,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     // What to draw: the active objects' renderers, walked from the roots.
     staticSeen.clear();
     tracerVertices.clear();
-    stats.tracers = stats.hitMarks = 0;
+    stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
     now = rt.clock.time();
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);

@@ -17,7 +17,9 @@
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/gui.h"
+#include "platform/camera.h"
 #include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -321,12 +323,32 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(sky, rt().assets.material("skybox17"));
     draw();
+    EXPECT_TRUE(renderer_.stats().hasCamera) << "the player's camera";
     // Above the HUD's top row, between the health bar and the enemy counter.
     EXPECT_TRUE(near(atCanvas(480, 716), sky->color));
     EXPECT_GT(renderer_.stats().staticRenderers, 5) << "the Green ground and landmarks";
     EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
     EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";
     EXPECT_GT(renderer_.stats().texts, 0);
+}
+
+TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
+    load("lv-1");
+    step(60);  // the weapon in hand is ready
+    PlayerWeapons* pw = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+    ASSERT_NE(pw, nullptr);
+    // Down at the ground in front, so the shot hits something.
+    Camera::main()->transform().setEulerAngles({60, 0, 0});
+    ASSERT_EQ(pw->PullTrigger(), PlayerWeapons::Fire::Fired);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 1);
+    const int marks = static_cast<int>(pw->shotMarks().size());
+    EXPECT_GT(marks, 0) << "the shot hit nothing";
+    EXPECT_EQ(renderer_.stats().hitMarks, marks);
+    step(10);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, marks) << "marks stay a while";
 }
 
 // Every screen of the build, as it stands after loading: something of its canvas is drawn.
