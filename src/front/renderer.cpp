@@ -42,6 +42,8 @@
 #include "engine/runtime.h"
 #include "front/primitives.h"
 #include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -106,6 +108,18 @@ void main() {
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
 constexpr float kFontSizes[] = {18, 36, 72};  // baked sizes; a text takes the next one up
+// An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
+constexpr double kTracerSeconds = 0.08;
+constexpr double kHitMarkSeconds = 0.4;
+constexpr float kHitMarkSize = 0.12f;
+constexpr Color kTracerColor{1.0f, 0.85f, 0.35f, 1};
+constexpr Color kHitMarkColor{0.15f, 0.12f, 0.1f, 1};
+// The player's hits stay marked longer (the weapons keep the last few), and the muzzle
+// flashes for a frame or three.
+constexpr double kPlayerMarkSeconds = 4;
+constexpr double kFlashSeconds = 0.05;
+constexpr float kFlashSize = 0.15f;
+constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -212,6 +226,8 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
     GpuMesh primitives[5];
     MeshData primitiveData[5];
+    // Mesh assets by address, valid for the runtime whose assets they are.
+    uint64_t assetsOwner = 0;
     std::unordered_map<const MeshAsset*, GpuMesh> assetMeshes;
     std::unordered_map<const MeshAsset*, MeshData> assetData;
 
@@ -220,6 +236,12 @@ struct Renderer::Impl {
     std::vector<const GpuMesh*> groupMesh;
     std::unordered_map<const MeshAsset*, std::size_t> assetGroup;
     std::vector<float> instanceUpload;
+
+    // Tracers of this frame: two vertices per line.
+    std::vector<MeshVertex> tracerVertices;
+    GLuint tracerVao = 0, tracerVbo = 0;
+    std::size_t tracerCapacity = 0;  // bytes
+    double now = 0;
 
     // The static batch and what it was built from.
     std::vector<const MeshRenderer*> staticSeen, staticBuilt;
@@ -243,6 +265,9 @@ struct Renderer::Impl {
     const GpuMesh* meshFor(const MeshRenderer& r, std::size_t* group);
     const MeshData* dataFor(const MeshRenderer& r);
     void gather(Transform& t, engine::Runtime& rt);
+    void gatherShots(const NPCAttack& attack);
+    void gatherShots(const PlayerWeapons& weapons);
+    void addInstance(std::size_t group, const glm::mat4& m, Color col);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -350,6 +375,9 @@ void Renderer::Impl::destroy() {
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
     release(staticMesh);
+    if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
+    if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
+    tracerVao = tracerVbo = 0;
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
@@ -415,23 +443,73 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
     GameObject* go = t.gameObject();
     if (!go->activeInHierarchy()) return;
     for (const auto& c : go->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
+            gatherShots(*attack);
+            continue;
+        }
+        if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
+            gatherShots(*weapons);
+            continue;
+        }
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
-        if (!r || !r->enabled() || r->destroyed()) continue;
+        if (!r) continue;
         if (r->isStatic) {
             staticSeen.push_back(r);
             continue;
         }
         std::size_t group = 0;
         if (!meshFor(*r, &group)) continue;
-        const glm::mat4 m = modelMatrix(t);
-        Instance inst;
-        std::memcpy(inst.m, glm::value_ptr(m), 16 * sizeof(float));
-        const Color col = r->material ? r->material->color : kDefaultMaterial;
-        inst.m[16] = col.r, inst.m[17] = col.g, inst.m[18] = col.b, inst.m[19] = col.a;
-        groups[group].push_back(inst);
+        addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
         ++stats.dynamicRenderers;
     }
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
+}
+
+void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
+    auto ball = [&](Vector3 p, float size, Color col) {
+        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
+    };
+    for (const PlayerWeapons::ShotMark& mark : weapons.shotMarks()) {
+        const double age = std::max(0.0, now - static_cast<double>(mark.time));
+        if (age > kPlayerMarkSeconds) continue;
+        // Just off the surface, so the mark is not half inside it.
+        ball(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
+        ++stats.hitMarks;
+    }
+    for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
+        const double age = std::max(0.0, now - static_cast<double>(flash.time));
+        if (age > kFlashSeconds) continue;
+        ball(flash.position, kFlashSize, kFlashColor);
+        ++stats.muzzleFlashes;
+    }
+}
+
+void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color col) {
+    Instance inst;
+    std::memcpy(inst.m, glm::value_ptr(m), 16 * sizeof(float));
+    inst.m[16] = col.r, inst.m[17] = col.g, inst.m[18] = col.b, inst.m[19] = col.a;
+    groups[group].push_back(inst);
+}
+
+void Renderer::Impl::gatherShots(const NPCAttack& attack) {
+    for (const NPCAttack::Shot& shot : attack.recentShots()) {
+        // Shot times are floats: one fired this frame may read a hair after now.
+        const double age = std::max(0.0, now - static_cast<double>(shot.time));
+        if (age > kHitMarkSeconds) continue;
+        if (age <= kTracerSeconds) {
+            tracerVertices.push_back({shot.origin.x, shot.origin.y, shot.origin.z, 0, 1, 0});
+            tracerVertices.push_back({shot.end.x, shot.end.y, shot.end.z, 0, 1, 0});
+            ++stats.tracers;
+        }
+        if (shot.hit) {
+            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shot.end.x, shot.end.y, shot.end.z)),
+                                           glm::vec3(kHitMarkSize));
+            addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, kHitMarkColor);
+            ++stats.hitMarks;
+        }
+    }
 }
 
 void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
@@ -507,8 +585,22 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
     const glm::mat4 viewProj = proj * view;
 
+    // Another runtime's assets may sit at the addresses of this one's.
+    if (assetsOwner != rt.serial()) {
+        for (auto& [asset, g] : assetMeshes) release(g);
+        assetMeshes.clear();
+        assetData.clear();
+        assetGroup.clear();
+        groups.resize(5);
+        groupMesh.resize(5);
+        assetsOwner = rt.serial();
+    }
+
     // What to draw: the active objects' renderers, walked from the roots.
     staticSeen.clear();
+    tracerVertices.clear();
+    stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
+    now = rt.clock.time();
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);
     if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
@@ -585,6 +677,35 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
             offset += groups[i].size() * sizeof(Instance);
         }
     }
+    // Tracers: lines with the same shader, lit from straight above.
+    if (!tracerVertices.empty()) {
+        if (!tracerVao) {
+            glGenVertexArrays(1, &tracerVao);
+            glGenBuffers(1, &tracerVbo);
+            glBindVertexArray(tracerVao);
+            glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+        }
+        glBindVertexArray(tracerVao);
+        glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+        const std::size_t bytes = tracerVertices.size() * sizeof(MeshVertex);
+        if (bytes > tracerCapacity) {
+            tracerCapacity = std::max(bytes, tracerCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tracerCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), tracerVertices.data());
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        glVertexAttrib4f(6, kTracerColor.r, kTracerColor.g, kTracerColor.b, kTracerColor.a);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
+        ++stats.drawCalls;
+    }
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -596,31 +717,51 @@ ImFont* Renderer::Impl::fontFor(float pixels) const {
     return fonts[2];
 }
 
-// Lines of s in the box min..max (framebuffer pixels, y down): centred both ways, or from
-// the top-left corner.
+namespace {
+
+// Calls fn(begin, end) for each line of s as drawn `width` pixels wide: words wrap, a line
+// break breaks, and the spaces where a line wraps are dropped.
+template <class Fn>
+void forEachLine(const ImFont* font, float pixels, float width, std::string_view s, Fn&& fn) {
+    const float scale = pixels / font->FontSize;
+    const char* p = s.data();
+    const char* const e = s.data() + s.size();
+    for (;;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+        if (!lineEnd) lineEnd = e;
+        const char* q = p;
+        do {
+            const char* wrap = width > 0 ? font->CalcWordWrapPositionA(scale, q, lineEnd, width) : lineEnd;
+            if (wrap <= q) wrap = lineEnd;  // nothing fits: the rest of the line, overflowing
+            const char* shown = wrap;
+            while (shown > q && shown[-1] == ' ') --shown;
+            fn(q, shown);
+            q = wrap;
+            while (q < lineEnd && *q == ' ') ++q;
+        } while (q < lineEnd);
+        if (lineEnd == e) return;
+        p = lineEnd + 1;
+    }
+}
+
+}  // namespace
+
+// Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
+// centred both ways, or from the top-left corner.
 void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
                           bool centred) const {
     if (s.empty() || pixels <= 0) return;
-    ImFont* font = fontFor(pixels);
-    const float lineHeight = pixels;
-    int lines = 1;
-    for (char ch : s) lines += ch == '\n';
-    float y = centred ? (min.y + max.y) / 2 - lineHeight * static_cast<float>(lines) / 2 : min.y;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        std::size_t end = s.find('\n', start);
-        if (end == std::string_view::npos) end = s.size();
-        const char* b = s.data() + start;
-        const char* e = s.data() + end;
+    const ImFont* font = fontFor(pixels);
+    const float width = max.x - min.x;
+    int lines = 0;
+    forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
+    float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
         float x = min.x;
-        if (centred) {
-            const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e);
-            x = (min.x + max.x) / 2 - size.x / 2;
-        }
+        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
         dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
-        y += lineHeight;
-        start = end + 1;
-    }
+        y += pixels;
+    });
 }
 
 void Renderer::Impl::beginImGui() {

@@ -11,7 +11,9 @@
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
 // No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw.
+// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
+// recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
+// the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,9 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int tracers = 0;            // enemy shots drawn as tracers
+    int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
+    int muzzleFlashes = 0;      // the player's
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create

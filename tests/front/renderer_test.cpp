@@ -17,6 +17,10 @@
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/gui.h"
+#include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -102,6 +106,10 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     Text* text = uiRect("Label", {640, 600}, {600, 120})->AddComponent<Text>();
     text->text = "Commando";
     text->fontSize = 96;
+    // Too long for its box: it wraps onto lines within the box's width.
+    Text* wrapped = uiRect("Wrapped", {240, 500}, {240, 160})->AddComponent<Text>();
+    wrapped->text = "one two three four";
+    wrapped->fontSize = 48;
     GameObject* hidden = uiRect("Hidden", {200, 400}, {200, 200});
     hidden->AddComponent<Image>()->color = {1, 1, 0, 1};
     hidden->SetActive(false);
@@ -149,6 +157,18 @@ TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
     // The slider spans canvas x 440..840: its value's part is filled, the rest is not.
     EXPECT_FALSE(near(atCanvas(460, 300), sky->color)) << "slider fill";
     EXPECT_TRUE(near(atCanvas(800, 300), sky->color)) << "slider beyond its value";
+    // The wrapped text's box spans x 120..360, y 420..580: glyphs above and below its middle,
+    // none beside it.
+    auto whiteIn = [&](float x0, float x1, float y0, float y1) {
+        int n = 0;
+        for (float x = x0; x < x1; x += 4) {
+            for (float y = y0; y < y1; y += 4) n += atCanvas(x, y).r > 200 && atCanvas(x, y).b > 200;
+        }
+        return n;
+    };
+    EXPECT_GT(whiteIn(120, 360, 500, 580), 0) << "first lines";
+    EXPECT_GT(whiteIn(120, 360, 420, 500), 0) << "last lines";
+    EXPECT_EQ(whiteIn(370, 440, 420, 540), 0) << "ran past the box's right edge";
     EXPECT_TRUE(near(atCanvas(200, 400), sky->color)) << "inactive image drawn";
     EXPECT_TRUE(near(atCanvas(1080, 400), sky->color)) << "disabled image drawn";
     EXPECT_TRUE(near(at(kWidth / 2 - 40, kHeight / 2), sky->color)) << "inactive box drawn";
@@ -206,6 +226,33 @@ TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
     direct.readPixels(pixels_);
     ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
     EXPECT_TRUE(near(at(kWidth / 2, 3), sky->color));
+}
+
+TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
+    GameObject* wall = box("Wall", {3, 0, 8}, nullptr);
+    wall->setLayer(10);
+    wall->AddComponent<BoxCollider>();
+    auto* gun = make("Shooter")->AddComponent<NPCAttack>();
+    gun->transform().setPosition({-3, 0, 8});
+    gun->burstShots = 1;
+    gun->inaccuracy = 0;
+    step();
+    gun->SetAimPoint({3, 0, 8});
+    ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 1);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1) << "the wall was hit";
+    // Between the muzzle and the wall, at the height of the eye line, the tracer's colour.
+    int lit = 0;
+    for (int y = kHeight / 2 - 2; y <= kHeight / 2 + 2; ++y) lit += at(kWidth / 2, y).r > 150 && at(kWidth / 2, y).b < 120;
+    EXPECT_GT(lit, 0);
+    step(10);  // past the tracer's time, within the mark's
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1);
+    step(30);
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarks, 0);
 }
 
 // Draws one immediate-mode label each frame, as a game component's OnGUI does.
@@ -276,12 +323,49 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(sky, rt().assets.material("skybox17"));
     draw();
+    EXPECT_TRUE(renderer_.stats().hasCamera) << "the player's camera";
     // Above the HUD's top row, between the health bar and the enemy counter.
     EXPECT_TRUE(near(atCanvas(480, 716), sky->color));
     EXPECT_GT(renderer_.stats().staticRenderers, 5) << "the Green ground and landmarks";
     EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
     EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";
     EXPECT_GT(renderer_.stats().texts, 0);
+}
+
+TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
+    load("lv-1");
+    step(60);  // the weapon in hand is ready
+    PlayerWeapons* pw = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+    ASSERT_NE(pw, nullptr);
+    // Down at the ground in front, so the shot hits something.
+    Camera::main()->transform().setEulerAngles({60, 0, 0});
+    ASSERT_EQ(pw->PullTrigger(), PlayerWeapons::Fire::Fired);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 1);
+    const int marks = static_cast<int>(pw->shotMarks().size());
+    EXPECT_GT(marks, 0) << "the shot hit nothing";
+    EXPECT_EQ(renderer_.stats().hitMarks, marks);
+    step(10);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, marks) << "marks stay a while";
+}
+
+// Every screen of the build, as it stands after loading: something of its canvas is drawn.
+TEST_F(RendererTest, EveryBuildSceneDraws) {
+    const std::vector<std::string> scenes = rt().scenes.buildScenes();
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string& name : scenes) {
+        load(name);
+        step(2);
+        renderer_.drawFrame(rt());
+        EXPECT_GT(renderer_.stats().images + renderer_.stats().texts, 0) << name;
+        if (std::getenv("RENDER_TEST_PNG")) {
+            renderer_.readPixels(pixels_);
+            const std::string file = std::string(std::getenv("RENDER_TEST_PNG")) + "/scene-" + name + ".png";
+            stbi_write_png(file.c_str(), kWidth, kHeight, 4, pixels_.data(), kWidth * 4);
+        }
+    }
 }
 
 TEST_F(RendererTest, BannersAndAFullScreenAdAreDrawnFromTheNetworksState) {
