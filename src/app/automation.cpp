@@ -200,7 +200,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"press", {"key"}, &Automation::opPress},
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
-        {"recorded", {"seed", "screen", "scene"}, &Automation::opRecorded},
+        {"recorded", {"seed", "screen", "scene", "dt"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -699,6 +699,10 @@ Automation::Json Automation::opRecorded(const Json& r) {
     if (screen[0].get<int>() != c.screenWidth || screen[1].get<int>() != c.screenHeight) {
         fail("recorded with --screen " + std::to_string(screen[0].get<int>()) + "x" + std::to_string(screen[1].get<int>()) +
              ", this run has --screen " + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+    }
+    // The fixed frame time: the frames of the script's own requests ran at it.
+    if (r.contains("dt") && !(r["dt"].is_number() && r["dt"].get<double>() == c.frameSeconds)) {
+        fail("recorded with --dt " + r["dt"].dump() + ", this run has --dt " + Json(c.frameSeconds).dump());
     }
     // Where the recording began: a replay must start in the same scene (--scene).
     const std::string scene = stringArg(r, "scene");

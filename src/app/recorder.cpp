@@ -6,10 +6,13 @@ namespace {
 using Json = nlohmann::json;
 }
 
-bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene) {
+bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene,
+                    double frameSeconds) {
     out_.open(path, std::ios::out | std::ios::trunc);
     if (!out_) return false;
-    line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}, {"scene", scene}}.dump());
+    line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}, {"scene", scene},
+              {"dt", frameSeconds}}
+             .dump());
     return true;
 }
 
@@ -41,17 +44,22 @@ void Recorder::frame(double dt) {
     }
 }
 
-void Recorder::query(const std::string& requestLine) {
-    if (!active()) return;
+Recorder::Request Recorder::kindOf(const std::string& requestLine) {
     const Json r = Json::parse(requestLine, nullptr, false);
-    if (!r.is_object() || !r.contains("op") || !r["op"].is_string() || r.contains("set")) return;
+    if (!r.is_object() || !r.contains("op") || !r["op"].is_string()) return Request::Left;
     const std::string op = r["op"].get<std::string>();
-    for (const char* reader : {"scene", "object", "find", "prefs", "statics", "ads", "player", "ai", "raycast"}) {
-        if (op == reader) {
-            line(r.dump());
-            return;
-        }
+    if (op == "step" || op == "wait") return Request::Frames;
+    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded") return Request::Left;
+    if ((op == "prefs" || op == "statics") && !r.contains("set")) return Request::Reads;
+    for (const char* reader : {"scene", "object", "find", "ads", "player", "ai", "raycast"}) {
+        if (op == reader) return Request::Reads;
     }
+    return Request::Changes;
+}
+
+void Recorder::request(const std::string& requestLine) {
+    if (!active()) return;
+    line(Json::parse(requestLine).dump());
 }
 
 void Recorder::close() {

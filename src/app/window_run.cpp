@@ -131,7 +131,7 @@ public:
 
         if (!opt_.record.empty() &&
             !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight,
-                         rt_.scenes.activeName())) {
+                         rt_.scenes.activeName(), rt_.config().frameSeconds)) {
             std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
             return 2;
         }
@@ -164,8 +164,14 @@ public:
 private:
     void answer(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+        const Recorder::Request kind = recorder_.active() ? Recorder::kindOf(line) : Recorder::Request::Left;
+        // A request that changes the game runs its frames at the fixed frame time and goes in
+        // whole, so the replay runs the same frames; its frames do not go in on their own.
+        scripted_ = kind == Recorder::Request::Changes;
         const std::string out = automation_.handleLine(line);
-        if (out.rfind("{\"ok\":true", 0) == 0) recorder_.query(line);
+        scripted_ = false;
+        const bool ok = out.rfind("{\"ok\":true", 0) == 0;
+        if (ok && (kind == Recorder::Request::Reads || kind == Recorder::Request::Changes)) recorder_.request(line);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -175,13 +181,18 @@ private:
     // `fixedDt` is a frame time given by a script; 0 takes the real one.
     void frame(double fixedDt) {
         const double start = window_.seconds();
-        events_.clear();
+        // What a person does while a recorded script request runs waits for it to end, so
+        // the recording has it where the replay will do it.
         window_.poll(events_);
-        for (const front::InputEvent& e : events_) handle(e);
+        if (!scripted_) {
+            for (const front::InputEvent& e : events_) handle(e);
+            events_.clear();
+        }
 
         double dt = fixedDt > 0 ? fixedDt : std::clamp(start - last_, kMinFrameSeconds, kMaxFrameSeconds);
+        if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
         last_ = start;
-        recorder_.frame(dt);
+        if (!scripted_) recorder_.frame(dt);
         rt_.runFrame(dt);
         updateCapture();
         window_.present();
@@ -303,6 +314,7 @@ private:
 
     bool pointerHeld_[front::Window::kMaxPointers] = {};
     bool freedByPlayer_ = false;
+    bool scripted_ = false;  // a recorded script request is running its frames
     Vector2 lastPointer_[front::Window::kMaxPointers];
 };
 

@@ -153,6 +153,8 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"recorded","seed":0,"screen":[800,600],"scene":"Alpha"})",
          "recorded with --screen 800x600, this run has --screen 1280x720"},
         {R"({"op":"recorded","seed":0,"screen":[800],"scene":"Alpha"})", "recorded: \"screen\" must be [width, height]"},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha","dt":0.02})",
+         "recorded with --dt 0.02, this run has --dt 0.016666666666666666"},
         {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Beta"})",
          "recorded in the scene \"Beta\", this run is in \"Alpha\""},
     };

@@ -293,6 +293,10 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     display_->xdotool({"mousemove_relative", "--", "40", "0"});
     wait(0.2);
     question(R"({"op":"player"})");
+    // The script's own requests go in too, with their frames.
+    EXPECT_EQ(ask(R"({"op":"look","dx":12,"frames":3})")["ok"], true);
+    EXPECT_EQ(ask(R"({"op":"key","key":"Jump","frames":2})")["ok"], true);
+    question(R"({"op":"player"})");
     question(R"({"op":"find","tag":"Enemy"})");
     // Escape frees the mouse; the pause button is then a click away.
     keys({"Escape"});
@@ -306,7 +310,8 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
 
     EXPECT_EQ(windowAnswers[1]["ok"], true) << windowAnswers[1];
     EXPECT_NE(windowAnswers[2]["position"], windowAnswers[1]["position"]) << "the keys moved the player";
-    EXPECT_EQ(windowAnswers[4]["activeSelf"], true) << "Escape paused the level";
+    EXPECT_NE(windowAnswers[3]["rotation"], windowAnswers[2]["rotation"]) << "the scripted look turned it";
+    EXPECT_EQ(windowAnswers[5]["activeSelf"], true) << "Escape paused the level";
 
     // Headless, twice, from fresh preferences.
     std::ifstream in(record);
