@@ -44,7 +44,6 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool captured = false;
-    bool sdlStarted = false;
     bool mouseDown = false;
     // Touches by pointer: 0 (the mouse's) goes to a finger when the mouse is up, so a lone
     // finger works as the mouse does; further fingers take 1, 2, ...
@@ -70,7 +69,8 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up until the process ends: shutting it down unloads the GL driver,
+    // whose own small leaks would then show under the leak checker as nobody's.
 }
 
 WindowStatus Window::create(const WindowDef& def, std::string* error) {
@@ -81,7 +81,6 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         if (error) *error = SDL_GetError();
         return WindowStatus::NoDisplay;
     }
-    impl_->sdlStarted = true;
     // With no display SDL falls back to drawing nowhere; a person would see no window, so
     // that counts as none unless SDL_VIDEODRIVER asked for it.
     const char* driver = SDL_GetCurrentVideoDriver();
