@@ -194,7 +194,7 @@ private:
         last_ = start;
         if (!scripted_) recorder_.frame(dt);
         rt_.runFrame(dt);
-        updateCapture();
+        if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
         window_.present();
 
         const double spent = window_.seconds() - start;
