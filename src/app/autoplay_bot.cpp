@@ -1,0 +1,410 @@
+#include "app/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/control_input.h"
+#include "platform/camera.h"
+#include "platform/kit.h"
+#include "platform/kit_player.h"
+#include "platform/navigation.h"
+#include "platform/time.h"
+
+namespace {
+
+using kit::Control;
+
+constexpr int idx(Control c) { return static_cast<int>(c); }
+
+// Above the pivot, where the eye is when the scene has no main camera.
+constexpr float kEyeAbovePivot = 0.7f;
+// A new enemy must be this much nearer than the one it hunts to take its place, so two at
+// about the same distance do not make it dither between them.
+constexpr float kSwitchMargin = 2.0f;
+// Enemies it looks at for a clear shot each frame, nearest first.
+constexpr int kSightChecks = 4;
+// Fires once the view is within this share of the body's angular radius of the chest.
+constexpr float kAimShare = 0.6f;
+constexpr float kMinAimTolerance = 0.4f;  // degrees
+constexpr float kMaxAimTolerance = 4.0f;
+constexpr float kSidestepSeconds = 0.6f;
+// Beyond a melee weapon's reach it swings at nothing: the swing starts this much sooner.
+constexpr float kMeleeLead = 0.3f;
+
+float flatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float yawOf(Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
+float pitchOf(Vector3 d) {
+    const float m = d.magnitude();
+    return m > 0 ? std::asin(Mathf::Clamp(d.y / m, -1.0f, 1.0f)) * Mathf::Rad2Deg : 0.0f;
+}
+
+// Chest high on the enemy's body: a quarter of an upright capsule above its centre.
+Vector3 chestOf(GameObject& enemy) {
+    Transform& t = enemy.transform();
+    if (auto* capsule = enemy.GetComponentInChildren<CapsuleCollider>()) {
+        Vector3 local = capsule->center;
+        if (capsule->direction == 1) local.y += capsule->height * 0.25f;
+        return capsule->transform().TransformPoint(local);
+    }
+    if (auto* c = enemy.GetComponentInChildren<Collider>()) return c->transform().TransformPoint(c->center);
+    return t.position() + Vector3::up() * 1.3f;
+}
+
+bool isPartOf(GameObject* hit, const GameObject& enemy) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (t->gameObject() == &enemy) return true;
+    }
+    return false;
+}
+
+bool living(GameObject& enemy) {
+    const auto* damage = enemy.GetComponent<DamageReceiver>();
+    return !damage || !damage->dead();
+}
+
+}  // namespace
+
+const char* botStopName(BotStop stop) {
+    switch (stop) {
+        case BotStop::None: return "none";
+        case BotStop::Cleared: return "cleared";
+        case BotStop::Failed: return "failed";
+        case BotStop::SwitchedOff: return "switched off";
+    }
+    return "?";
+}
+
+AutoplayBot::AutoplayBot(AutoplayBotDef def)
+    : def_(std::move(def)), rng_(def_.seed ? def_.seed : 1), held_(kit::kControlCount, false) {}
+
+AutoplayBot::~AutoplayBot() = default;
+
+void AutoplayBot::setOn(bool on) {
+    if (on == on_) return;
+    if (on) {
+        on_ = true;
+        stopped_ = BotStop::None;
+        corners_.clear();
+        target_ = nullptr;
+        planAge_ = 0;
+        return;
+    }
+    stop(BotStop::SwitchedOff);
+}
+
+void AutoplayBot::stop(BotStop why) {
+    releaseAll();
+    on_ = false;
+    stopped_ = why;
+    corners_.clear();
+    nextCorner_ = 0;
+    target_ = nullptr;
+    walking_ = false;
+}
+
+void AutoplayBot::hold(int control, bool held) {
+    if (held_[static_cast<std::size_t>(control)] == held) return;
+    held_[static_cast<std::size_t>(control)] = held;
+    if (kit::ControlInput* in = kit::ControlInput::find()) in->set(static_cast<Control>(control), held);
+}
+
+void AutoplayBot::releaseAll() {
+    for (int c = 0; c < kit::kControlCount; ++c) hold(c, false);
+    tapped_.clear();
+}
+
+void AutoplayBot::press(int control) {
+    hold(control, true);
+    tapped_.push_back(control);
+}
+
+float AutoplayBot::random01() {
+    // xorshift32: the bot's own sequence, so it leaves the game's random draws alone.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+std::vector<Vector3> AutoplayBot::pathCorners() const {
+    if (nextCorner_ >= corners_.size()) return {};
+    return {corners_.begin() + static_cast<std::ptrdiff_t>(nextCorner_), corners_.end()};
+}
+
+void AutoplayBot::frame() {
+    GameObject* body = GameObject::FindWithTag("Player");
+    PlayerWalker* walker = body ? body->GetComponent<PlayerWalker>() : nullptr;
+    if (armed_ && walker) {
+        armed_ = false;
+        setOn(true);
+    }
+    if (!on_) return;
+
+    // Presses of last frame are let go, so the next press is a new one.
+    for (int c : tapped_) hold(c, false);
+    tapped_.clear();
+
+    if (def_.levelResult) {
+        const LevelResult result = def_.levelResult();
+        if (result == LevelResult::Cleared) return stop(BotStop::Cleared);
+        if (result == LevelResult::Failed) return stop(BotStop::Failed);
+    }
+    const auto* health = walker ? walker->GetComponent<PlayerHealth>() : nullptr;
+    // No body in this scene, a dead one, or a frozen game: nothing to do but let go.
+    if (!walker || (health && health->dead()) || Time::deltaTime() <= 0) {
+        releaseAll();
+        walking_ = false;
+        return;
+    }
+    play(*body);
+}
+
+GameObject* AutoplayBot::pickTarget(Vector3 from) {
+    GameObject* current = target_.get();
+    if (current && (!current->activeInHierarchy() || current->tag() != "Enemy" || !living(*current))) current = nullptr;
+    GameObject* nearest = nullptr;
+    float best = INFINITY;
+    for (GameObject* e : enemies_) {
+        if (!living(*e)) continue;
+        const float d = Vector3::Distance(from, e->transform().position());
+        if (d < best) {
+            best = d;
+            nearest = e;
+        }
+    }
+    if (current && nearest != current &&
+        Vector3::Distance(from, current->transform().position()) <= best + kSwitchMargin) {
+        return current;
+    }
+    return nearest;
+}
+
+bool AutoplayBot::inSight(const View& view, GameObject& enemy, Vector3* chest) {
+    *chest = chestOf(enemy);
+    const Vector3 to = *chest - view.eye;
+    const float d = to.magnitude();
+    if (d <= 1e-3f) return true;
+    RaycastHit hit;
+    if (!Physics::Raycast(view.eye, to, &hit, d + 0.5f, def_.sightMask, QueryTriggers::Ignore)) return false;
+    return isPartOf(hit.gameObject.get(), enemy);
+}
+
+void AutoplayBot::plan(Vector3 from, Vector3 goal) {
+    planGoal_ = goal;
+    planAge_ = 0;
+    const NavPathStatus status = NavMesh::CalculatePath(from, goal, corners_);
+    if (status != NavPathStatus::Complete && status != NavPathStatus::Partial) {
+        // No mesh to plan on: straight at it.
+        corners_.assign({from, goal});
+    }
+    nextCorner_ = corners_.size() > 1 ? 1 : corners_.size();
+}
+
+void AutoplayBot::turnTowards(const View& view, Vector3 direction, float dt) {
+    const float maxStep = def_.maxTurnSpeed * dt;
+    const float yawError = Mathf::DeltaAngle(yawOf(view.forward), yawOf(direction));
+    const float pitchError = pitchOf(direction) - pitchOf(view.forward);
+    const float dx = Mathf::Clamp(yawError * def_.turnGain, -maxStep, maxStep);
+    const float dy = Mathf::Clamp(pitchError * def_.turnGain, -maxStep, maxStep);
+    if (std::fabs(dx) < 1e-4f && std::fabs(dy) < 1e-4f) return;
+    // Queued as of the frame before, so the walker takes it in this frame's Update.
+    if (kit::ControlInput* in = kit::ControlInput::find()) in->queueLook(dx, dy, 1, Time::frameCount() - 1);
+}
+
+// Holds the movement keys nearest to `direction` (world, flat) as seen from the body's
+// heading: the eight directions a thumb on the stick's rim gives.
+void AutoplayBot::walk(GameObject& body, Vector3 direction, bool sprint) {
+    const Vector3 fwd = body.transform().forward();
+    const Vector3 ahead = Vector3(fwd.x, 0, fwd.z).normalized();
+    const Vector3 right(ahead.z, 0, -ahead.x);
+    Vector3 d(direction.x, 0, direction.z);
+    const float m = d.magnitude();
+    const bool moving = m > 1e-4f;
+    if (moving) d = d / m;
+    constexpr float kCone = 0.38f;  // sin 22.5 degrees: eight sectors
+    const float x = moving ? Vector3::Dot(d, right) : 0.0f;
+    const float y = moving ? Vector3::Dot(d, ahead) : 0.0f;
+    hold(idx(Control::MoveForward), y > kCone);
+    hold(idx(Control::MoveBack), y < -kCone);
+    hold(idx(Control::MoveRight), x > kCone);
+    hold(idx(Control::MoveLeft), x < -kCone);
+    hold(idx(Control::Sprint), moving && sprint && y > 0.7f);
+    walking_ = moving;
+}
+
+float AutoplayBot::usefulRange(const PlayerWeapons& weapons) const {
+    const Weapon* w = weapons.current();
+    if (!w) return 0;
+    switch (w->weaponKind()) {
+        case Weapon::Kind::Melee: return w->meleeRange + kMeleeLead;
+        case Weapon::Kind::Gun: return std::max(w->falloffStart, w->range * def_.usefulRangeFraction);
+        default: return 0;  // unarmed, or a grenade in hand: not worth aiming
+    }
+}
+
+// Keeps a weapon in hand that can hurt: reloads an empty magazine, and swaps a weapon out of
+// rounds (or one that cannot be fired at all) for the first owned gun with rounds, else melee.
+void AutoplayBot::handleWeapon(PlayerWeapons& weapons) {
+    if (weapons.switching() || weapons.reloading()) return;
+    const Weapon* w = weapons.current();
+    const bool gun = w && w->weaponKind() == Weapon::Kind::Gun;
+    if (gun && w->bulletsLeft > 0) return;
+    if (gun && w->ammo > 0) {
+        press(idx(Control::Reload));
+        return;
+    }
+    // Weapon keys 1-7 select weapons 1-7 of the kit's order.
+    for (int i = 1; i < std::min(weapons.weaponCount(), 8); ++i) {
+        const Weapon* other = weapons.weapon(i);
+        if (other && other != w && other->haveWeapon && other->weaponKind() == Weapon::Kind::Gun &&
+            other->bulletsLeft + other->ammo > 0) {
+            press(idx(Control::Weapon1) + i - 1);
+            return;
+        }
+    }
+    if (w && w->weaponKind() == Weapon::Kind::Melee) return;
+    const Weapon* melee = weapons.weapon(1);
+    if (melee && melee->haveWeapon && melee->weaponKind() == Weapon::Kind::Melee) press(idx(Control::Weapon1));
+}
+
+void AutoplayBot::play(GameObject& body) {
+    const float dt = Time::deltaTime();
+    Camera* cam = Camera::main();
+    View view;
+    if (cam) {
+        view.eye = cam->transform().position();
+        view.forward = cam->transform().forward();
+    } else {
+        view.eye = body.transform().position() + Vector3::up() * kEyeAbovePivot;
+        view.forward = body.transform().forward();
+    }
+    const Vector3 pos = body.transform().position();
+
+    PlayerWeapons* weapons = weapons_.get();
+    if (!weapons || !weapons->gameObject()->activeInHierarchy()) {
+        weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
+        weapons_ = weapons;
+    }
+    // Shots are counted from the weapon in hand's last shot, as the muzzle flash shows it.
+    if (weapons) {
+        const Weapon* w = weapons->current();
+        if (w && weapons->currentWeapon() == lastWeaponSeen_ && w->lastShotTime != lastShotSeen_) ++shots_;
+        lastWeaponSeen_ = weapons->currentWeapon();
+        lastShotSeen_ = w ? w->lastShotTime : 0;
+        handleWeapon(*weapons);
+    }
+
+    GameObject::FindGameObjectsWithTag("Enemy", enemies_);
+    GameObject* target = pickTarget(pos);
+    if (!target) {
+        // Nobody left to hunt: stand and let go, waiting for the result.
+        releaseAll();
+        target_ = nullptr;
+        corners_.clear();
+        nextCorner_ = 0;
+        walking_ = false;
+        return;
+    }
+    const bool newTarget = target != target_.get();
+    target_ = target;
+
+    // Whom to shoot: the hunted enemy when in clear sight, else the nearest other in sight.
+    const float range = weapons ? usefulRange(*weapons) : 0.0f;
+    GameObject* aimAt = nullptr;
+    Vector3 chest;
+    if (Vector3 c; inSight(view, *target, &c)) {
+        aimAt = target;
+        chest = c;
+    }
+    if (!aimAt || Vector3::Distance(view.eye, chest) > range) {
+        std::sort(enemies_.begin(), enemies_.end(), [&](GameObject* a, GameObject* b) {
+            return Vector3::Distance(pos, a->transform().position()) < Vector3::Distance(pos, b->transform().position());
+        });
+        int checks = 0;
+        for (GameObject* e : enemies_) {
+            if (e == target || !living(*e) || checks++ >= kSightChecks) continue;
+            Vector3 c;
+            if (Vector3::Distance(view.eye, chestOf(*e)) > range) break;
+            if (inSight(view, *e, &c)) {
+                aimAt = e;
+                chest = c;
+                break;
+            }
+        }
+    }
+    const bool engage = aimAt && Vector3::Distance(view.eye, chest) <= range;
+
+    // The plan: again when it is old, the enemy moved off its goal, or the body got stuck.
+    planAge_ += dt;
+    if (newTarget || corners_.empty() || planAge_ >= def_.replanSeconds ||
+        flatDistance(planGoal_, target->transform().position()) > def_.replanMoveDistance) {
+        plan(pos, target->transform().position());
+    }
+    while (nextCorner_ < corners_.size() && flatDistance(pos, corners_[nextCorner_]) < def_.cornerReach) ++nextCorner_;
+
+    if (engage) {
+        walk(body, Vector3::zero(), false);
+        stuckTimer_ = 0;
+        const Vector3 toChest = chest - view.eye;
+        turnTowards(view, toChest, dt);
+        const Weapon* w = weapons ? weapons->current() : nullptr;
+        const bool gun = w && w->weaponKind() == Weapon::Kind::Gun;
+        hold(idx(Control::Aim), gun);
+        const float dist = toChest.magnitude();
+        float radius = 0.3f;
+        if (auto* capsule = aimAt->GetComponentInChildren<CapsuleCollider>()) radius = capsule->radius;
+        const float tolerance = Mathf::Clamp(kAimShare * std::atan2(radius, dist) * Mathf::Rad2Deg,
+                                             kMinAimTolerance, kMaxAimTolerance);
+        const bool onTarget = Vector3::Angle(view.forward, toChest) <= tolerance;
+        const bool ready = w && !weapons->switching() && !weapons->reloading() &&
+                           (!w->usesAmmo() || w->bulletsLeft > 0) &&
+                           Time::time() >= w->lastShotTime + w->fireRate;
+        if (w && w->automatic) {
+            hold(idx(Control::Fire), onTarget && ready);
+        } else {
+            hold(idx(Control::Fire), false);
+            if (onTarget && ready) press(idx(Control::Fire));
+        }
+        return;
+    }
+
+    hold(idx(Control::Fire), false);
+    hold(idx(Control::Aim), false);
+    Vector3 goal = nextCorner_ < corners_.size() ? corners_[nextCorner_] : target->transform().position();
+    Vector3 direction = goal - pos;
+    direction.y = 0;
+    if (nextCorner_ >= corners_.size() && direction.magnitude() < def_.cornerReach) direction = Vector3::zero();
+
+    // Stuck against something the mesh does not know: sidestep a moment and plan again.
+    if (sidestepLeft_ > 0) {
+        sidestepLeft_ -= dt;
+        const Vector3 fwd = body.transform().forward();
+        direction = direction.normalized() + Vector3(fwd.z, 0, -fwd.x) * (sidestepSign_ * 1.5f);
+    }
+    float pathLeft = nextCorner_ < corners_.size() ? flatDistance(pos, corners_[nextCorner_]) : 0.0f;
+    for (std::size_t i = nextCorner_ + 1; i < corners_.size(); ++i) pathLeft += flatDistance(corners_[i - 1], corners_[i]);
+    walk(body, direction, pathLeft > def_.sprintDistance);
+
+    // Look where it walks, level; at an enemy in sight (out of range still) chest high.
+    Vector3 look = direction.magnitude() > 1e-3f ? direction : view.forward;
+    look.y = 0;
+    if (aimAt) look = chest - view.eye;
+    else if (look.magnitude() > 1e-3f) look = look.normalized();
+    turnTowards(view, look, dt);
+
+    if (walking_) {
+        if (stuckTimer_ <= 0) stuckFrom_ = pos;
+        stuckTimer_ += dt;
+        if (stuckTimer_ >= def_.stuckSeconds) {
+            if (flatDistance(stuckFrom_, pos) < def_.stuckDistance) {
+                sidestepLeft_ = kSidestepSeconds;
+                sidestepSign_ = random01() < 0.5f ? -1.0f : 1.0f;
+                press(idx(Control::Jump));
+                plan(pos, target->transform().position());
+            }
+            stuckTimer_ = 0;
+        }
+    } else {
+        stuckTimer_ = 0;
+    }
+}
