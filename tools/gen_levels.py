@@ -279,19 +279,19 @@ WEAPONS_KIT = [
                "bulletsLeft": 0, "ammo": 0, "damage": 50, "kickClip": "kick_melee"}),
     ("Pistol", {"haveWeapon": True, "fireRate": 0.2, "bulletsPerClip": 12, "bulletsLeft": 12, "ammo": 60,
                 "reloadTime": 1.4, "damage": 25, "range": 100, "falloffStart": 20, "spread": 1, "moveSpread": 3,
-                "recoil": [1.5, 0.4, 0.5], "kickClip": "kick_pistol"}),
+                "recoil": [1.5, 0.4, 0.5], "kickClip": "kick_pistol", "fireSound": "gunshot"}),
     ("Shotgun", {"fireRate": 0.8, "bulletsPerClip": 6, "bulletsLeft": 6, "ammo": 30, "reloadTime": 2.5,
                  "projectileCount": 8, "damage": 12, "range": 40, "falloffStart": 8, "minDamageFraction": 0.1,
-                 "spread": 4, "moveSpread": 6, "recoil": [4, 1, 1.5], "kickClip": "kick_shotgun"}),
+                 "spread": 4, "moveSpread": 6, "recoil": [4, 1, 1.5], "kickClip": "kick_shotgun", "fireSound": "gunshot"}),
     ("SubMachineGun", {"automatic": True, "fireRate": 0.08, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                        "reloadTime": 1.8, "damage": 14, "range": 80, "falloffStart": 15, "spread": 1.5,
-                       "moveSpread": 4, "recoil": [0.8, 0.4, 0.4], "kickClip": "kick_smg"}),
+                       "moveSpread": 4, "recoil": [0.8, 0.4, 0.4], "kickClip": "kick_smg", "fireSound": "gunshot"}),
     ("AssaultRifle", {"automatic": True, "fireRate": 0.1, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                       "reloadTime": 2.2, "damage": 22, "range": 150, "falloffStart": 30, "spread": 1.2,
-                      "moveSpread": 4, "recoil": [1.2, 0.5, 0.5], "kickClip": "kick_rifle"}),
+                      "moveSpread": 4, "recoil": [1.2, 0.5, 0.5], "kickClip": "kick_rifle", "fireSound": "gunshot"}),
     ("Carbine", {"automatic": True, "fireRate": 0.09, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                  "reloadTime": 2.0, "damage": 20, "range": 150, "falloffStart": 30, "spread": 0.9,
-                 "moveSpread": 3.5, "recoil": [1, 0.4, 0.4], "kickClip": "kick_carbine"}),
+                 "moveSpread": 3.5, "recoil": [1, 0.4, 0.4], "kickClip": "kick_carbine", "fireSound": "gunshot"}),
     ("Grenade", {"kind": "grenade", "haveWeapon": True, "fireRate": 1, "bulletsPerClip": 1, "bulletsLeft": 1,
                  "ammo": 2, "reloadTime": 0.6, "damage": 150, "blastRadius": 7, "fuseTime": 3, "throwSpeed": 14,
                  "recoil": [1, 0, 0], "kickClip": "kick_grenade"}),
@@ -306,7 +306,7 @@ def weapons():
     unlocker = {"type": "Weapon_Unlocker", "fields": {
         "All_Guns": [f"{WEAPONS}/{name}" for name, _ in UNLOCK_KEYS], "gunname": [key for _, key in UNLOCK_KEYS]}}
     return {"name": "Weapons", "position": [0, 0, 0], "components": [
-        {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER}}, unlocker],
+        {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER}}, unlocker, {"type": "AudioSource"}],
         "children": [{"name": name, "position": [0, 0, 0], "components": [{"type": "Weapon", "fields": fields}]}
                      for name, fields in WEAPONS_KIT]}
 

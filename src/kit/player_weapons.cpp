@@ -3,6 +3,7 @@
 
 #include "kit/weapon_damage.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
@@ -123,6 +124,9 @@ PlayerWeapons::Fire PlayerWeapons::fireWith(Weapon& w, int index) {
         default: shoot(w, index); break;
     }
     kick(w);
+    if (w.fireSound) {
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(w.fireSound);
+    }
     return Fire::Fired;
 }
 
@@ -212,7 +216,7 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
     const Vector3 origin = e->position();
     const Quaternion aim = e->rotation();
     const float cone = currentSpread();
-    const int pellets = std::max<int32_t>(1, w.projectileCount);
+    const int pellets = std::clamp<int32_t>(w.projectileCount, 1, Weapon::kMaxProjectiles);
     for (int p = 0; p < pellets; ++p) {
         // Uniform over the cone's disc: the square root keeps pellets from bunching at its centre.
         const float around = Random::Range(0.0f, 360.0f) * Mathf::Deg2Rad;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "platform/kit_weapons.h"
 
@@ -43,7 +44,9 @@ void Weapon::reflect(TypeBuilder<Weapon>& t) {
     t.field("ammo", &Weapon::ammo).atLeast(0);
     t.field("reloadTime", &Weapon::reloadTime).atLeast(0);
     t.field("autoReload", &Weapon::autoReload);
-    t.field("projectileCount", &Weapon::projectileCount).atLeast(1);
+    t.field("projectileCount", &Weapon::projectileCount).atLeast(1).checkNumber([](double v) -> std::string {
+        return v <= kMaxProjectiles ? "" : "must be at most " + std::to_string(kMaxProjectiles);
+    });
     t.field("damage", &Weapon::damage).atLeast(0);
     t.field("range", &Weapon::range).above(0);
     t.field("falloffStart", &Weapon::falloffStart).atLeast(0);
@@ -53,6 +56,7 @@ void Weapon::reflect(TypeBuilder<Weapon>& t) {
     t.field("zoomSpreadFactor", &Weapon::zoomSpreadFactor).atLeast(0);
     t.field("recoil", &Weapon::recoil);
     t.field("kickClip", &Weapon::kickClip);
+    t.field("fireSound", &Weapon::fireSound);
     t.field("meleeRange", &Weapon::meleeRange).atLeast(0);
     t.field("meleeRadius", &Weapon::meleeRadius).above(0);
     t.field("fuseTime", &Weapon::fuseTime).atLeast(0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/kit_controls.h"
 #include "platform/math.h"
@@ -32,6 +33,7 @@ class Weapon : public Component {
 public:
     enum class Kind { Unarmed, Melee, Gun, Grenade };
     static constexpr float kNever = -1.0e6f;  // lastShotTime of a weapon that never fired
+    static constexpr int kMaxProjectiles = 64;  // pellets per shot a scene may ask for
 
     std::string kind = "gun";  // "unarmed", "melee", "gun" or "grenade"
     bool haveWeapon = false;   // owned: only owned weapons can be selected
@@ -43,7 +45,7 @@ public:
     int32_t ammo = 48;            // the reserve that reloads draw from
     float reloadTime = 1.5f;      // seconds
     bool autoReload = true;       // an empty magazine reloads by itself; otherwise it clicks
-    int32_t projectileCount = 1;  // pellets per shot
+    int32_t projectileCount = 1;  // pellets per shot, 1..kMaxProjectiles
     float damage = 20;            // per pellet at close range (per swing, at a blast's centre)
     float range = 150;            // metres a shot reaches
     float falloffStart = 20;      // metres of full damage; it then falls linearly...
@@ -53,6 +55,7 @@ public:
     float zoomSpreadFactor = 0.4f;   // times the spread while aiming down the sights
     Vector3 recoil{2, 0.6f, 0.8f};   // jolt in degrees: x up, y and z either way at random
     std::string kickClip;         // the main camera's clip played at each shot; empty: none
+    const AudioClip* fireSound = nullptr;  // played on the weapons' audio source at each shot
     float meleeRange = 1.6f;      // melee: metres of the swing's sphere cast
     float meleeRadius = 0.35f;
     float fuseTime = 3;           // grenade: seconds from the throw to the blast

@@ -360,7 +360,16 @@ TEST_F(PlayerWeaponsTest, MeleeStrikesTheNearestThingOnly) {
     step(30);
     press();
     EXPECT_FLOAT_EQ(beyond->hitPoints, 950) << "struck through the crate";
-    EXPECT_EQ(pw->currentWeapon(), 1);
+
+    // The quick swing strikes with the pistol in hand and leaves it there.
+    ASSERT_EQ(pw->SelectWeapon(2), PlayerWeapons::Select::Selected);
+    camera_->transform().setPosition({0, 1.6f, 0});
+    step(30);
+    ctl.meleeDown = true;
+    step();
+    ctl.meleeDown = false;
+    EXPECT_FLOAT_EQ(close->hitPoints, 900);
+    EXPECT_EQ(pw->currentWeapon(), 2);
 }
 
 TEST_F(PlayerWeaponsTest, GrenadeBlastHurtsByDistanceExceptBehindWalls) {

@@ -1,5 +1,6 @@
 // The weapons as every level carries them: the shops' keys and the chosen gun decide what is
-// in hand, and a shot plays its kick clip on the camera, whose kick rates rise and end at 0.
+// in hand, and a shot sounds and plays its kick clip on the camera, whose kick rates rise and
+// end at 0.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "camera/camera_kick.h"
 #include "levels/level_selection.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/kit_weapons.h"
 #include "platform/prefs.h"
@@ -62,6 +64,9 @@ TEST_F(WeaponsLevelTest, AShotsKickClipRaisesTheKickRatesWhichEndAtZero) {
     ASSERT_NE(kick, nullptr);
     step(60);  // past the first second's fast return
     ASSERT_EQ(pw->PullTrigger(), PlayerWeapons::Fire::Fired);
+    auto* sound = pw->GetComponent<AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isPlaying()) << "the shot is heard";
     float most = 0, mostPitch = 0;
     float pitchUp = 0;
     for (int i = 0; i < 30; ++i) {
