@@ -30,6 +30,8 @@ constexpr float kMaxAimTolerance = 4.0f;
 constexpr float kSidestepSeconds = 0.6f;
 // Beyond a melee weapon's reach it swings at nothing: the swing starts this much sooner.
 constexpr float kMeleeLead = 0.3f;
+// An enemy it could not reach nor see from the end of its path is left alone this long.
+constexpr float kUnreachableSeconds = 10.0f;
 
 float flatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 float yawOf(Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
@@ -102,10 +104,16 @@ void AutoplayBot::stop(BotStop why) {
     walking_ = false;
 }
 
+// Only what the bot holds is let go, so a key held by automation beside it stays held.
 void AutoplayBot::hold(int control, bool held) {
-    if (held_[static_cast<std::size_t>(control)] == held) return;
-    held_[static_cast<std::size_t>(control)] = held;
-    if (kit::ControlInput* in = kit::ControlInput::find()) in->set(static_cast<Control>(control), held);
+    const auto i = static_cast<std::size_t>(control);
+    const bool wasHolding = held_[i];
+    held_[i] = held;
+    kit::ControlInput* in = kit::ControlInput::find();
+    if (!in) return;
+    const auto c = static_cast<Control>(control);
+    if (held && !in->held(c)) in->set(c, true);
+    if (!held && wasHolding && in->held(c)) in->set(c, false);
 }
 
 void AutoplayBot::releaseAll() {
@@ -159,20 +167,32 @@ void AutoplayBot::frame() {
     play(*body);
 }
 
+bool AutoplayBot::skipped(const GameObject* enemy) const {
+    for (const Skip& k : unreachable_) {
+        if (k.enemy.get() == enemy) return true;
+    }
+    return false;
+}
+
 GameObject* AutoplayBot::pickTarget(Vector3 from) {
+    const float now = Time::time();
+    std::erase_if(unreachable_, [now](const Skip& k) { return !k.enemy || now >= k.until; });
     GameObject* current = target_.get();
     if (current && (!current->activeInHierarchy() || current->tag() != "Enemy" || !living(*current))) current = nullptr;
+    // The nearest, leaving out those it could not reach lately, unless they are all it has.
     GameObject* nearest = nullptr;
     float best = INFINITY;
-    for (GameObject* e : enemies_) {
-        if (!living(*e)) continue;
-        const float d = Vector3::Distance(from, e->transform().position());
-        if (d < best) {
-            best = d;
-            nearest = e;
+    for (int pass = 0; pass < 2 && !nearest; ++pass) {
+        for (GameObject* e : enemies_) {
+            if (!living(*e) || (pass == 0 && skipped(e))) continue;
+            const float d = Vector3::Distance(from, e->transform().position());
+            if (d < best) {
+                best = d;
+                nearest = e;
+            }
         }
     }
-    if (current && nearest != current &&
+    if (current && nearest != current && !skipped(current) &&
         Vector3::Distance(from, current->transform().position()) <= best + kSwitchMargin) {
         return current;
     }
@@ -193,9 +213,11 @@ void AutoplayBot::plan(Vector3 from, Vector3 goal) {
     planGoal_ = goal;
     planAge_ = 0;
     const NavPathStatus status = NavMesh::CalculatePath(from, goal, corners_);
-    if (status != NavPathStatus::Complete && status != NavPathStatus::Partial) {
-        // No mesh to plan on: straight at it.
-        corners_.assign({from, goal});
+    partial_ = status == NavPathStatus::Partial || status == NavPathStatus::GoalOffMesh;
+    if (status == NavPathStatus::GoalOffMesh) {
+        corners_.assign({from});  // nowhere to go: it is there already, as far as the mesh goes
+    } else if (status == NavPathStatus::NoMesh || status == NavPathStatus::StartOffMesh) {
+        corners_.assign({from, goal});  // no mesh to plan on: straight at it
     }
     nextCorner_ = corners_.size() > 1 ? 1 : corners_.size();
 }
@@ -267,32 +289,129 @@ void AutoplayBot::handleWeapon(PlayerWeapons& weapons) {
     if (melee && melee->haveWeapon && melee->weaponKind() == Weapon::Kind::Melee) press(idx(Control::Weapon1));
 }
 
-void AutoplayBot::play(GameObject& body) {
-    const float dt = Time::deltaTime();
-    Camera* cam = Camera::main();
-    View view;
-    if (cam) {
-        view.eye = cam->transform().position();
-        view.forward = cam->transform().forward();
-    } else {
-        view.eye = body.transform().position() + Vector3::up() * kEyeAbovePivot;
-        view.forward = body.transform().forward();
-    }
-    const Vector3 pos = body.transform().position();
+AutoplayBot::View AutoplayBot::viewOf(GameObject& body) const {
+    if (Camera* cam = Camera::main()) return {cam->transform().position(), cam->transform().forward()};
+    return {body.transform().position() + Vector3::up() * kEyeAbovePivot, body.transform().forward()};
+}
 
+PlayerWeapons* AutoplayBot::findWeapons() {
     PlayerWeapons* weapons = weapons_.get();
     if (!weapons || !weapons->gameObject()->activeInHierarchy()) {
+        Camera* cam = Camera::main();
         weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
         weapons_ = weapons;
     }
-    // Shots are counted from the weapon in hand's last shot, as the muzzle flash shows it.
-    if (weapons) {
-        const Weapon* w = weapons->current();
-        if (w && weapons->currentWeapon() == lastWeaponSeen_ && w->lastShotTime != lastShotSeen_) ++shots_;
-        lastWeaponSeen_ = weapons->currentWeapon();
-        lastShotSeen_ = w ? w->lastShotTime : 0;
-        handleWeapon(*weapons);
+    if (!weapons) return nullptr;
+    // Shots are counted by the weapon in hand's last shot time, as its muzzle flash shows them.
+    const Weapon* w = weapons->current();
+    if (w && weapons->currentWeapon() == lastWeaponSeen_ && w->lastShotTime != lastShotSeen_) ++shots_;
+    lastWeaponSeen_ = weapons->currentWeapon();
+    lastShotSeen_ = w ? w->lastShotTime : 0;
+    return weapons;
+}
+
+// The hunted enemy when it is in clear sight, else the nearest other one in clear sight
+// within `range`; null when none. `chest` is where to aim.
+GameObject* AutoplayBot::shotAt(const View& view, GameObject& target, float range, Vector3& chest) {
+    Vector3 targetChest;
+    const bool targetSeen = inSight(view, target, &targetChest);
+    if (targetSeen && Vector3::Distance(view.eye, targetChest) <= range) {
+        chest = targetChest;
+        return &target;
     }
+    const Vector3 eye = view.eye;
+    std::sort(enemies_.begin(), enemies_.end(), [eye](GameObject* a, GameObject* b) {
+        return Vector3::Distance(eye, a->transform().position()) < Vector3::Distance(eye, b->transform().position());
+    });
+    int checks = 0;
+    for (GameObject* e : enemies_) {
+        if (e == &target || !living(*e)) continue;
+        if (checks++ >= kSightChecks || Vector3::Distance(eye, chestOf(*e)) > range) break;
+        if (inSight(view, *e, &chest)) return e;
+    }
+    // In sight but out of range: looked at while it closes in.
+    chest = targetChest;
+    return targetSeen ? &target : nullptr;
+}
+
+void AutoplayBot::fight(GameObject& body, const View& view, GameObject& enemy, Vector3 chest, PlayerWeapons* weapons,
+                        float dt) {
+    walk(body, Vector3::zero(), false);
+    stuckTimer_ = 0;
+    const Vector3 toChest = chest - view.eye;
+    turnTowards(view, toChest, dt);
+    const Weapon* w = weapons ? weapons->current() : nullptr;
+    hold(idx(Control::Aim), w && w->weaponKind() == Weapon::Kind::Gun);
+    float radius = 0.3f;
+    if (auto* capsule = enemy.GetComponentInChildren<CapsuleCollider>()) radius = capsule->radius;
+    const float tolerance = Mathf::Clamp(kAimShare * std::atan2(radius, toChest.magnitude()) * Mathf::Rad2Deg,
+                                         kMinAimTolerance, kMaxAimTolerance);
+    const bool onTarget = Vector3::Angle(view.forward, toChest) <= tolerance;
+    // Pulls that the weapon would refuse (between shots, reloading) would only click.
+    const bool ready = w && !weapons->switching() && !weapons->reloading() && (!w->usesAmmo() || w->bulletsLeft > 0) &&
+                       Time::time() >= w->lastShotTime + w->fireRate;
+    if (w && w->automatic) {
+        hold(idx(Control::Fire), onTarget && ready);
+    } else {
+        hold(idx(Control::Fire), false);
+        if (onTarget && ready) press(idx(Control::Fire));
+    }
+}
+
+void AutoplayBot::advance(GameObject& body, const View& view, GameObject& target, GameObject* seen, Vector3 chest,
+                          float dt) {
+    hold(idx(Control::Fire), false);
+    hold(idx(Control::Aim), false);
+    const Vector3 pos = body.transform().position();
+    const bool atEnd = nextCorner_ >= corners_.size();
+    Vector3 direction = (atEnd ? target.transform().position() : corners_[nextCorner_]) - pos;
+    direction.y = 0;
+    if (atEnd && direction.magnitude() < def_.cornerReach) direction = Vector3::zero();
+    if (atEnd && partial_ && !seen && !skipped(&target)) {
+        // The mesh ends short of it and it is not in sight from here: hunt another a while.
+        unreachable_.push_back({target_, Time::time() + kUnreachableSeconds});
+    }
+
+    // Stuck against something the mesh does not know: sidestep a moment and plan again.
+    if (sidestepLeft_ > 0) {
+        sidestepLeft_ -= dt;
+        const Vector3 fwd = body.transform().forward();
+        direction = direction.normalized() + Vector3(fwd.z, 0, -fwd.x) * (sidestepSign_ * 1.5f);
+    }
+    float pathLeft = atEnd ? 0.0f : flatDistance(pos, corners_[nextCorner_]);
+    for (std::size_t i = nextCorner_ + 1; i < corners_.size(); ++i) pathLeft += flatDistance(corners_[i - 1], corners_[i]);
+    walk(body, direction, pathLeft > def_.sprintDistance);
+
+    // Where it walks, level; at an enemy in sight (out of range still) chest high.
+    Vector3 look(direction.x, 0, direction.z);
+    if (seen) {
+        look = chest - view.eye;
+    } else if (look.magnitude() < 1e-3f) {
+        look = Vector3(view.forward.x, 0, view.forward.z);
+    }
+    if (look.magnitude() > 1e-3f) turnTowards(view, look, dt);
+
+    if (!walking_) {
+        stuckTimer_ = 0;
+        return;
+    }
+    if (stuckTimer_ <= 0) stuckFrom_ = pos;
+    stuckTimer_ += dt;
+    if (stuckTimer_ < def_.stuckSeconds) return;
+    stuckTimer_ = 0;
+    if (flatDistance(stuckFrom_, pos) >= def_.stuckDistance) return;
+    sidestepLeft_ = kSidestepSeconds;
+    sidestepSign_ = random01() < 0.5f ? -1.0f : 1.0f;
+    press(idx(Control::Jump));
+    planAge_ = def_.replanSeconds;  // plan again next frame
+}
+
+void AutoplayBot::play(GameObject& body) {
+    const float dt = Time::deltaTime();
+    const View view = viewOf(body);
+    const Vector3 pos = body.transform().position();
+    PlayerWeapons* weapons = findWeapons();
+    if (weapons) handleWeapon(*weapons);
 
     GameObject::FindGameObjectsWithTag("Enemy", enemies_);
     GameObject* target = pickTarget(pos);
@@ -308,31 +427,10 @@ void AutoplayBot::play(GameObject& body) {
     const bool newTarget = target != target_.get();
     target_ = target;
 
-    // Whom to shoot: the hunted enemy when in clear sight, else the nearest other in sight.
     const float range = weapons ? usefulRange(*weapons) : 0.0f;
-    GameObject* aimAt = nullptr;
     Vector3 chest;
-    if (Vector3 c; inSight(view, *target, &c)) {
-        aimAt = target;
-        chest = c;
-    }
-    if (!aimAt || Vector3::Distance(view.eye, chest) > range) {
-        std::sort(enemies_.begin(), enemies_.end(), [&](GameObject* a, GameObject* b) {
-            return Vector3::Distance(pos, a->transform().position()) < Vector3::Distance(pos, b->transform().position());
-        });
-        int checks = 0;
-        for (GameObject* e : enemies_) {
-            if (e == target || !living(*e) || checks++ >= kSightChecks) continue;
-            Vector3 c;
-            if (Vector3::Distance(view.eye, chestOf(*e)) > range) break;
-            if (inSight(view, *e, &c)) {
-                aimAt = e;
-                chest = c;
-                break;
-            }
-        }
-    }
-    const bool engage = aimAt && Vector3::Distance(view.eye, chest) <= range;
+    GameObject* seen = shotAt(view, *target, range, chest);
+    if (seen && Vector3::Distance(view.eye, chest) <= range) return fight(body, view, *seen, chest, weapons, dt);
 
     // The plan: again when it is old, the enemy moved off its goal, or the body got stuck.
     planAge_ += dt;
@@ -341,70 +439,5 @@ void AutoplayBot::play(GameObject& body) {
         plan(pos, target->transform().position());
     }
     while (nextCorner_ < corners_.size() && flatDistance(pos, corners_[nextCorner_]) < def_.cornerReach) ++nextCorner_;
-
-    if (engage) {
-        walk(body, Vector3::zero(), false);
-        stuckTimer_ = 0;
-        const Vector3 toChest = chest - view.eye;
-        turnTowards(view, toChest, dt);
-        const Weapon* w = weapons ? weapons->current() : nullptr;
-        const bool gun = w && w->weaponKind() == Weapon::Kind::Gun;
-        hold(idx(Control::Aim), gun);
-        const float dist = toChest.magnitude();
-        float radius = 0.3f;
-        if (auto* capsule = aimAt->GetComponentInChildren<CapsuleCollider>()) radius = capsule->radius;
-        const float tolerance = Mathf::Clamp(kAimShare * std::atan2(radius, dist) * Mathf::Rad2Deg,
-                                             kMinAimTolerance, kMaxAimTolerance);
-        const bool onTarget = Vector3::Angle(view.forward, toChest) <= tolerance;
-        const bool ready = w && !weapons->switching() && !weapons->reloading() &&
-                           (!w->usesAmmo() || w->bulletsLeft > 0) &&
-                           Time::time() >= w->lastShotTime + w->fireRate;
-        if (w && w->automatic) {
-            hold(idx(Control::Fire), onTarget && ready);
-        } else {
-            hold(idx(Control::Fire), false);
-            if (onTarget && ready) press(idx(Control::Fire));
-        }
-        return;
-    }
-
-    hold(idx(Control::Fire), false);
-    hold(idx(Control::Aim), false);
-    Vector3 goal = nextCorner_ < corners_.size() ? corners_[nextCorner_] : target->transform().position();
-    Vector3 direction = goal - pos;
-    direction.y = 0;
-    if (nextCorner_ >= corners_.size() && direction.magnitude() < def_.cornerReach) direction = Vector3::zero();
-
-    // Stuck against something the mesh does not know: sidestep a moment and plan again.
-    if (sidestepLeft_ > 0) {
-        sidestepLeft_ -= dt;
-        const Vector3 fwd = body.transform().forward();
-        direction = direction.normalized() + Vector3(fwd.z, 0, -fwd.x) * (sidestepSign_ * 1.5f);
-    }
-    float pathLeft = nextCorner_ < corners_.size() ? flatDistance(pos, corners_[nextCorner_]) : 0.0f;
-    for (std::size_t i = nextCorner_ + 1; i < corners_.size(); ++i) pathLeft += flatDistance(corners_[i - 1], corners_[i]);
-    walk(body, direction, pathLeft > def_.sprintDistance);
-
-    // Look where it walks, level; at an enemy in sight (out of range still) chest high.
-    Vector3 look = direction.magnitude() > 1e-3f ? direction : view.forward;
-    look.y = 0;
-    if (aimAt) look = chest - view.eye;
-    else if (look.magnitude() > 1e-3f) look = look.normalized();
-    turnTowards(view, look, dt);
-
-    if (walking_) {
-        if (stuckTimer_ <= 0) stuckFrom_ = pos;
-        stuckTimer_ += dt;
-        if (stuckTimer_ >= def_.stuckSeconds) {
-            if (flatDistance(stuckFrom_, pos) < def_.stuckDistance) {
-                sidestepLeft_ = kSidestepSeconds;
-                sidestepSign_ = random01() < 0.5f ? -1.0f : 1.0f;
-                press(idx(Control::Jump));
-                plan(pos, target->transform().position());
-            }
-            stuckTimer_ = 0;
-        }
-    } else {
-        stuckTimer_ = 0;
-    }
+    advance(body, view, *target, seen, chest, dt);
 }

@@ -82,8 +82,14 @@ private:
     void releaseAll();
     void press(int control);  // down this frame, up the next
     void play(GameObject& body);
+    View viewOf(GameObject& body) const;
+    PlayerWeapons* findWeapons();
     GameObject* pickTarget(Vector3 from);
+    bool skipped(const GameObject* enemy) const;
     bool inSight(const View& view, GameObject& enemy, Vector3* chest);
+    GameObject* shotAt(const View& view, GameObject& target, float range, Vector3& chest);
+    void fight(GameObject& body, const View& view, GameObject& enemy, Vector3 chest, PlayerWeapons* weapons, float dt);
+    void advance(GameObject& body, const View& view, GameObject& target, GameObject* seen, Vector3 chest, float dt);
     void plan(Vector3 from, Vector3 goal);
     void turnTowards(const View& view, Vector3 direction, float dt);
     void walk(GameObject& body, Vector3 direction, bool sprint);
@@ -104,6 +110,12 @@ private:
     std::vector<Vector3> corners_;
     std::size_t nextCorner_ = 0;
     Vector3 planGoal_;
+    bool partial_ = false;  // the plan ends short of the enemy
+    struct Skip {
+        Ref<GameObject> enemy;
+        float until = 0;  // game time
+    };
+    std::vector<Skip> unreachable_;
     float planAge_ = 0;
     bool walking_ = false;
 

@@ -163,6 +163,36 @@ TEST_F(AutoplayBotTest, SwitchedOffItLetsGoAtOnceAndOnAgainItCarriesOn) {
     EXPECT_GT(Vector3::Distance(pivot(), resting), 1.0f);
 }
 
+TEST_F(AutoplayBotTest, AnEnemyItCanNeitherReachNorSeeIsLeftForOneItCan) {
+    solid("Ground", {0, -0.5f, 0}, {60, 1, 60}, 20);
+    solid("Wall", {0, 1.5f, 0}, {16, 3, 1}, 10);
+    // A closed pen of 3 m walls, nearer than anyone else, with an enemy inside.
+    const Vector3 pen{7, 0, -10};
+    for (auto [offset, size] : {std::pair{Vector3(0, 1.5f, 2.25f), Vector3(5, 3, 0.5f)},
+                                std::pair{Vector3(0, 1.5f, -2.25f), Vector3(5, 3, 0.5f)},
+                                std::pair{Vector3(2.25f, 1.5f, 0), Vector3(0.5f, 3, 5)},
+                                std::pair{Vector3(-2.25f, 1.5f, 0), Vector3(0.5f, 3, 5)}}) {
+        solid("Pen", pen + offset, size, 10);
+    }
+    GameObject* penned = enemy("Penned", pen);
+    GameObject* behind = enemy("Behind", {0, 0, 10});
+    rig({0, 0, -10}, 0);
+    arm();
+    step();
+    bot().setOn(true);
+    step();
+    EXPECT_EQ(bot().target(), penned) << "the nearest first";
+    int frames = 0;
+    while (frames < 40 * kFps && behind->activeInHierarchy()) {
+        step();
+        ++frames;
+    }
+    EXPECT_FALSE(behind->activeInHierarchy()) << "the one it can reach is shot";
+    EXPECT_TRUE(penned->activeInHierarchy());
+    step();
+    EXPECT_EQ(bot().target(), penned) << "the last one left is hunted again";
+}
+
 TEST_F(AutoplayBotTest, WithoutAMeshItWalksStraightAtTheEnemy) {
     // The ground is a plain collider: nothing to build a mesh from.
     ground();

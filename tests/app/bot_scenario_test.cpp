@@ -52,12 +52,16 @@ TEST_F(BotScenarioTest, ClearsGreenOneWithinTwoMinutesTheSameWayEveryRun) {
     EXPECT_EQ(a[2]["on"], true);
     EXPECT_EQ(a[4]["on"], true);
     EXPECT_TRUE(a[4]["target"].is_string());
-    EXPECT_FALSE(a[4]["pathCorners"].empty());
+    EXPECT_TRUE(a[4]["pathCorners"].is_array());
     // The first state answer after the clear: off by itself, every enemy shot.
     int clearedAt = -1;
-    for (std::size_t i = 5; i < a.size() && clearedAt < 0; ++i) {
-        if (lines[i] == R"({"op":"bot"})" && a[i]["stopped"] == "cleared") clearedAt = static_cast<int>(i);
+    bool walkedAPath = false;
+    for (std::size_t i = 4; i < a.size() && clearedAt < 0; ++i) {
+        if (lines[i] != R"({"op":"bot"})") continue;
+        walkedAPath = walkedAPath || !a[i]["pathCorners"].empty();
+        if (a[i]["stopped"] == "cleared") clearedAt = static_cast<int>(i);
     }
+    EXPECT_TRUE(walkedAPath);
     ASSERT_GT(clearedAt, 0) << "not cleared within 7200 frames";
     EXPECT_EQ(a[static_cast<std::size_t>(clearedAt)]["on"], false);
     EXPECT_GE(a[static_cast<std::size_t>(clearedAt)]["shots"].get<int>(), 4);
