@@ -59,11 +59,6 @@ bool isPartOf(GameObject* hit, const GameObject& enemy) {
     return false;
 }
 
-bool living(GameObject& enemy) {
-    const auto* damage = enemy.GetComponent<DamageReceiver>();
-    return !damage || !damage->dead();
-}
-
 }  // namespace
 
 const char* botStopName(BotStop stop) {
@@ -178,13 +173,14 @@ GameObject* AutoplayBot::pickTarget(Vector3 from) {
     const float now = Time::time();
     std::erase_if(unreachable_, [now](const Skip& k) { return !k.enemy || now >= k.until; });
     GameObject* current = target_.get();
-    if (current && (!current->activeInHierarchy() || current->tag() != "Enemy" || !living(*current))) current = nullptr;
+    // A killed enemy leaves at once (its body is another, untagged object), as the player sees.
+    if (current && (!current->activeInHierarchy() || current->tag() != "Enemy")) current = nullptr;
     // The nearest, leaving out those it could not reach lately, unless they are all it has.
     GameObject* nearest = nullptr;
     float best = INFINITY;
     for (int pass = 0; pass < 2 && !nearest; ++pass) {
         for (GameObject* e : enemies_) {
-            if (!living(*e) || (pass == 0 && skipped(e))) continue;
+            if (pass == 0 && skipped(e)) continue;
             const float d = Vector3::Distance(from, e->transform().position());
             if (d < best) {
                 best = d;
@@ -325,7 +321,7 @@ GameObject* AutoplayBot::shotAt(const View& view, GameObject& target, float rang
     });
     int checks = 0;
     for (GameObject* e : enemies_) {
-        if (e == &target || !living(*e)) continue;
+        if (e == &target) continue;
         if (checks++ >= kSightChecks || Vector3::Distance(eye, chestOf(*e)) > range) break;
         if (inSight(view, *e, &chest)) return e;
     }
