@@ -5,7 +5,8 @@
 // While on, each frame it picks the nearest living enemy (active, tagged "Enemy"), plans a
 // path to it over the navigation mesh (again every replanSeconds, when the enemy has moved,
 // or when the body is stuck), walks it with the movement controls and turns with look
-// deltas, as a finger would. An enemy in clear sight (a ray from the eye along the shot mask
+// deltas, as a finger would. One it can neither reach nor see from its path's end is left
+// for the others a while. An enemy in clear sight (a ray from the eye along the shot mask
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
 // an empty magazine is reloaded, a weapon out of rounds swapped for another. It sees only
 // what a player sees: where the enemies and its own body are, the mesh, its own ammunition.
@@ -40,7 +41,7 @@ struct AutoplayBotDef {
     float cornerReach = 0.6f;        // metres from a corner (on the ground) that count as there
     float maxTurnSpeed = 720.0f;     // degrees per second, as a quick finger
     float turnGain = 0.5f;           // share of the view's error turned away per frame
-    float sprintDistance = 12.0f;    // path metres left above which it sprints, nobody in sight
+    float sprintDistance = 12.0f;    // path metres left above which it sprints
     float usefulRangeFraction = 0.5f;// of a gun's range: beyond it shots scatter too wide
     float stuckSeconds = 1.0f;       // walking this long ...
     float stuckDistance = 0.3f;      // ... without covering this many metres is being stuck
