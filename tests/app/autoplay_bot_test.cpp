@@ -174,23 +174,24 @@ TEST_F(AutoplayBotTest, AnEnemyItCanNeitherReachNorSeeIsLeftForOneItCan) {
                                 std::pair{Vector3(-2.25f, 1.5f, 0), Vector3(0.5f, 3, 5)}}) {
         solid("Pen", pen + offset, size, 10);
     }
-    GameObject* penned = enemy("Penned", pen);
-    GameObject* behind = enemy("Behind", {0, 0, 10});
+    const Ref<GameObject> penned = enemy("Penned", pen);
+    const Ref<GameObject> behind = enemy("Behind", {0, 0, 10});  // empty once shot
     rig({0, 0, -10}, 0);
     arm();
     step();
     bot().setOn(true);
     step();
-    EXPECT_EQ(bot().target(), penned) << "the nearest first";
+    EXPECT_EQ(bot().target(), penned.get()) << "the nearest first";
     int frames = 0;
-    while (frames < 40 * kFps && behind->activeInHierarchy()) {
+    while (frames < 40 * kFps && behind) {
         step();
         ++frames;
     }
-    EXPECT_FALSE(behind->activeInHierarchy()) << "the one it can reach is shot";
+    EXPECT_FALSE(behind) << "the one it can reach is shot";
+    ASSERT_TRUE(penned);
     EXPECT_TRUE(penned->activeInHierarchy());
     step();
-    EXPECT_EQ(bot().target(), penned) << "the last one left is hunted again";
+    EXPECT_EQ(bot().target(), penned.get()) << "the last one left is hunted again";
 }
 
 TEST_F(AutoplayBotTest, WithoutAMeshItWalksStraightAtTheEnemy) {
