@@ -135,6 +135,7 @@ std::vector<Vector3> AutoplayBot::pathCorners() const {
 }
 
 void AutoplayBot::frame() {
+    if (!on_ && !armed_) return;
     GameObject* body = GameObject::FindWithTag("Player");
     PlayerWalker* walker = body ? body->GetComponent<PlayerWalker>() : nullptr;
     if (armed_ && walker) {
