@@ -20,6 +20,32 @@ void eraseOne(V& v, T* p) {
 // without lifecycle calls.
 World::~World() = default;
 
+void World::watch(Transform* t) {
+    if (t->watchers_++ == 0) {
+        t->position();  // fresh now, so its next change lists it
+        t->movedListed_ = false;
+    }
+}
+
+void World::unwatch(Transform* t) {
+    if (t->watchers_ > 0) --t->watchers_;
+}
+
+void World::noteMoved(Transform* t) { moved_.push_back(t->handle()); }
+
+void World::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    HandleTable& handles = Runtime::current().handles;
+    for (HandleId id : moved_) {
+        auto* t = static_cast<Transform*>(handles.resolve(id));
+        if (!t || !t->movedListed_) continue;
+        t->movedListed_ = false;
+        t->position();  // refreshed: its next move lists it again
+        out.push_back(t);
+    }
+    moved_.clear();
+}
+
 GameObject* World::createObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
