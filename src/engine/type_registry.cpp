@@ -19,6 +19,7 @@ const char* fieldKindName(FieldKind kind) {
         case FieldKind::AudioClip: return "audio clip names";
         case FieldKind::Bindings: return "bindings";
         case FieldKind::List: return "lists";
+        case FieldKind::Enum: return "names";
     }
     return "values";
 }

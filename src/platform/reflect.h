@@ -39,6 +39,7 @@ enum class FieldKind {
     AudioClip,     // const AudioClip*: asset name
     Bindings,      // BindingList: operations called by a button or pointer event
     List,          // std::vector of one of the kinds above
+    Enum,          // an enum: one of the names it registered, as a string
 };
 
 const char* fieldKindName(FieldKind kind);
@@ -91,6 +92,9 @@ struct FieldInfo {
     // An empty answer accepts the value; anything else is why it is refused.
     std::function<std::string(double)> checkNumber;
     std::function<std::string(const std::string&)> checkText;
+    // Enum: the scene names of its values, by value (0, 1, ...), and the store of one.
+    std::vector<std::string> enumNames;
+    std::function<void(void* slot, int32_t value)> assignEnum;
 };
 
 struct OpInfo {
@@ -200,6 +204,30 @@ public:
         } else {
             reflect_detail::describe<M>(f, f.kind);
         }
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An enum field, named in scenes by `names` in the order of its values (0, 1, ...):
+    // t.field("rolloffMode", &AudioSource::rolloffMode, {"linear", "logarithmic"}).
+    // Any other name is refused at load.
+    template <class E, class C>
+        requires std::is_enum_v<E> && std::is_base_of_v<C, T>
+    TypeBuilder& field(const char* name, E C::*member, std::vector<std::string> names) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldKind::Enum;
+        f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
+        f.assignEnum = [](void* slot, int32_t v) { *static_cast<E*>(slot) = static_cast<E>(v); };
+        f.checkText = [names](const std::string& v) {
+            std::string list;
+            for (const std::string& n : names) {
+                if (n == v) return std::string();
+                list += (list.empty() ? "\"" : ", \"") + n + "\"";
+            }
+            return "must be one of " + list + ", got \"" + v + "\"";
+        };
+        f.enumNames = std::move(names);
         type_.fields.push_back(std::move(f));
         return *this;
     }
