@@ -342,7 +342,11 @@ bool World::byCreation(const GameObject* a, const GameObject* b) { return a->cre
 
 void World::runStarts() {
     if (startQueue_.empty()) return;
-    std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    // Usually in order already (a scene's components join as they are added): checking is
+    // linear, sorting a level's worth of them is not.
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byAddOrder)) {
+        std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    }
     // Start may make more components able to start; index loop on purpose (see queueStart).
     inStartPass_ = true;
     for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets.h"
@@ -321,5 +322,7 @@ public:
 private:
     const ComponentType& adopt(std::unique_ptr<ComponentType> type);
     std::vector<std::unique_ptr<ComponentType>> types_;
+    // Every AddComponent asks by C++ type: a hash, not a walk comparing type names.
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
     std::vector<StaticField> statics_;
 };
