@@ -9,6 +9,7 @@ set(game_folders flow levels play actors controls camera shop ads)
 # in ads; the class-wide fields that carry a choice from one screen to the next stay with
 # the component that owns them (the level controller's "from" flags, the chosen levels).
 set(allowed_edges
+  actors>camera
   controls>flow
   flow>ads
   flow>play

@@ -41,7 +41,14 @@ SKY_FIELDS = ["skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4
               "sky12", "sky7", "sky14", "sky10", "sky8"]
 ENV_FIELDS = {"Green": "GreenScene", "Snow": "snowScene", "Desert": "DesertScene"}
 TABLES = {"Green": "kGreen", "Snow": "kSnow", "Desert": "kDesert"}
-PLAYER = "Player"
+# The player rig: its root, the body (tagged "Player"; the level controller moves and turns
+# it), the lean object beside the body, and the camera rig that the look turns.
+RIG = "Player Rig"
+PLAYER = f"{RIG}/Player"
+LEAN = f"{PLAYER}/Lean"
+CAMERA_RIG = f"{RIG}/Camera Rig"
+MAIN_CAMERA = f"{CAMERA_RIG}/Main Camera"
+WEAPONS = f"{MAIN_CAMERA}/Weapons"
 ENEMY_TAG = "Enemy"
 CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
@@ -226,12 +233,87 @@ def environment(env, layouts):
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 
 
+# Layers of the player's body capsule and of its lean collider.
+LAYER_PLAYER = 11
+LAYER_LEAN = 12
+# The body capsule standing on the pivot; the walker shrinks it for crouch and prone.
+# The body's pivot is the standing capsule's centre; the walker stands the capsule on the
+# start point (the feet) at start.
+PLAYER_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0, 0]}
+LEAN_RADIUS = 0.25
+
+
 def player(layouts):
     layout = layouts["player"]
+    eye = list(layout["camera"])  # above the feet
+    eye_over_pivot = [eye[0], eye[1] - PLAYER_CAPSULE["height"] / 2, eye[2]]
     health = {"type": "PlayerHealth", "fields": {
         "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
-    return {"name": PLAYER, "tag": PLAYER, **transform(layout), "components": [health],
-            "children": [{"name": "Main Camera", "position": list(layout["camera"])}]}
+    walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG,
+                                                 "footstep": "footstep"}}
+    body = {"name": "Player", "tag": "Player", "layer": LAYER_PLAYER, **transform(layout), "components": [
+        {"type": "CharacterController", "fields": PLAYER_CAPSULE},
+        walker,
+        {"type": "Ironsights"},
+        {"type": "HeadBob"},
+        health,
+        {"type": "PlayerControls"},
+        {"type": "AudioSource"},
+    ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye_over_pivot, "components": [
+        {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
+    # The camera step puts the rig at the eye every frame; the look turns it.
+    at = [a + b for a, b in zip(layout.get("position", [0, 0, 0]), eye)]
+    kick = {"type": "CameraKick", "fields": {"playerObj": PLAYER, "weaponObj": WEAPONS, "dampOriginY": eye_over_pivot[1]}}
+    camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, 0],
+              "components": [{"type": "Camera"}, kick, {"type": "AudioListener"}, kick_animation()],
+              "children": [weapons()]}
+    rig = {"name": "Camera Rig", "position": at, "children": [camera]}
+    return {"name": RIG, "position": [0, 0, 0], "children": [body, rig]}
+
+
+# The player's weapons in the kit's order; what differs from a Weapon's defaults. Owned at
+# start: unarmed, melee, pistol and grenade; the shops' guns through Weapon_Unlocker.
+WEAPONS_KIT = [
+    ("Unarmed", {"kind": "unarmed", "haveWeapon": True, "bulletsPerClip": 0, "bulletsLeft": 0, "ammo": 0}),
+    ("Melee", {"kind": "melee", "haveWeapon": True, "silent": True, "fireRate": 0.5, "bulletsPerClip": 0,
+               "bulletsLeft": 0, "ammo": 0, "damage": 50, "kickClip": "kick_melee"}),
+    ("Pistol", {"haveWeapon": True, "fireRate": 0.2, "bulletsPerClip": 12, "bulletsLeft": 12, "ammo": 60,
+                "reloadTime": 1.4, "damage": 25, "range": 100, "falloffStart": 20, "spread": 1, "moveSpread": 3,
+                "recoil": [1.5, 0.4, 0.5], "kickClip": "kick_pistol", "fireSound": "gunshot"}),
+    ("Shotgun", {"fireRate": 0.8, "bulletsPerClip": 6, "bulletsLeft": 6, "ammo": 30, "reloadTime": 2.5,
+                 "projectileCount": 8, "damage": 12, "range": 40, "falloffStart": 8, "minDamageFraction": 0.1,
+                 "spread": 4, "moveSpread": 6, "recoil": [4, 1, 1.5], "kickClip": "kick_shotgun", "fireSound": "gunshot"}),
+    ("SubMachineGun", {"automatic": True, "fireRate": 0.08, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
+                       "reloadTime": 1.8, "damage": 14, "range": 80, "falloffStart": 15, "spread": 1.5,
+                       "moveSpread": 4, "recoil": [0.8, 0.4, 0.4], "kickClip": "kick_smg", "fireSound": "gunshot"}),
+    ("AssaultRifle", {"automatic": True, "fireRate": 0.1, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
+                      "reloadTime": 2.2, "damage": 22, "range": 150, "falloffStart": 30, "spread": 1.2,
+                      "moveSpread": 4, "recoil": [1.2, 0.5, 0.5], "kickClip": "kick_rifle", "fireSound": "gunshot"}),
+    ("Carbine", {"automatic": True, "fireRate": 0.09, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
+                 "reloadTime": 2.0, "damage": 20, "range": 150, "falloffStart": 30, "spread": 0.9,
+                 "moveSpread": 3.5, "recoil": [1, 0.4, 0.4], "kickClip": "kick_carbine", "fireSound": "gunshot"}),
+    ("Grenade", {"kind": "grenade", "haveWeapon": True, "fireRate": 1, "bulletsPerClip": 1, "bulletsLeft": 1,
+                 "ammo": 2, "reloadTime": 0.6, "damage": 150, "blastRadius": 7, "fuseTime": 3, "throwSpeed": 14,
+                 "recoil": [1, 0, 0], "kickClip": "kick_grenade"}),
+]
+# The ownership keys of both shops: the gun shop's by name, the carousel's "gun" + index.
+UNLOCK_KEYS = [("Shotgun", "ShootGun"), ("SubMachineGun", "mp5"), ("AssaultRifle", "ak47"), ("Carbine", "m4"),
+               ("Shotgun", "gun1"), ("SubMachineGun", "gun2"), ("AssaultRifle", "gun3"), ("Carbine", "gun4")]
+KICK_CLIPS = sorted({fields["kickClip"] for _, fields in WEAPONS_KIT if "kickClip" in fields})
+
+
+def weapons():
+    unlocker = {"type": "Weapon_Unlocker", "fields": {
+        "All_Guns": [f"{WEAPONS}/{name}" for name, _ in UNLOCK_KEYS], "gunname": [key for _, key in UNLOCK_KEYS]}}
+    return {"name": "Weapons", "position": [0, 0, 0], "components": [
+        {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER}}, unlocker, {"type": "AudioSource"}],
+        "children": [{"name": name, "position": [0, 0, 0], "components": [{"type": "Weapon", "fields": fields}]}
+                     for name, fields in WEAPONS_KIT]}
+
+
+def kick_animation():
+    """The camera's kick clips (content/animations/camera_kick.json), played by the weapons."""
+    return {"type": "Animation", "fields": {"clips": KICK_CLIPS, "playAutomatically": False}}
 
 
 def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):

@@ -14,8 +14,13 @@
 #include "engine/json_reader.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
+#include "kit/control_input.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/kit.h"
+#include "platform/kit_controls.h"
+#include "platform/kit_player.h"
+#include "platform/kit_weapons.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -172,6 +177,8 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"drag", {"path", "dx", "dy", "steps"}, &Automation::opDrag},
         {"slider", {"path", "value"}, &Automation::opSlider},
         {"key", {"key", "frames"}, &Automation::opKey},
+        {"look", {"dx", "dy", "frames"}, &Automation::opLook},
+        {"player", {}, &Automation::opPlayer},
         {"axis", {"name", "value", "frames"}, &Automation::opAxis},
         {"load", {"scene"}, &Automation::opLoad},
         {"scene", {}, &Automation::opScene},
@@ -290,12 +297,74 @@ Automation::Json Automation::opSlider(const Json& r) {
 Automation::Json Automation::opKey(const Json& r) {
     const std::string name = stringArg(r, "key");
     KeyCode key;
-    if (!engine::InputState::keyFromName(name, key)) fail("key: unknown key \"" + name + "\"");
+    kit::Control control;
+    const bool isKey = engine::InputState::keyFromName(name, key);
+    // The player's controls by name press what the touch zone or the window's key presses.
+    if (!isKey && !kit::controlFromName(name, control)) fail("key: unknown key \"" + name + "\"");
     const long frames = intArg(r, "frames", 1, maxFrames_, 1);
-    rt_.input.setKey(key, true);
+    kit::ControlInput* controls = rt_.services().find<kit::ControlInput>();
+    if (!isKey && !controls) fail("key: this game has no player controls");
+    if (isKey) rt_.input.setKey(key, true);
+    else controls->set(control, true);
     runFrames(frames);
-    rt_.input.setKey(key, false);
+    if (isKey) rt_.input.setKey(key, false);
+    else controls->set(control, false);
     return {};
+}
+
+Automation::Json Automation::opLook(const Json& r) {
+    const float dx = r.contains("dx") ? numberArg(r, "dx") : 0.0f;
+    const float dy = r.contains("dy") ? numberArg(r, "dy") : 0.0f;
+    const long frames = intArg(r, "frames", 1, std::min(10000L, maxFrames_), 1);
+    if (!rt_.services().find<kit::ControlInput>()) fail("look: this game has no player controls");
+    PlayerControls::queueLook(dx, dy, static_cast<int>(frames));
+    runFrames(frames);
+    return {};
+}
+
+namespace {
+// The walker of the player's body: the first active one from the roots.
+PlayerWalker* findWalker(engine::World& world) {
+    for (Transform* root : world.roots()) {
+        if (auto* w = root->gameObject()->GetComponentInChildren<PlayerWalker>()) return w;
+    }
+    return nullptr;
+}
+
+// The weapons' part of the `player` answer: current weapon index, rounds in reserve and in
+// the magazine. Null until the kit's weapons sit under the camera; filled here, in one place.
+void playerWeaponFields(const PlayerWalker&, Json& out) {
+    out["weapon"] = nullptr;
+    out["ammo"] = nullptr;
+    out["magazine"] = nullptr;
+    Camera* cam = Camera::main();
+    PlayerWeapons* weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
+    if (!weapons) return;
+    if (const Weapon* w = weapons->current()) {
+        out["weapon"] = weapons->currentWeapon();
+        out["ammo"] = w->ammo;
+        out["magazine"] = w->bulletsLeft;
+    }
+}
+}  // namespace
+
+Automation::Json Automation::opPlayer(const Json&) {
+    PlayerWalker* walker = findWalker(rt_.world);
+    if (!walker) fail("player: no active player in this scene");
+    Transform& body = walker->transform();
+    const Transform* rig = walker->cameraRig.get();
+    auto* health = walker->GetComponent<PlayerHealth>();
+    Json out = {{"position", vec(body.position())},
+                {"rotation", Json::array({num(body.eulerAngles().y), num(rig ? rig->eulerAngles().x : 0.0f)})},
+                {"hitPoints", health ? num(health->hitPoints) : Json(nullptr)},
+                {"grounded", walker->grounded},
+                {"crouched", walker->crouched},
+                {"prone", walker->prone},
+                {"lean", num(walker->leanAmt)},
+                {"zoomed", health && health->zoomed},
+                {"sprinting", walker->sprintActive}};
+    playerWeaponFields(*walker, out);
+    return out;
 }
 
 Automation::Json Automation::opAxis(const Json& r) {

@@ -40,6 +40,8 @@ private:
     Json opSlider(const Json& r);
     Json opKey(const Json& r);
     Json opAxis(const Json& r);
+    Json opLook(const Json& r);
+    Json opPlayer(const Json& r);
     Json opLoad(const Json& r);
     Json opScene(const Json& r);
     Json opObject(const Json& r);

@@ -1,6 +1,8 @@
 #include "app/register_all.h"
 
+#include "actors/actors_types.h"
 #include "ads/ads_types.h"
+#include "camera/camera_types.h"
 #include "controls/controls_types.h"
 #include "engine/engine_types.h"
 #include "engine/physics_world.h"
@@ -24,7 +26,9 @@ void registerAllTypes() {
     registerFlowTypes(r);
     registerLevelsTypes(r);
     registerPlayTypes(r);
+    registerActorsTypes(r);
     registerAdsTypes(r);
     registerShopTypes(r);
     registerControlsTypes(r);
+    registerCameraTypes(r);
 }

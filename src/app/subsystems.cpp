@@ -6,6 +6,7 @@
 #include "engine/animation_system.h"
 #include "engine/navigation.h"
 #include "engine/runtime.h"
+#include "kit/control_input.h"
 #include "platform/time.h"
 #include "touch/touch_system.h"
 
@@ -36,6 +37,9 @@ void installSubsystems(engine::Runtime& rt) {
     // The touch layer follows every pointer action as it is delivered, before it is routed.
     auto* touchLayer = rt.services().emplace<touch::TouchSystem>();
     rt.ui.addListener(touchLayer);
+
+    // The player's named controls, held by the window's keys and by automation.
+    rt.services().emplace<kit::ControlInput>();
 
     // Navigation: meshes per environment and their crowds, stepped after physics.
     auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());

@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/navigation.h"
 #include "platform/reflect.h"
 #include "platform/scene_button.h"
@@ -18,6 +19,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>("EventTrigger", &EventTrigger::reflect);
     registry.add<AudioSource>("AudioSource", &AudioSource::reflect);
     registry.add<AudioListener>("AudioListener");
+    registry.add<Camera>("Camera", &Camera::reflect);
     registry.add<Animation>("Animation", &Animation::reflect);
     registry.add<Animator>("Animator", &Animator::reflect);
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);

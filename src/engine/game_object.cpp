@@ -45,14 +45,13 @@ void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameOb
     world().findWithTag(tag, out);
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    world().findWithTag(tag, out);
-    return out.empty() ? nullptr : out.front();
-}
+GameObject* GameObject::FindWithTag(std::string_view tag) { return world().findFirstWithTag(tag); }
 
 void GameObject::Destroy(GameObject* object) { world().destroy(object); }
 void GameObject::Destroy(Component* component) { world().destroy(component); }
+GameObject* GameObject::Instantiate(const GameObject* original, Transform* parent) {
+    return world().instantiate(original, parent);
+}
 void GameObject::DontDestroyOnLoad(GameObject* object) { world().dontDestroyOnLoad(object); }
 
 Component::~Component() = default;

@@ -91,15 +91,16 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
 void World::endBatch() {
     if (--batch_ > 0) return;
     // Awake and OnEnable for everything the load made, in hierarchy order.
-    auto visit = [&](auto& self, GameObject* go) -> void {
-        if (!go->activeInHierarchy_ || go->destroyed_) return;
-        activateComponents(go);
-        for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
-            self(self, go->transform_.children_[i]->gameObject());
-        }
-    };
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) visit(visit, t->gameObject());
+    for (Transform* t : roots) activateTree(t->gameObject());
+}
+
+void World::activateTree(GameObject* go) {
+    if (!go->activeInHierarchy_ || go->destroyed_) return;
+    activateComponents(go);
+    for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
+        activateTree(go->transform_.children_[i]->gameObject());
+    }
 }
 
 void World::activateComponent(Component* c) {
@@ -335,6 +336,15 @@ void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) con
     for (GameObject* go : it->second.withHoles()) {
         if (go && go->activeInHierarchy_) out.push_back(go);
     }
+}
+
+GameObject* World::findFirstWithTag(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* go : it->second.withHoles()) {
+        if (go && go->activeInHierarchy_) return go;
+    }
+    return nullptr;
 }
 
 bool World::byAddOrder(const Component* a, const Component* b) { return a->addOrder_ < b->addOrder_; }

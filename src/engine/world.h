@@ -37,6 +37,8 @@ public:
     void setActive(GameObject* go, bool active);
     void setComponentEnabled(Component* c, bool enabled);
     void destroy(GameObject* go);
+    // GameObject::Instantiate: the copy is built as a scene is, then comes to life.
+    GameObject* instantiate(const GameObject* original, Transform* parent);
     void destroy(Component* c);
     void dontDestroyOnLoad(GameObject* go);
     void setParent(Transform* child, Transform* parent);
@@ -47,6 +49,8 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     // Active objects with the tag, in creation order; `out` is cleared first.
     void findWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // The first of them, without a list (enemies look for the player every step).
+    GameObject* findFirstWithTag(std::string_view tag) const;
     // Object at a '/'-separated path from a root, active or not.
     GameObject* findByPath(std::string_view path) const;
     // In order: creation, or the moment an object became a root.
@@ -81,6 +85,8 @@ public:
 
 private:
     void propagateActive(GameObject* go, bool activeInHierarchy);
+    // Awake and OnEnable for the active part of a tree built in a batch, in hierarchy order.
+    void activateTree(GameObject* go);
     void activateComponents(GameObject* go);
     void deactivateComponents(GameObject* go);
     void activateComponent(Component* c);

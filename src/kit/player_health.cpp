@@ -16,6 +16,10 @@ float PlayerHealth::fraction() const {
     return Mathf::Clamp01(hitPoints / maxHitPoints);
 }
 
+void PlayerHealth::Start() {
+    if (detachedRoot) transform().SetParent(nullptr, true);
+}
+
 void PlayerHealth::Update() {
     // Hit points set straight from the scene or by other kit parts die here as well.
     if (!dead_ && hitPoints <= 0) die();
@@ -86,5 +90,7 @@ void PlayerHealth::reflect(TypeBuilder<PlayerHealth>& t) {
     t.field("hitPoints", &PlayerHealth::hitPoints)
         .field("maxHitPoints", &PlayerHealth::maxHitPoints)
         .field("healthImage", &PlayerHealth::healthImage)
+        .field("zoomed", &PlayerHealth::zoomed)
+        .field("detachedRoot", &PlayerHealth::detachedRoot)
         .op("ApplyDamage", &PlayerHealth::ApplyDamage);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The first-person kit as the game sees it: the player's health with its death report, the
-// damage component that every enemy carries, and the on-screen radar. The kit is part of
-// the engine layer (src/kit/); it knows nothing of the game, so the game tells it where to
-// report a death (PlayerHealth::deathReport) when it registers its own types.
+// damage component that every enemy carries (kit_damage.h), and the on-screen radar. The
+// kit is part of the engine layer (src/kit/); it knows nothing of the game, so the game
+// tells it where to report a death (PlayerHealth::deathReport) when it registers its types.
 
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/kit_damage.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/sequence.h"
@@ -33,6 +34,10 @@ public:
     float hitPoints = 100;
     float maxHitPoints = 100;
     Ref<Image> healthImage;
+    // True while aiming down the sights (the ironsights set it).
+    bool zoomed = false;
+    // Take the body out of its rig's root at start, to stand in the scene on its own.
+    bool detachedRoot = false;
 
     // Takes `amount` hit points (negative and NaN amounts are ignored); at 0 the player dies.
     // A dead player takes no more damage.
@@ -43,6 +48,7 @@ public:
     // The fade object while the death fade runs.
     GameObject* fadeObject() const { return fade_.get(); }
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
@@ -58,33 +64,6 @@ private:
     bool reported_ = false;        // the low-fill report has fired
     SequenceHandle reportDue_;     // the low-fill report, while it waits
     Ref<GameObject> fade_;
-};
-
-// Hit points of a shootable object (an enemy). Lethal damage removes the object and puts a
-// dead body in its place: `deadReplacement` when set (a scene object, usually an inactive
-// child, moved out to the enemy's pose and switched on), otherwise a new empty object. The
-// body is named "<name> (dead)" and is always untagged, so it never counts as an enemy.
-class DamageReceiver : public Component {
-public:
-    float hitPoints = 100;
-    Ref<GameObject> deadReplacement;
-
-    // Takes `amount` hit points (negative and NaN amounts are ignored). Returns the dead body
-    // when this damage killed the object, else null. An object already killed takes none.
-    GameObject* ApplyDamage(float amount);
-    // Lethal damage, whatever the hit points.
-    GameObject* Kill();
-    bool dead() const { return dead_; }
-    // The body left behind, while it lasts.
-    GameObject* deadBody() const { return body_.get(); }
-
-    static void reflect(TypeBuilder<DamageReceiver>& t);
-
-private:
-    GameObject* die();
-
-    bool dead_ = false;
-    Ref<GameObject> body_;
 };
 
 // The on-screen radar of enemies around a centre (the player). While enabled it gathers,

@@ -28,7 +28,9 @@ struct ControlState {
 };
 
 // On the player's body. Reading state() gathers the frame's controls at its first call in a
-// frame; later calls in the same frame give the same snapshot.
+// frame; later calls in the same frame give the same snapshot. Read it in Update or later:
+// the frame's touches are delivered after its physics steps, so a first read in FixedUpdate
+// would miss them (the walker reads in Update and moves at the next fixed step).
 class PlayerControls : public Component {
 public:
     float lookSensitivity = 0.2f;  // degrees per pixel the finger moves on the look area
@@ -39,9 +41,17 @@ public:
     // finger on the look area would (the automation `look` op, the window's mouse).
     static void queueLook(float dx, float dy, int frames);
 
+    // Learns the press counts held so far: presses made before this body existed (in the
+    // last level) do nothing.
+    void Awake() override;
+
     static void reflect(TypeBuilder<PlayerControls>& t);
+
+    static constexpr int kMaxControls = 32;
 
 private:
     ControlState state_;
     int gatheredFrame_ = -1;
+    // Press counts of the held controls (keys, automation) seen at the last gathering.
+    uint32_t seenPresses_[kMaxControls] = {};
 };

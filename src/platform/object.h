@@ -161,6 +161,12 @@ public:
     static GameObject* FindWithTag(std::string_view tag);
     static void Destroy(GameObject* object);
     static void Destroy(Component* component);
+    // A copy of `original` and its whole tree under `parent` (a root when null): names,
+    // tags, layers, active flags, local poses, and every component of a registered type with
+    // its scene fields. References into the copied tree point at the copy, others stay. The
+    // copy comes to life at once where it is active; copy an inactive original to set it up
+    // before its Awake. Null for a missing or destroyed original.
+    static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
     // Keeps the (root) object alive across scene loads.
     static void DontDestroyOnLoad(GameObject* object);
 

@@ -86,9 +86,12 @@ struct FieldInfo {
     std::function<bool(const Component*)> accepts;
     // Ref kinds: stores a handle to `target` (already of the right type) at `slot`.
     std::function<void(void* slot, Object* target)> assignRef;
+    // Ref kinds: what the handle at `slot` names now, or null.
+    std::function<Object*(const void* slot)> readRef;
     // List: resizes the vector and gives the address of an element.
     std::function<void(void* list, std::size_t n)> resize;
     std::function<void*(void* list, std::size_t i)> element;
+    std::function<std::size_t(const void* list)> size;
     // Other checks at scene load: of every number (each part of a vector) and of a string.
     // An empty answer accepts the value; anything else is why it is refused.
     std::function<std::string(double)> checkNumber;
@@ -96,6 +99,7 @@ struct FieldInfo {
     // Enum: the scene names of its values, by value (0, 1, ...), and the store of one.
     std::vector<std::string> enumNames;
     std::function<void(void* slot, int32_t value)> assignEnum;
+    std::function<int32_t(const void* slot)> readEnum;
 };
 
 struct OpInfo {
@@ -177,6 +181,7 @@ void describe(FieldInfo& f, FieldKind& kind) {
         f.assignRef = [](void* slot, Object* target) {
             *static_cast<Ref<T>*>(slot) = Ref<T>(static_cast<T*>(target));
         };
+        f.readRef = [](const void* slot) -> Object* { return static_cast<const Ref<T>*>(slot)->get(); };
     } else {
         static_assert(sizeof(M) == 0, "field type not supported by the scene loader");
     }
@@ -202,6 +207,7 @@ public:
             reflect_detail::describe<E>(f, f.elementKind);
             f.resize = [](void* list, std::size_t n) { static_cast<M*>(list)->resize(n); };
             f.element = [](void* list, std::size_t i) -> void* { return &(*static_cast<M*>(list))[i]; };
+            f.size = [](const void* list) { return static_cast<const M*>(list)->size(); };
         } else {
             reflect_detail::describe<M>(f, f.kind);
         }
@@ -220,6 +226,7 @@ public:
         f.kind = FieldKind::Enum;
         f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
         f.assignEnum = [](void* slot, int32_t v) { *static_cast<E*>(slot) = static_cast<E>(v); };
+        f.readEnum = [](const void* slot) { return static_cast<int32_t>(*static_cast<const E*>(slot)); };
         f.checkText = [names](const std::string& v) {
             std::string list;
             for (const std::string& n : names) {

@@ -63,7 +63,7 @@ TEST_F(ScenarioTest, SnowLevelTwoComesUpAtItsStartWithItsSky) {
     EXPECT_EQ(a[4]["scene"], "lv-2");
     EXPECT_EQ(a[4]["sky"], "sky7");
     const json& player = a[5];
-    EXPECT_EQ(player["position"], json::array({37.2, 0, 6.36}));
+    EXPECT_EQ(player["position"], json::array({37.2, 0, 6.36}));  // before the first frame
     EXPECT_NEAR(player["rotation"][1].get<double>(), 312.12, 1e-3);
     EXPECT_NEAR(player["rotation"][0].get<double>(), 0, 1e-3);
     EXPECT_EQ(a[6]["activeSelf"], true);
@@ -71,7 +71,8 @@ TEST_F(ScenarioTest, SnowLevelTwoComesUpAtItsStartWithItsSky) {
     EXPECT_EQ(a[8]["Gamecontroller.fromSnow"], true);
     EXPECT_EQ(a[8]["Gamecontroller.fromGreen"], false);
     EXPECT_EQ(a[8]["LevelSelection.snow"], 2);
-    EXPECT_EQ(a[10]["position"], player["position"]);  // nothing moves it yet
+    // At start the walker stands its capsule on the point; nothing else moves it yet.
+    EXPECT_EQ(a[10]["position"], json::array({37.2, 0.9, 6.36}));
 }
 
 TEST_F(ScenarioTest, SameScriptAndSeedGiveByteIdenticalAnswers) {
@@ -145,6 +146,34 @@ TEST_F(ScenarioTest, FallingCratesAndWalkersRepeatToTheByte) {
         p.y = 0;
         EXPECT_LT(Vector3::Distance(p, goals[w]), 0.5f) << first.lines[16 + w];
     }
+}
+
+TEST_F(ScenarioTest, PlayerWalksJumpsCrouchesAndLooksRepeatably) {
+    const auto script = readScript("player.jsonl");
+    GameRun r = run(script, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    const json& start = a[3];
+    EXPECT_EQ(start["position"], json::array({18.8, 0.9, 86.6})) << "the capsule stands on the start point";
+    EXPECT_EQ(start["grounded"], true);
+    const json& walked = a[5];
+    EXPECT_NEAR(walked["position"][2].get<double>(), 86.6 - 4, 0.2) << "a second forward at a heading of 180";
+    const json& jumped = a[8];
+    EXPECT_EQ(jumped["grounded"], false);
+    EXPECT_GT(jumped["position"][1].get<double>(), 0.9 + 0.3);
+    const json& crouched = a[12];
+    EXPECT_EQ(crouched["crouched"], true);
+    EXPECT_EQ(crouched["grounded"], true);
+    EXPECT_EQ(a[14]["rotation"], json::array({270, 20}));
+    // The eye, a crouch above the ground, behind the body it follows.
+    EXPECT_NEAR(a[15]["position"][1].get<double>(), 1.0, 0.05);
+
+    std::filesystem::remove(prefs());
+    GameRun again = run(script, {"--seed", "7"});
+    EXPECT_EQ(again.lines, r.lines);
 }
 
 TEST_F(ScenarioTest, MalformedLinesAreAnsweredAndTheRunGoesOn) {
@@ -318,3 +347,29 @@ TEST_F(ScenarioTest, CorruptPreferenceFileIsMovedAsideAndTheGameStartsFresh) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioTest, AGunBoughtInTheShopIsSelectedAndFiredInTheLevel) {
+    const auto script = readScript("weapons.jsonl");
+    GameRun r = run(script, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    EXPECT_EQ(a[4]["int"]["ShootGun"], 1);
+    EXPECT_EQ(a[4]["int"]["TotalScore"], 1000);
+    EXPECT_EQ(a[9]["weapon"], 2) << "the pistol first";
+    EXPECT_EQ(a[9]["magazine"], 12);
+    EXPECT_EQ(a[11]["weapon"], 2) << "the sub-machine gun is not owned";
+    EXPECT_EQ(a[14]["weapon"], 3);
+    EXPECT_EQ(a[14]["magazine"], 6);
+    EXPECT_EQ(a[16]["magazine"], 5) << "Fire spent a round";
+    EXPECT_EQ(a[16]["ammo"], 30);
+    EXPECT_EQ(a[17]["animation"]["playing"][0]["clip"], "kick_shotgun");
+    EXPECT_EQ(a[19]["animation"]["isPlaying"], false);
+    EXPECT_EQ(a[23]["weapon"], 3) << "the carousel's second gun in hand from the start";
+    EXPECT_EQ(a[23]["magazine"], 6) << "a new level, a full magazine";
+
+    std::filesystem::remove(prefs());
+    EXPECT_EQ(run(script, {"--seed", "7"}).lines, r.lines) << "the same shots for the same seed";
+}

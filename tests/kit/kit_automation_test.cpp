@@ -79,10 +79,10 @@ TEST_F(KitAutomationTest, BadRequestsAreRefusedWithAReason) {
     EXPECT_EQ(error({{"op", "hurt"}, {"amount", -5}}), "hurt: \"amount\" must not be negative");
     EXPECT_EQ(error({{"op", "kill"}}), "kill: give either \"path\" or \"tag\"");
     EXPECT_EQ(error({{"op", "kill"}, {"path", "Player"}, {"tag", "Enemy"}}), "kill: give either \"path\" or \"tag\"");
-    EXPECT_EQ(error({{"op", "kill"}, {"path", "Player"}}), "kill: \"Player\" has no damage component");
+    EXPECT_EQ(error({{"op", "kill"}, {"path", "Player"}}), "kill: \"Player Rig/Player\" has no damage component");
     EXPECT_EQ(error({{"op", "kill"}, {"path", "GreenScene/Nobody"}}), "kill: no object at \"GreenScene/Nobody\"");
 
-    rt().world.findByPath("Player")->SetActive(false);
+    rt().world.findByPath("Player Rig/Player")->SetActive(false);
     EXPECT_EQ(error({{"op", "hurt"}, {"amount", 5}}), "hurt: no active player health in this scene");
 }
 

@@ -120,7 +120,7 @@ protected:
         return all && gc()->rs->enabled();
     }
     std::string label() { return at("Canvas/G33/remaining_enemy")->GetComponent<Text>()->text; }
-    PlayerHealth* health() { return at("Player")->GetComponent<PlayerHealth>(); }
+    PlayerHealth* health() { return at("Player Rig/Player")->GetComponent<PlayerHealth>(); }
     void killAll() {
         for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy")) e->GetComponent<DamageReceiver>()->Kill();
     }

@@ -114,7 +114,7 @@ protected:
 
     // By path, so switched-off roots are found too.
     GameObject* object(const std::string& path) { return rt().world.findByPath(path); }
-    GameObject* player() { return object("Player"); }
+    GameObject* player() { return object("Player Rig/Player"); }
 
     std::string skyName() {
         const Material* sky = RenderSettings::skybox();
@@ -122,12 +122,14 @@ protected:
     }
 
     // Everything the set-up leaves behind for a row, in the scene that is loaded now.
-    void expectRowApplied(const Row& row) {
+    // `lift`: how far the pivot stands above the start point once the walker has started
+    // (it stands the capsule on it).
+    void expectRowApplied(const Row& row, float lift = 0) {
         SCOPED_TRACE(std::string(modeName(row.mode)) + " level " + std::to_string(row.level));
         GameObject* p = player();
         ASSERT_NE(p, nullptr);
         // Set, not computed: the exact values must arrive.
-        EXPECT_EQ(p->transform().position(), row.start) << p->transform().position();
+        EXPECT_EQ(p->transform().position(), row.start + Vector3(0, lift, 0)) << p->transform().position();
         expectEuler(p->transform().eulerAngles(), {0, normalised(row.yaw), 0});
 
         ASSERT_NE(object("GreenScene"), nullptr);
@@ -198,9 +200,12 @@ TEST_F(LevelSetupTest, NoValidInputLeavesSceneAsAuthoredAndFlagsAsTheyWere) {
         ASSERT_NE(desc.sky, nullptr);
         authored.sky = desc.sky->name;
         for (const auto& root : desc.roots) {
-            if (root.name == "Player") {
-                authored.playerPosition = root.position;
-                authored.playerEuler = root.rotation;
+            if (root.name == "Player Rig") {
+                for (const auto& child : root.children) {
+                    if (child.name != "Player") continue;
+                    authored.playerPosition = child.position;
+                    authored.playerEuler = child.rotation;
+                }
             }
             if (root.name == "GreenScene") authored.green = root.active;
             if (root.name == "snowScene") authored.snow = root.active;
@@ -331,7 +336,7 @@ TEST_F(LevelSetupTest, SetupIsDoneBeforeTheFirstFrameAndHoldsThroughIt) {
     // Already in place before any Start or Update has run.
     expectRowApplied(rowOf(Mode::Desert, 5));
     step(3);
-    expectRowApplied(rowOf(Mode::Desert, 5));
+    expectRowApplied(rowOf(Mode::Desert, 5), 0.9f);  // half the standing capsule
 }
 
 TEST_F(LevelSetupTest, ReloadRunsTheSetupAgain) {

@@ -1,0 +1,173 @@
+// The NPC registry: membership and the closest-target query (factions, sneaking, ties, the
+// player).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "npc_fixture.h"
+
+namespace kittest {
+namespace {
+
+using Result = NPCRegistry::TargetResult;
+
+TEST(NpcFactions, HostilityTable) {
+    struct Case {
+        int32_t faction;
+        std::vector<int32_t> hostileTo;
+        bool player;
+    };
+    const Case cases[] = {{1, {2, 3}, false}, {2, {1, 3}, true}, {3, {0, 1, 2, 4}, true}, {0, {}, true}, {4, {}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faction);
+        for (int32_t other = 0; other <= 4; ++other) {
+            const bool want = std::find(c.hostileTo.begin(), c.hostileTo.end(), other) != c.hostileTo.end();
+            EXPECT_EQ(NPCRegistry::hostile(c.faction, other), want) << "against " << other;
+        }
+        EXPECT_EQ(NPCRegistry::mayTargetPlayer(c.faction), c.player);
+    }
+}
+
+class NpcRegistryTest : public NpcTest {};
+
+TEST_F(NpcRegistryTest, RegisterOnceUnregisterOnce) {
+    StandInNpc* a = npc("A", {0, 0, 0});  // registered by the fixture
+    EXPECT_FALSE(registry->Register(a));
+    EXPECT_FALSE(registry->Register(nullptr));
+    ASSERT_EQ(registry->Npcs().size(), 1u);
+    EXPECT_TRUE(registry->Unregister(a));
+    EXPECT_FALSE(registry->Unregister(a));
+    EXPECT_TRUE(registry->Npcs().empty());
+    EXPECT_EQ(NPCRegistry::find(), registry);
+}
+
+TEST_F(NpcRegistryTest, ClosestTargetTable) {
+    struct Other {
+        int32_t faction;
+        float distance;
+        bool active = true;
+    };
+    enum Posture { Standing, Crouched, Prone };
+    struct Case {
+        const char* what;
+        int32_t faction;
+        float playerDistance;  // < 0: no player in the scene
+        Posture posture;
+        bool heard;
+        std::vector<Other> others;  // in registration order, each in its own direction
+        Result want;
+        int wantIndex;  // the other enemy targeted, for Enemy
+    };
+    const Case cases[] = {
+        {"faction 1 is never given the player", 1, 5, Standing, false, {}, Result::None, -1},
+        {"faction 1 targets faction 2, not its own", 1, 5, Standing, false, {{1, 3}, {2, 10}}, Result::Enemy, 1},
+        {"faction 2 takes the nearer enemy", 2, 10, Standing, false, {{1, 8}}, Result::Enemy, 0},
+        {"faction 2 takes the nearer player", 2, 8, Standing, false, {{3, 10}}, Result::Player, -1},
+        {"a tie between player and enemy goes to the enemy", 2, 10, Standing, false, {{1, 10}}, Result::Enemy, 0},
+        {"faction 2 ignores faction 2", 2, -1, Standing, false, {{2, 4}}, Result::None, -1},
+        {"faction 3 ignores its own and takes the rest", 3, -1, Standing, false, {{3, 2}, {0, 6}}, Result::Enemy, 1},
+        {"another faction targets no enemy but the player", 5, 12, Standing, false, {{1, 3}, {2, 4}}, Result::Player, -1},
+        {"an enemy at the range is out", 2, -1, Standing, false, {{1, 30}}, Result::None, -1},
+        {"an enemy just inside the range", 2, -1, Standing, false, {{1, 29.9f}}, Result::Enemy, 0},
+        {"the player at the range is out", 2, 30, Standing, false, {}, Result::None, -1},
+        {"the player just inside the range", 2, 29.9f, Standing, false, {}, Result::Player, -1},
+        {"an equal distance goes to the earlier enemy", 2, -1, Standing, false, {{3, 7}, {1, 7}}, Result::Enemy, 0},
+        {"the nearest of three", 2, -1, Standing, false, {{1, 9}, {3, 5}, {1, 6}}, Result::Enemy, 1},
+        {"an inactive enemy is passed over", 2, -1, Standing, false, {{1, 3, false}, {1, 9}}, Result::Enemy, 1},
+        {"crouched beyond 0.4 x range", 2, 12.5f, Crouched, false, {}, Result::None, -1},
+        {"crouched within 0.4 x range", 2, 11.5f, Crouched, false, {}, Result::Player, -1},
+        {"prone beyond 0.3 x range", 2, 9.5f, Prone, false, {}, Result::None, -1},
+        {"prone within 0.3 x range", 2, 8.5f, Prone, false, {}, Result::Player, -1},
+        {"a heard player is seen at full range, crouched", 2, 25, Crouched, true, {}, Result::Player, -1},
+        {"a heard player is seen at full range, prone", 2, 25, Prone, true, {}, Result::Player, -1},
+        {"a sneaking player out of range leaves the enemy", 2, 15, Crouched, false, {{1, 20}}, Result::Enemy, 0},
+        {"faction 3 takes the nearer player", 3, 4, Standing, false, {{2, 6}}, Result::Player, -1},
+    };
+    const float range = 30;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh little world for each case, in the same runtime.
+        for (const Ref<NPC>& r : registry->Npcs()) {
+            if (r) GameObject::Destroy(r->gameObject());
+        }
+        if (GameObject* p = GameObject::FindWithTag("Player")) GameObject::Destroy(p);
+        step();
+
+        const std::string tag = std::to_string(n++);
+        StandInNpc* self = npc("Self " + tag, {0, 0, 0}, c.faction);
+        self->heardPlayer = c.heard;
+        Transform* playerT = nullptr;
+        if (c.playerDistance >= 0) {
+            playerT = &player({c.playerDistance, 0, 0})->transform();
+            posture->crouched = c.posture == Crouched;
+            posture->prone = c.posture == Prone;
+        }
+        std::vector<StandInNpc*> others;
+        for (std::size_t i = 0; i < c.others.size(); ++i) {
+            // Along an axis each (the player has +x), so equal distances are exactly equal.
+            const Vector3 axes[] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
+            const Vector3 at = axes[i] * c.others[i].distance;
+            StandInNpc* o = npc("Other " + tag + "." + std::to_string(i), at, c.others[i].faction);
+            o->eyeHeight = 0.5f + 0.1f * static_cast<float>(i);
+            if (!c.others[i].active) o->gameObject()->SetActive(false);
+            others.push_back(o);
+        }
+
+        EXPECT_EQ(registry->FindClosestTarget(self->gameObject(), range, c.faction), c.want);
+        switch (c.want) {
+            case Result::None:
+                EXPECT_FALSE(self->target);
+                EXPECT_FALSE(self->TargetAIComponent);
+                break;
+            case Result::Player:
+                EXPECT_EQ(self->target.get(), playerT);
+                EXPECT_FLOAT_EQ(self->targetEyeHeight, 0.5f) << "a quarter of the 2 m body capsule";
+                EXPECT_FALSE(self->TargetAIComponent);
+                EXPECT_EQ(self->lastVisibleTargetPosition, Vector3::zero()) << "not written for the player";
+                break;
+            case Result::Enemy: {
+                StandInNpc* o = others[static_cast<std::size_t>(c.wantIndex)];
+                EXPECT_EQ(self->target.get(), &o->transform());
+                EXPECT_EQ(self->TargetAIComponent.get(), o);
+                EXPECT_FLOAT_EQ(self->targetEyeHeight, o->eyeHeight);
+                const Vector3 eye = o->transform().position() + Vector3::up() * o->eyeHeight;
+                EXPECT_LT(Vector3::Distance(self->lastVisibleTargetPosition, eye), 1e-5f);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(NpcRegistryTest, QueryUsesTheFactionGivenAndLeavesAStaleTargetWhenNothingIsFound) {
+    StandInNpc* self = npc("Self", {0, 0, 0}, 1);
+    StandInNpc* other = npc("Other", {5, 0, 0}, 2);
+    // The enemy's own field says 1, the caller says 2: faction 2 does not target faction 2.
+    EXPECT_EQ(registry->FindClosestTarget(self->gameObject(), 30, 2), Result::None);
+    EXPECT_EQ(registry->FindClosestTarget(self->gameObject(), 30, 1), Result::Enemy);
+    GameObject::Destroy(other->gameObject());
+    step();
+    // Nothing found: the query changes nothing, the behaviour decides what a lost target means.
+    EXPECT_EQ(registry->FindClosestTarget(self->gameObject(), 30, 1), Result::None);
+    EXPECT_EQ(self->TargetAIComponent.get(), nullptr) << "the handle of the gone enemy reads empty";
+    EXPECT_EQ(registry->FindClosestTarget(make("No NPC"), 30, 2), Result::None);
+    EXPECT_EQ(registry->FindClosestTarget(nullptr, 30, 2), Result::None);
+}
+
+TEST_F(NpcRegistryTest, ThePlayerIsTheBehavioursPlayerTransformBeforeTheTag) {
+    GameObject* tagged = player({20, 0, 0});
+    GameObject* decoy = make("Decoy Player");
+    decoy->transform().setPosition({3, 0, 0});
+    decoy->AddComponent<CapsuleCollider>()->height = 4;
+    StandInNpc* self = npc("Self", {0, 0, 0}, 2);
+    EXPECT_EQ(self->player(), &tagged->transform());
+    self->playerTransform = &decoy->transform();
+    EXPECT_EQ(registry->FindClosestTarget(self->gameObject(), 10, 2), Result::Player);
+    EXPECT_EQ(self->target.get(), &decoy->transform());
+    EXPECT_FLOAT_EQ(self->targetEyeHeight, 1.0f) << "a capsule collider serves when there is no walker";
+}
+
+}  // namespace
+}  // namespace kittest
