@@ -144,6 +144,18 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
 
+    // Trigger pairs of the last step, sorted by the two colliders' entry order; the events
+    // are their difference from the step before.
+    struct TriggerPair {
+        uint64_t triggerOrder, otherOrder;
+        Ref<Collider> trigger, other;
+    };
+    std::vector<uint32_t> triggerSlots;  // collider slots of the triggers in the world
+    std::vector<TriggerPair> triggerPairs, newTriggerPairs;
+    std::vector<TriggerEvent> triggerEvents;
+    std::vector<uint32_t> triggerScratch;
+    void updateTriggers();
+
     // Rays through a level: Bullet's quantized tree (the one it gives static triangle
     // meshes: 16-byte nodes in one array, walked without a stack) over the colliders that
     // stay where they are, which rays walk at about half the price of the broadphase's
@@ -398,6 +410,7 @@ struct PhysicsWorld::Impl {
             f.type = FieldCheck::Other;  // meshes and capsules of walkers: by their whole shape
         }
         if (buildShape(s)) addObject(idx);
+        if (s.trigger) triggerSlots.push_back(idx);
         return idx;
     }
 
@@ -405,6 +418,7 @@ struct PhysicsWorld::Impl {
         removeObject(idx);
         ColliderSlot& s = colliders[idx];
         Runtime::current().world.unwatch(&s.collider->transform());
+        if (s.trigger) std::erase(triggerSlots, idx);
         fieldChecks[idx] = FieldCheck{};
         s = ColliderSlot{};
         freeColliders.push_back(idx);
@@ -809,6 +823,68 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// What a trigger overlaps: bodies and walker capsules of the layers its own collides with.
+struct TriggerCollector : btCollisionWorld::ContactResultCallback {
+    TriggerCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, std::vector<uint32_t>& out)
+        : w_(w), self_(self), mask_(mask), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if ((static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) == 0) return false;
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (o->getUserIndex() == kBodyObject) return true;
+        return o->getUserIndex() == kColliderObject && w_.colliders[static_cast<std::size_t>(o->getUserIndex2())].character;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        const bool otherIs1 = w0->getCollisionObject() == self_;
+        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
+        if (slot >= 0) out_.push_back(static_cast<uint32_t>(slot));
+        return 0;
+    }
+    const PhysicsWorld::Impl& w_;
+    const btCollisionObject* self_;
+    uint32_t mask_;
+    std::vector<uint32_t>& out_;
+};
+
+void PhysicsWorld::Impl::updateTriggers() {
+    triggerEvents.clear();
+    newTriggerPairs.clear();
+    for (uint32_t t : triggerSlots) {
+        const ColliderSlot& s = colliders[t];
+        if (!s.object) continue;
+        triggerScratch.clear();
+        TriggerCollector cb(*this, s.object.get(), matrix[s.layer], triggerScratch);
+        world.contactTest(s.object.get(), cb);
+        std::sort(triggerScratch.begin(), triggerScratch.end());
+        triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end()), triggerScratch.end());
+        for (uint32_t o : triggerScratch) {
+            newTriggerPairs.push_back({s.order, colliders[o].order, s.collider, colliders[o].collider});
+        }
+    }
+    auto less = [](const TriggerPair& a, const TriggerPair& b) {
+        return a.triggerOrder != b.triggerOrder ? a.triggerOrder < b.triggerOrder : a.otherOrder < b.otherOrder;
+    };
+    std::sort(newTriggerPairs.begin(), newTriggerPairs.end(), less);
+    // One walk over both sorted lists: pairs only in the old one ended, only in the new one began.
+    std::size_t i = 0, j = 0;
+    while (i < triggerPairs.size() || j < newTriggerPairs.size()) {
+        if (j == newTriggerPairs.size() || (i < triggerPairs.size() && less(triggerPairs[i], newTriggerPairs[j]))) {
+            triggerEvents.push_back({triggerPairs[i].trigger, triggerPairs[i].other, false});
+            ++i;
+        } else if (i == triggerPairs.size() || less(newTriggerPairs[j], triggerPairs[i])) {
+            triggerEvents.push_back({newTriggerPairs[j].trigger, newTriggerPairs[j].other, true});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    triggerPairs.swap(newTriggerPairs);
+}
+
 void PhysicsWorld::Impl::castRay(RayQuery& q) {
     prepareRayIndex();
     if (staticTree) staticTree->reportRayOverlappingNodex(&q, q.from_, q.to_);
@@ -916,7 +992,30 @@ void PhysicsWorld::step(float dt) {
     // maxSubSteps 0: exactly one Bullet step of dt, no interpolation or accumulator.
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->writeBack();
+    impl_->updateTriggers();
+    // Both sides hear of it, as long as both are still there; the list stays for readers.
+    auto tell = [](Collider* self, Collider* other, bool entered) {
+        GameObject* go = self->gameObject();
+        for (std::size_t i = 0; i < go->components().size(); ++i) {
+            Component* c = go->components()[i].get();
+            if (!(c->hooks() & kHookTrigger) || c->destroyed() || !c->isActiveAndEnabled()) continue;
+            if (entered) {
+                c->OnTriggerEnter(other);
+            } else {
+                c->OnTriggerExit(other);
+            }
+        }
+    };
+    for (const TriggerEvent& e : impl_->triggerEvents) {
+        Collider* trigger = e.trigger.get();
+        Collider* other = e.other.get();
+        if (!trigger || !other) continue;
+        tell(trigger, other, e.entered);
+        if (Collider* t = e.trigger.get(); t && e.other.get()) tell(other, t, e.entered);
+    }
 }
+
+const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->triggerEvents; }
 
 void PhysicsWorld::sync() {
     flushPending();
