@@ -394,13 +394,14 @@ struct PhysicsWorld::Impl {
         f.collider = c;
         f.trigger = c->isTrigger;
         f.center = c->center;
-        if (typeid(*c) == typeid(BoxCollider)) {
+        const std::type_info& type = typeid(static_cast<const Collider&>(*c));
+        if (type == typeid(BoxCollider)) {
             f.type = FieldCheck::Box;
             f.size = static_cast<BoxCollider*>(c)->size;
-        } else if (typeid(*c) == typeid(SphereCollider)) {
+        } else if (type == typeid(SphereCollider)) {
             f.type = FieldCheck::Sphere;
             f.radius = static_cast<SphereCollider*>(c)->radius;
-        } else if (typeid(*c) == typeid(CapsuleCollider)) {
+        } else if (type == typeid(CapsuleCollider)) {
             const auto* cap = static_cast<CapsuleCollider*>(c);
             f.type = FieldCheck::Capsule;
             f.radius = cap->radius;
