@@ -125,6 +125,7 @@ void World::queueStart(Component* c) {
     }
     c->startQueued_ = true;
     if (!inStartPass_) {
+        if (!startQueue_.empty() && byAddOrder(c, startQueue_.back())) startQueueUnsorted_ = true;
         startQueue_.push_back(c);
         return;
     }
@@ -352,11 +353,10 @@ bool World::byCreation(const GameObject* a, const GameObject* b) { return a->cre
 
 void World::runStarts() {
     if (startQueue_.empty()) return;
-    // Usually in order already (a scene's components join as they are added): checking is
-    // linear, sorting a level's worth of them is not.
-    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byAddOrder)) {
-        std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
-    }
+    // Usually in order already (a scene's components join as they are added), as noted
+    // when they joined: a level's worth is neither sorted nor walked once more to check.
+    if (startQueueUnsorted_) std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    startQueueUnsorted_ = false;
     // Start may make more components able to start; index loop on purpose (see queueStart).
     inStartPass_ = true;
     for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {
@@ -371,6 +371,7 @@ void World::runStarts() {
     inStartPass_ = false;
     startQueue_.clear();
     startQueue_.swap(startDeferred_);
+    startQueueUnsorted_ = !startQueue_.empty();
 }
 
 template <class Fn>
@@ -480,9 +481,17 @@ void World::flushDestroyed() {
     for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &startQueue_, &startDeferred_}) {
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
-                   objects_.end());
+    // Freed in the same pass that finds them, while each object is at hand: a scene's worth
+    // walked twice would meet every object cold twice.
+    std::size_t kept = 0;
+    for (auto& g : objects_) {
+        if (g->destroyed_) {
+            g.reset();
+        } else {
+            objects_[kept++] = std::move(g);
+        }
+    }
+    objects_.resize(kept);
 }
 
 void World::unloadScene() {

@@ -113,6 +113,7 @@ private:
     // (it joins again on its next activation). Sorted by addOrder_ when a pass begins.
     std::vector<Component*> startQueue_;
     std::vector<Component*> startDeferred_;  // joined during a pass behind the one starting
+    bool startQueueUnsorted_ = false;          // a component joined behind a later-added one
     bool inStartPass_ = false;
     std::size_t startPassIndex_ = 0;
     uint64_t startPassOrder_ = 0;
