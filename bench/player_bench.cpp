@@ -1,6 +1,8 @@
-// Cost of a gameplay frame with the player rig: standing, and walking in a circle while
-// turning (walker step on the capsule, the look, ironsights, head bob, footsteps and the
-// camera step), with the heap allocations per frame, which should be none once running.
+// Cost of a gameplay frame of the busiest level with the player rig: standing, walking in a
+// circle while turning (walker step on the capsule, the look, ironsights, head bob,
+// footsteps and the camera step), and walking while shooting (a shot every tenth frame:
+// casts, damage, kick clip, recoil, reloads), with the heap allocations per frame, which
+// should be none once running.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,27 +11,39 @@
 #include "bench_runtime.h"
 #include "kit/control_input.h"
 #include "levels/level_selection.h"
+#include "platform/camera.h"
 #include "platform/kit_controls.h"
+#include "platform/kit_weapons.h"
 
 namespace {
 
 void BM_PlayerFrame(benchmark::State& state) {
-    const bool walking = state.range(0) != 0;
+    const bool walking = state.range(0) >= 1;
+    const bool shooting = state.range(0) >= 2;
     auto rt = makeRuntime();
     std::string error;
     if (!rt->loadContent(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    LevelSelection::Gareen = 2;
-    if (!rt->scenes.loadNow("lv-2", &error)) {
+    LevelSelection::Gareen = 8;
+    if (!rt->scenes.loadNow("lv-8", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     auto& controls = rt->service<kit::ControlInput>();
     if (walking) controls.set(kit::Control::MoveForward, true);
+    int n = 0;
     auto frame = [&] {
         if (walking) PlayerControls::queueLook(1, 0, 1);  // a full circle every 360 frames
+        if (shooting) {
+            controls.set(kit::Control::Fire, n % 10 == 0);
+            // Never out of rounds, however long the benchmark runs.
+            if (Camera* cam = Camera::main())
+                if (auto* weapons = cam->gameObject()->GetComponentInChildren<PlayerWeapons>())
+                    if (Weapon* w = weapons->current()) w->ammo = 1000;
+        }
+        ++n;
         rt->runFrame();
     };
     for (int i = 0; i < 400; ++i) frame();  // every list and cache at its running size
@@ -37,8 +51,12 @@ void BM_PlayerFrame(benchmark::State& state) {
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["shots"] = 0;
+    if (Camera* cam = Camera::main())
+        if (auto* weapons = cam->gameObject()->GetComponentInChildren<PlayerWeapons>())
+            state.counters["shots"] = static_cast<double>(weapons->shotMarks().size());
     LevelSelection::Gareen = 0;
 }
-BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "actors/actors_types.h"
 
+#include "actors/ai.h"
 #include "actors/dog_move.h"
 #include "actors/enemy_ai_patrol.h"
 #include "actors/helicopter_moving.h"
@@ -12,6 +13,7 @@
 #include "platform/reflect.h"
 
 void registerActorsTypes(TypeRegistry& registry) {
+    registry.add<AI>("AI", &AI::reflect);
     registry.add<WayPoint>("WayPoint", &WayPoint::reflect);
     registry.add<EnemyAI_Patrol>("EnemyAI_Patrol", &EnemyAI_Patrol::reflect);
     registry.add<DogMove>("DogMove", &DogMove::reflect);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "actors/ai.h"
 #include "adsdk/ads_report.h"
 #include "app/object_paths.h"
 #include "engine/json_reader.h"
@@ -191,6 +192,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"kill", {"path", "tag"}, &Automation::opKill},
         {"hurt", {"amount"}, &Automation::opHurt},
         {"raycast", {"from", "direction", "distance", "mask"}, &Automation::opRaycast},
+        {"ai", {"path"}, &Automation::opAi},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
     };
@@ -592,6 +594,36 @@ Automation::Json Automation::opHurt(const Json& r) {
     if (!health) fail("hurt: no active player health in this scene");
     health->ApplyDamage(amount);
     return {{"hitPoints", num(health->hitPoints)}, {"dead", health->dead()}};
+}
+
+// The enemy behaviour's state and the fields its decisions turn on, with its agent.
+Automation::Json Automation::opAi(const Json& r) {
+    std::string error;
+    GameObject* go = resolveObjectPath(rt_.world, stringArg(r, "path"), &error);
+    if (!go) fail("ai: " + error);
+    const AI* ai = go->GetComponent<AI>();
+    if (!ai) fail("ai: \"" + go->path() + "\" has no AI");
+    const Transform* target = ai->target.get();
+    Json out = {{"state", AI::stateName(ai->state())},
+                {"target", target ? Json(target->gameObject()->path()) : Json(nullptr)},
+                {"heardPlayer", ai->heardPlayer},
+                {"timeout", num(ai->timeout)},
+                {"speedAmt", num(ai->speedAmt)},
+                {"attackFinished", ai->attackFinished},
+                {"attackRangeAmt", num(ai->attackRangeAmt)},
+                {"sightBlocked", ai->sightBlocked},
+                {"factionNum", ai->factionNum},
+                {"curWayPoint", ai->curWayPoint ? Json(ai->curWayPoint->gameObject()->path()) : Json(nullptr)},
+                {"lastVisibleTargetPosition", vec(ai->lastVisibleTargetPosition)}};
+    if (const NavMeshAgent* agent = ai->agent.get()) {
+        out["agent"] = {{"destination", vec(agent->destination())},
+                        {"stopped", agent->isStopped()},
+                        {"speed", num(agent->speed)},
+                        {"onNavMesh", agent->isOnNavMesh()}};
+    } else {
+        out["agent"] = nullptr;
+    }
+    return out;
 }
 
 Automation::Json Automation::opScreenshot(const Json&) { fail("screenshot: not available in a headless run"); }

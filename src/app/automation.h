@@ -53,6 +53,7 @@ private:
     Json opKill(const Json& r);
     Json opHurt(const Json& r);
     Json opRaycast(const Json& r);
+    Json opAi(const Json& r);
     Json opScreenshot(const Json& r);
     Json opQuit(const Json& r);
 

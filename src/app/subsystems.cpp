@@ -4,6 +4,7 @@
 #include "app/collider_nav_geometry.h"
 #include "engine/physics_world.h"
 #include "engine/animation_system.h"
+#include "engine/debug_draw.h"
 #include "engine/navigation.h"
 #include "engine/runtime.h"
 #include "kit/control_input.h"
@@ -51,4 +52,8 @@ void installSubsystems(engine::Runtime& rt) {
     rt.phases().add(Phase::EndFrame, order::kNavigationBake, "navigation bake", [nav] {
         if (nav->agentCount() > 0) nav->bakeScene();
     });
+
+    // Debug drawing: gizmos are recorded in the draw step, and only while switched on.
+    auto* gizmos = rt.services().emplace<engine::DebugDrawList>();
+    rt.phases().add(Phase::Draw, order::kDebugDraw, "debug draw", [gizmos, &rt] { gizmos->record(rt.world); });
 }

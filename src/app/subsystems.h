@@ -33,6 +33,7 @@ inline constexpr int kFrontScene = 100;
 inline constexpr int kFrontOverlay = 200;
 inline constexpr int kFrontPresent = 100;
 inline constexpr int kNavigationBake = 200;
+inline constexpr int kDebugDraw = 50;  // before the front end draws the frame
 }  // namespace order
 
 // Adds every subsystem's services, content steps and frame steps to a fresh runtime. Call it

@@ -176,6 +176,32 @@ TEST_F(ScenarioTest, PlayerWalksJumpsCrouchesAndLooksRepeatably) {
     EXPECT_EQ(again.lines, r.lines);
 }
 
+// Bought in the shop, carried into Green 1, walked with the stick, aimed with the look and
+// fired for real: the shotgun kills the enemy it was aimed at, and the level clears as ever.
+TEST_F(ScenarioTest, AShotgunBoughtInTheShopKillsAnEnemyInGreenOneWithRealShots) {
+    const auto script = readScript("green1_shootout.jsonl");
+    GameRun r = run(script, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    const json& near = a[12];
+    EXPECT_EQ(near["weapon"], 3) << "the shotgun in hand";
+    EXPECT_EQ(near["magazine"], 6);
+    EXPECT_LT(near["position"][0].get<double>(), -30 - 4) << "walked down the hill towards Enemy 3";
+    EXPECT_GT(near["position"][2].get<double>(), 60 - 7);
+    EXPECT_EQ(a[17]["paths"], json::array({"GreenScene/Enemy 1", "GreenScene/Enemy 2", "GreenScene/Enemy 4"}))
+        << "Enemy 3 fell to the shots";
+    EXPECT_EQ(a[18]["magazine"], 4) << "two shells spent";
+    EXPECT_EQ(a[21]["activeSelf"], true) << "cleared panel";
+    EXPECT_EQ(a[22]["int"]["g1"], 1);
+    EXPECT_EQ(a[22]["int"]["TotalScore"], 1000 + 1500);
+
+    std::filesystem::remove(prefs());
+    EXPECT_EQ(run(script, {"--seed", "7"}).lines, r.lines);
+}
+
 TEST_F(ScenarioTest, MalformedLinesAreAnsweredAndTheRunGoesOn) {
     const std::vector<std::string> script = {
         "not json",

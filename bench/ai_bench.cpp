@@ -1,0 +1,100 @@
+// Enemy behaviour cost: whole frames of a yard with N enemies around the player, half of
+// them close enough to see and shoot it (sight casts every physics step), the others
+// patrolling or guarding (a decision a second), with their agents, clips and footsteps.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "actors/ai.h"
+#include "bench_runtime.h"
+#include "camera/camera_kick.h"
+#include "platform/camera.h"
+#include "platform/kit.h"
+#include "platform/kit_player.h"
+
+namespace {
+
+struct Yard {
+    std::unique_ptr<engine::Runtime> rt;
+};
+
+Yard makeYard(int enemies) {
+    Yard y{makeRuntime()};
+    engine::Runtime& rt = *y.rt;
+    std::string error;
+    if (!rt.loadContent(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    engine::World& w = rt.world;
+    GameObject* level = w.createObject("Level", nullptr);
+    GameObject* ground = w.createObject("Ground", &level->transform());
+    ground->setLayer(20);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->transform().setLocalScale({120, 1, 120});
+    ground->AddComponent<BoxCollider>();
+    ground->AddComponent<NavigationStatic>();
+    w.createObject("NPC Manager", nullptr)->AddComponent<NPCRegistry>();
+
+    GameObject* body = w.createObject("Player", nullptr);
+    body->SetActive(false);
+    body->setTag("Player");
+    body->setLayer(11);
+    auto* cc = body->AddComponent<CharacterController>();
+    cc->radius = 0.4f;
+    cc->height = 1.8f;
+    body->AddComponent<PlayerHealth>()->hitPoints = 1e9f;
+    GameObject* lean = w.createObject("Lean", &body->transform());
+    lean->setLayer(12);
+    lean->AddComponent<SphereCollider>()->radius = 0.25f;
+    auto* walker = body->AddComponent<PlayerWalker>();
+    walker->leanObj = lean;
+    GameObject* camera = w.createObject("Main Camera", nullptr);
+    camera->setTag("MainCamera");
+    camera->AddComponent<Camera>();
+    camera->AddComponent<CameraKick>()->playerObj = body;
+    body->SetActive(true);
+
+    for (int i = 0; i < enemies; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(enemies);
+        const float radius = i % 2 == 0 ? 10.0f : 40.0f;  // half in shooting range
+        GameObject* go = w.createObject("Enemy " + std::to_string(i), &level->transform());
+        go->SetActive(false);
+        go->setTag("Enemy");
+        go->setLayer(13);
+        go->transform().setPosition({radius * std::sin(angle), 0, radius * std::cos(angle)});
+        auto* cap = go->AddComponent<CapsuleCollider>();
+        cap->radius = 0.4f;
+        cap->height = 1.8f;
+        cap->center = {0, 0.9f, 0};
+        go->AddComponent<NavMeshAgent>();
+        go->AddComponent<NPCAttack>()->damage = 0;
+        go->AddComponent<DamageReceiver>();
+        auto* anim = go->AddComponent<Animation>();
+        anim->clips = {"idle", "walk", "run", "shoot"};
+        AI* ai = go->AddComponent<AI>();
+        ai->footSteps = {rt.assets.clip("footstep")};
+        ai->factionNum = 2;
+        go->SetActive(true);
+    }
+    rt.runFrames(120);  // past the spawn checks
+    return y;
+}
+
+void BM_AiFrame(benchmark::State& state) {
+    Yard y = makeYard(static_cast<int>(state.range(0)));
+    for (auto _ : state) y.rt->runFrame();
+    int attacking = 0;
+    for (Transform* root : y.rt->world.roots()) {
+        for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) attacking += ai->state() == AI::State::Attacking;
+    }
+    state.counters["enemies"] = static_cast<double>(state.range(0));
+    state.counters["attacking"] = attacking;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AiFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
