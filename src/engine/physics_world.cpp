@@ -801,11 +801,10 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     std::vector<PhysicsWorld::Impl::Hit>& out_;
 };
 
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, bool triggers,
-                     std::vector<uint32_t>& out)
-        : w_(w), self_(self), mask_(mask), triggers_(triggers), out_(out) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
+// The collider slots of what touches `self`, each contact once per shape.
+struct SlotCollector : btCollisionWorld::ContactResultCallback {
+    SlotCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, std::vector<uint32_t>& out)
+        : w_(w), self_(self), out_(out) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 1e-4f) return 0;
@@ -817,17 +816,24 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
     const PhysicsWorld::Impl& w_;
     const btCollisionObject* self_;
+    std::vector<uint32_t>& out_;
+};
+
+struct OverlapCollector : SlotCollector {
+    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, bool triggers,
+                     std::vector<uint32_t>& out)
+        : SlotCollector(w, self, out), mask_(mask), triggers_(triggers) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
     uint32_t mask_;
     bool triggers_;
-    std::vector<uint32_t>& out_;
 };
 
 }  // namespace
 
 // What a trigger overlaps: bodies and walker capsules of the layers its own collides with.
-struct TriggerCollector : btCollisionWorld::ContactResultCallback {
+struct TriggerCollector : SlotCollector {
     TriggerCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, std::vector<uint32_t>& out)
-        : w_(w), self_(self), mask_(mask), out_(out) {}
+        : SlotCollector(w, self, out), mask_(mask) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         if ((static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) == 0) return false;
         const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -835,19 +841,7 @@ struct TriggerCollector : btCollisionWorld::ContactResultCallback {
         if (o->getUserIndex() == kBodyObject) return true;
         return o->getUserIndex() == kColliderObject && w_.colliders[static_cast<std::size_t>(o->getUserIndex2())].character;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 1e-4f) return 0;
-        const bool otherIs1 = w0->getCollisionObject() == self_;
-        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
-        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
-        if (slot >= 0) out_.push_back(static_cast<uint32_t>(slot));
-        return 0;
-    }
-    const PhysicsWorld::Impl& w_;
-    const btCollisionObject* self_;
     uint32_t mask_;
-    std::vector<uint32_t>& out_;
 };
 
 void PhysicsWorld::Impl::updateTriggers() {
