@@ -9,6 +9,7 @@
 #include "bench_runtime.h"
 #include "levels/level_selection.h"
 #include "platform/object.h"
+#include "platform/time.h"
 #include "play/gamecontroller.h"
 
 namespace {
@@ -41,6 +42,7 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     const int level = busiestLevel(*rt);
     auto& bot = rt->service<AutoplayBot>();
     long frames = 0, cleared = 0, runs = 0;
+    double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LevelSelection::Gareen = level;
@@ -52,12 +54,14 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
         rt->runFrame();  // the mesh is built at the end of the first frame, off the clock
         bot.setOn(true);
         state.ResumeTiming();
+        const float start = Time::time();
         int n = 0;
         while (bot.on() && n < kMaxFrames) {
             rt->runFrame();
             ++n;
         }
         frames += n;
+        gameSeconds += static_cast<double>(Time::time() - start);
         ++runs;
         if (bot.stopped() == BotStop::Cleared) ++cleared;
         bot.setOn(false);
@@ -66,6 +70,8 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     state.counters["frames_per_run"] = runs ? static_cast<double>(frames) / static_cast<double>(runs) : 0;
     state.counters["cleared_share"] = runs ? static_cast<double>(cleared) / static_cast<double>(runs) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // Game seconds played per wall second: how many times faster than real time the bot runs.
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     LevelSelection::Gareen = 0;
     Gamecontroller::lvlfailled = false;
 }

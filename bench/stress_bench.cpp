@@ -1,0 +1,154 @@
+// A thousand enemies on one level built in code: a 240 x 240 m ground with walls and crates
+// on the navigation mesh, half the enemies guarding posts and half walking waypoint routes,
+// faction 2 on the west half and faction 3 on the east so that the registry's target query
+// and the sight casts run along the border. After the spawn checks have settled, whole
+// runtime frames are timed (physics with the crowd, sequences, sight casts, queries).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "actors/ai.h"
+#include "bench_runtime.h"
+#include "camera/camera_kick.h"
+#include "platform/camera.h"
+#include "platform/kit.h"
+#include "platform/kit_player.h"
+#include "platform/kit_waypoints.h"
+
+namespace {
+
+constexpr int kEnemies = 1000;
+constexpr int kColumns = 40;        // enemies in a row of the grid
+constexpr float kSpacing = 5.0f;    // metres between grid cells
+constexpr int kPerRoute = 10;       // patrollers sharing one route
+
+GameObject* box(engine::World& w, Transform* parent, const char* name, Vector3 centre, Vector3 size, int layer) {
+    GameObject* go = w.createObject(name, parent);
+    go->setLayer(layer);
+    go->transform().setPosition(centre);
+    go->transform().setLocalScale(size);
+    go->AddComponent<BoxCollider>();
+    go->AddComponent<NavigationStatic>();
+    return go;
+}
+
+std::unique_ptr<engine::Runtime> makeStressLevel() {
+    auto rt = makeRuntime();
+    std::string error;
+    if (!rt->loadContent(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    engine::World& w = rt->world;
+    GameObject* level = w.createObject("Level", nullptr);
+    Transform* lt = &level->transform();
+    box(w, lt, "Ground", {0, -0.5f, 0}, {240, 1, 240}, 20);
+    // A broken wall along the faction border and a scatter of crates between the posts.
+    for (int i = -5; i <= 5; ++i) box(w, lt, "Wall", {0, 1.5f, i * 20.0f}, {0.5f, 3, 12}, 10);
+    for (int gx = -4; gx <= 4; ++gx) {
+        for (int gz = -4; gz <= 4; ++gz) {
+            if (gx == 0) continue;
+            box(w, lt, "Crate", {gx * 22.5f + 2.5f, 0.5f, gz * 22.5f + 2.5f}, {1, 1, 1}, 19);
+        }
+    }
+    w.createObject("NPC Manager", nullptr)->AddComponent<NPCRegistry>();
+
+    GameObject* body = w.createObject("Player", nullptr);
+    body->SetActive(false);
+    body->setTag("Player");
+    body->setLayer(11);
+    body->transform().setPosition({0, 1, -115});
+    auto* cc = body->AddComponent<CharacterController>();
+    cc->radius = 0.4f;
+    cc->height = 1.8f;
+    body->AddComponent<PlayerHealth>()->hitPoints = 1e9f;
+    GameObject* lean = w.createObject("Lean", &body->transform());
+    lean->setLayer(12);
+    lean->AddComponent<SphereCollider>()->radius = 0.25f;
+    body->AddComponent<PlayerWalker>()->leanObj = lean;
+    GameObject* camera = w.createObject("Main Camera", nullptr);
+    camera->setTag("MainCamera");
+    camera->AddComponent<Camera>();
+    camera->AddComponent<CameraKick>()->playerObj = body;
+    body->SetActive(true);
+
+    const AudioClip* footstep = rt->assets.clip("footstep");
+    WaypointGroup* route = nullptr;
+    int patrollers = 0;
+    for (int i = 0; i < kEnemies; ++i) {
+        const int col = i % kColumns, row = i / kColumns;
+        const float x = (static_cast<float>(col) - (kColumns - 1) * 0.5f) * kSpacing;
+        const float z = (static_cast<float>(row) - 12.0f) * kSpacing;
+        const bool patrols = (col + row) % 2 == 1;
+        if (patrols && patrollers % kPerRoute == 0) {
+            // A square of 4 points around the first patroller of the group.
+            GameObject* r = w.createObject("Route", lt);
+            r->SetActive(false);
+            const Vector3 corner[4] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+            for (int k = 0; k < 4; ++k) {
+                GameObject* wp = w.createObject("WP" + std::to_string(k + 1), &r->transform());
+                wp->transform().setPosition(Vector3(x, 0, z) + corner[k]);
+            }
+            route = r->AddComponent<WaypointGroup>();
+            r->SetActive(true);
+        }
+        GameObject* go = w.createObject("Enemy " + std::to_string(i), lt);
+        go->SetActive(false);
+        go->setTag("Enemy");
+        go->setLayer(13);
+        go->transform().setPosition({x, 0, z});
+        auto* cap = go->AddComponent<CapsuleCollider>();
+        cap->radius = 0.4f;
+        cap->height = 1.8f;
+        cap->center = {0, 0.9f, 0};
+        go->AddComponent<NavMeshAgent>();
+        go->AddComponent<NPCAttack>()->damage = 0;  // they fight forever
+        go->AddComponent<DamageReceiver>();
+        auto* anim = go->AddComponent<Animation>();
+        anim->clips = {"idle", "walk", "run", "shoot"};
+        anim->clip = "idle";
+        AI* ai = go->AddComponent<AI>();
+        ai->footSteps = {footstep};
+        ai->factionNum = x < 0 ? 2 : 3;
+        if (patrols) {
+            ai->waypointGroup = route;
+            ai->firstWaypoint = 1 + patrollers % 4;
+            ++patrollers;
+        }
+        go->SetActive(true);
+    }
+    rt->runFrames(180);  // 1 s of spawn checks, then the first decisions
+    return rt;
+}
+
+void BM_StressThousandEnemies(benchmark::State& state) {
+    auto rt = makeStressLevel();
+    double worst = 0, total = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        rt->runFrame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, ms);
+        total += ms;
+        ++frames;
+    }
+    int counts[7] = {};
+    for (Transform* root : rt->world.roots()) {
+        for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) ++counts[static_cast<int>(ai->state())];
+    }
+    state.counters["enemies"] = kEnemies;
+    state.counters["mean_ms"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["worst_ms"] = worst;
+    state.counters["guarding"] = counts[static_cast<int>(AI::State::Guarding)];
+    state.counters["patrolling"] = counts[static_cast<int>(AI::State::Patrolling)];
+    state.counters["attacking"] = counts[static_cast<int>(AI::State::Attacking)];
+    state.counters["stuck"] = counts[static_cast<int>(AI::State::Stuck)];
+}
+BENCHMARK(BM_StressThousandEnemies)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
