@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -28,6 +30,10 @@ Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
 int layerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
+
+// Capsules and bodies outside the static ray tree past which rays find them through the
+// broadphase tree instead of testing each one.
+constexpr std::size_t kLooseRayWalk = 64;
 
 }  // namespace
 
@@ -164,6 +170,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btQuantizedBvh> staticTree;
     std::vector<Leaf> leaves;
     std::size_t indexedCount = 0;
+    std::unordered_map<const Transform*, std::vector<uint32_t>> slotsOf;  // placed collider slots by transform
     std::vector<uint32_t> loose;  // collider slots with an object outside the tree (may hold stale entries)
     bool looseDirty = false;
 
@@ -381,6 +388,7 @@ struct PhysicsWorld::Impl {
         ColliderSlot& s = colliders[idx];
         s.collider = c;
         Runtime::current().world.watch(&c->transform());
+        slotsOf[&c->transform()].push_back(idx);
         s.character = dynamic_cast<CharacterController*>(c) != nullptr;
         s.order = nextOrder++;
         s.shape = c->shape();
@@ -419,6 +427,10 @@ struct PhysicsWorld::Impl {
         removeObject(idx);
         ColliderSlot& s = colliders[idx];
         Runtime::current().world.unwatch(&s.collider->transform());
+        if (auto it = slotsOf.find(&s.collider->transform()); it != slotsOf.end()) {
+            std::erase(it->second, idx);
+            if (it->second.empty()) slotsOf.erase(it);
+        }
         if (s.trigger) std::erase(triggerSlots, idx);
         fieldChecks[idx] = FieldCheck{};
         s = ColliderSlot{};
@@ -539,6 +551,13 @@ struct PhysicsWorld::Impl {
         // Poses, scales and layers: only the objects the world saw move, not every collider.
         rt.world.takeMoved(movedTransforms);
         for (Transform* t : movedTransforms) {
+            // One collider on the object, as on every enemy: no walk over its components.
+            const auto it = slotsOf.find(t);
+            if (it == slotsOf.end()) continue;
+            if (it->second.size() == 1) {
+                syncPose(it->second.front());
+                continue;
+            }
             for (const auto& comp : t->gameObject()->components()) {
                 auto* c = dynamic_cast<Collider*>(comp.get());
                 if (c && owner.placed(c)) syncPose(c->slot_ - 1);
@@ -880,9 +899,43 @@ void PhysicsWorld::Impl::updateTriggers() {
     triggerPairs.swap(newTriggerPairs);
 }
 
+namespace {
+// The broadphase's walk for crowded levels: it offers every proxy whose fattened bounds
+// meet the ray; those in the static tree are skipped, the rest get the exact bounds test.
+struct LooseRayWalk : btBroadphaseRayCallback {
+    LooseRayWalk(const PhysicsWorld::Impl& w, RayQuery& q) : w_(w), q_(q) {
+        const btVector3 d = q.to_ - q.from_;
+        m_rayDirectionInverse.setValue(d[0] == 0 ? BT_LARGE_FLOAT : 1 / d[0], d[1] == 0 ? BT_LARGE_FLOAT : 1 / d[1],
+                                       d[2] == 0 ? BT_LARGE_FLOAT : 1 / d[2]);
+        for (int i = 0; i < 3; ++i) m_signs[i] = m_rayDirectionInverse[i] < 0;
+        m_lambda_max = 1;
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == kColliderObject) {
+            const auto& s = w_.colliders[static_cast<std::size_t>(o->getUserIndex2())];
+            if (s.indexed) return true;
+        } else if (o->getUserIndex() != kBodyObject) {
+            return true;
+        }
+        q_.testBounded(o);
+        return true;
+    }
+    const PhysicsWorld::Impl& w_;
+    RayQuery& q_;
+};
+}  // namespace
+
 void PhysicsWorld::Impl::castRay(RayQuery& q) {
     prepareRayIndex();
     if (staticTree) staticTree->reportRayOverlappingNodex(&q, q.from_, q.to_);
+    // A handful of capsules and bodies are cheaper one by one than through the broadphase
+    // tree; a crowd of them (hundreds of enemies) is not.
+    if (loose.size() + bodies.size() > kLooseRayWalk) {
+        LooseRayWalk walk(*this, q);
+        broadphase.rayTest(q.from_, q.to_, walk);
+        return;
+    }
     for (uint32_t i : loose) {
         if (colliders[i].object && !colliders[i].indexed) q.testBounded(colliders[i].object.get());
     }
