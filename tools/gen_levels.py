@@ -125,6 +125,9 @@ def check_layouts(layouts, tables, materials):
     if sum(1 for e in envs if e["active"]) != 1:
         raise LayoutError("exactly one environment is on in the scene as authored")
     enemy_count(layouts)
+    for name in sorted(level_materials(layouts)):
+        if name not in materials:
+            raise LayoutError(f"level material \"{name}\" is missing from {ASSETS.name}")
     for env in envs:
         if env["root"] != ENV_FIELDS[env["mode"]]:
             raise LayoutError(f"the {env['mode']} environment's root is named {ENV_FIELDS[env['mode']]}")
@@ -209,26 +212,74 @@ LAYER_GROUND = 20
 ENEMY_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
 
 
+# What the level geometry is drawn in (materials of assets.json): the ground per mode, each
+# landmark by its name, the enemies' uniform per mode.
+GROUND_MATERIALS = {"Green": "grass", "Snow": "snow", "Desert": "sand"}
+LANDMARK_MATERIALS = {
+    "Hill": "grass", "Tower": "metal", "Hut": "wood", "Rock": "rock", "Oak": "foliage",
+    "Crate": "woodCrate", "Wall": "concrete",
+    "Ice Ridge": "snow", "Radio Tower": "metal", "Cabin": "wood", "Ice Rock": "iceRock", "Pine": "foliage",
+    "Supply Crate": "woodCrate",
+    "Dune": "sand", "Water Tower": "metal", "Tent": "canvas", "Well": "rock", "Sandstone": "sandstone",
+}
+UNIFORM_MATERIALS = {"Green": "uniformGreen", "Snow": "uniformSnow", "Desert": "uniformDesert"}
+SKIN_MATERIAL = "skin"
+
+
+def level_materials(layouts):
+    """Every material the geometry names, for the check against assets.json."""
+    names = set(GROUND_MATERIALS.values()) | set(UNIFORM_MATERIALS.values()) | {SKIN_MATERIAL}
+    for env in layouts["environments"]:
+        for lm in env["landmarks"]:
+            if lm["name"] not in LANDMARK_MATERIALS:
+                raise LayoutError(f"{env['root']}/{lm['name']}: no material in LANDMARK_MATERIALS")
+            names.add(LANDMARK_MATERIALS[lm["name"]])
+    return names
+
+
+def mesh_renderer(mesh, material, static=False):
+    fields = {"mesh": mesh, "material": material}
+    if static:
+        fields["static"] = True
+    return {"type": "MeshRenderer", "fields": fields}
+
+
+def figure(mode):
+    """A standing soldier of simple shapes, feet at the pivot, as tall as the body capsule."""
+    return [
+        {"name": "Body", "position": [0, 0.75, 0], "scale": [0.8, 0.75, 0.8],
+         "components": [mesh_renderer("capsule", UNIFORM_MATERIALS[mode])]},
+        {"name": "Head", "position": [0, 1.62, 0.02], "scale": [0.34, 0.34, 0.34],
+         "components": [mesh_renderer("sphere", SKIN_MATERIAL)]},
+    ]
+
+
 def enemy(env, layout, hit_points):
     # The dead body waits switched off inside the enemy; the damage component moves it out.
-    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0]}
+    # It lies along the ground where it fell.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [
+        {"name": "Corpse", "position": [0, 0.2, 0], "rotation": [90, 0, 0], "scale": [0.8, 0.8, 0.4],
+         "components": [mesh_renderer("capsule", UNIFORM_MATERIALS[env["mode"]])]}]}
     return {"name": layout["name"], "tag": ENEMY_TAG, "layer": LAYER_ENEMY, **transform(layout),
             "components": [{"type": "CapsuleCollider", "fields": ENEMY_CAPSULE},
                            {"type": "DamageReceiver", "fields": {
                                "hitPoints": hit_points,
                                "deadReplacement": f"{env['root']}/{layout['name']}/Dead Body"}}],
-            "children": [body]}
+            "children": figure(env["mode"]) + [body]}
 
 
-def solid(layer):
-    """A unit box collider (the object's scale sizes it) that the navigation mesh is built from."""
-    return {"layer": layer, "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic"}]}
+def solid(layer, material):
+    """A unit box collider (the object's scale sizes it) that the navigation mesh is built from,
+    drawn as the same box from the static batch."""
+    return {"layer": layer, "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic"},
+                                           mesh_renderer("box", material, static=True)]}
 
 
 def environment(env, layouts):
-    children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND)}]
+    children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND, GROUND_MATERIALS[env["mode"]])}]
     children += [{"name": lm["name"], **transform(lm),
-                  **solid(LAYER_COVER if lm.get("cover") else LAYER_SIGHT_BLOCKING)} for lm in env["landmarks"]]
+                  **solid(LAYER_COVER if lm.get("cover") else LAYER_SIGHT_BLOCKING, LANDMARK_MATERIALS[lm["name"]])}
+                 for lm in env["landmarks"]]
     children += [enemy(env, e, layouts["enemy"]["hitPoints"]) for e in env["enemies"]]
     return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
 

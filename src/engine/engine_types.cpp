@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/navigation.h"
 #include "platform/reflect.h"
+#include "platform/render.h"
 #include "platform/scene_button.h"
 #include "platform/ui.h"
 
@@ -25,6 +26,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registry.add<SceneButton>("SceneButton", &SceneButton::reflect);
     registry.add<NavMeshAgent>("NavMeshAgent", &NavMeshAgent::reflect);
     registry.add<NavigationStatic>("NavigationStatic", &NavigationStatic::reflect);
+    registry.add<MeshRenderer>("MeshRenderer", &MeshRenderer::reflect);
 }
 
 }  // namespace engine

@@ -1,0 +1,107 @@
+// One drawn frame of the busiest level (lv-8, Green level 8) at 1280 x 720 on Mesa's
+// llvmpipe under an Xvfb display of the program's own:
+//   BM_RenderSubmitLv8  the CPU time of the calling thread to walk the scene and build and
+//                       submit the frame's GL work and 2D drawing (llvmpipe's rasterizer
+//                       threads and the wait for them are outside it)
+//   BM_RenderFrameLv8   the whole frame until the GPU (llvmpipe: the CPU) has finished it;
+//                       items per second are frames per second
+// Both report allocs/frame (our own allocations once warm).
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <time.h>
+
+#include "allocation_counter.h"
+#include "bench_runtime.h"
+#include "front/gl_context.h"  // tests/front
+#include "front/renderer.h"
+#include "levels/level_selection.h"
+
+namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Setup {
+    std::unique_ptr<engine::Runtime> rt;
+    front::Renderer offscreen;  // the default: drawn offscreen, copied to the window
+    front::Renderer direct{[] {
+        front::RendererDef def;
+        def.offscreen = false;
+        return def;
+    }()};
+    bool ok = false;
+    std::string why;
+};
+
+bool prepare(Setup& out) {
+    if (!fronttest::glAvailable(1280, 720, &out.why)) return false;
+    out.rt = makeRuntime();
+    if (!out.rt->loadContent(&out.why)) return false;
+    LevelSelection::Gareen = 8;
+    if (!out.rt->scenes.loadNow("lv-8", &out.why)) return false;
+    out.rt->runFrames(3);
+    for (front::Renderer* r : {&out.offscreen, &out.direct}) {
+        if (!r->create(1280, 720, &out.why)) return false;
+        for (int i = 0; i < 5; ++i) r->drawFrame(*out.rt);  // warm: uploads, font atlas, shaders
+    }
+    glFinish();
+    return true;
+}
+
+Setup& setup() {
+    static Setup s;
+    static const bool ready = (s.ok = prepare(s));
+    (void)ready;
+    return s;
+}
+
+void BM_RenderSubmitLv8(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    front::Renderer& renderer = state.range(0) ? s.offscreen : s.direct;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        // This thread's CPU time: llvmpipe rasterizes on threads of its own.
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["static"] = renderer.stats().staticRenderers;
+    state.counters["dynamic"] = renderer.stats().dynamicRenderers;
+    state.counters["images"] = renderer.stats().images;
+}
+// Argument: 1 offscreen (the default), 0 straight into the window.
+BENCHMARK(BM_RenderSubmitLv8)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFrameLv8(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    front::Renderer& renderer = state.range(0) ? s.offscreen : s.direct;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        renderer.drawFrame(*s.rt);
+        glFinish();
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFrameLv8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

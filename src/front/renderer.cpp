@@ -1,0 +1,1007 @@
+// The OpenGL renderer of platform/render.h's meshes, the UI canvas and the ad overlay.
+//
+// 3D: one shader with one directional light and linear fog towards the sky colour. Every
+// primitive and mesh asset is uploaded once. Static renderers are baked into one world-space
+// vertex buffer, sorted by material, and drawn as one range per material; it is rebuilt only
+// when the set of static renderers changes (a scene load, an environment switched on).
+// Everything else is drawn instanced, one draw per mesh, from one instance buffer written
+// once a frame.
+//
+// 2D: Dear ImGui's draw lists and its OpenGL 3 backend draw the canvas, the labels and the
+// overlay. The decision: a canvas of coloured rectangles and texts is exactly what ImDrawList
+// batches well (one vertex buffer, few draws, anti-aliased shapes, a real TrueType font), so a
+// second quad renderer of our own would only repeat it. No ImGui window is ever opened; the
+// renderer owns its ImGui context and feeds it no input (the game's UI events come from
+// the window's pointer mapping, not from ImGui).
+//
+// By default the frame goes into an offscreen framebuffer that is then copied to the
+// window's, so readPixels always has the last frame, hidden window or not, before or after
+// the swap. RendererDef::offscreen = false draws straight into the window instead: the copy
+// costs llvmpipe about 0.8 ms of the calling thread per 1280 x 720 frame.
+
+#define GL_GLEXT_PROTOTYPES 1
+#include "front/renderer.h"
+
+#include <GL/glcorearb.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "adsdk/ad_networks.h"
+#include "engine/gui_state.h"
+#include "engine/runtime.h"
+#include "front/primitives.h"
+#include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "app/subsystems.h"
+
+namespace front {
+
+const char* renderStatusName(RenderStatus status) {
+    switch (status) {
+        case RenderStatus::Ok: return "ok";
+        case RenderStatus::NoContext: return "no OpenGL 3.3 core context";
+        case RenderStatus::ShaderFailed: return "shader failed";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vNormal;
+out vec4 vColor;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Right for the axis-aligned faces of scaled boxes; close enough for round shapes.
+    vNormal = mat3(model) * aNormal;
+    vColor = aColor;
+    vDistance = length(world.xyz - uEye);
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in float vDistance;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+    float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+}
+)";
+
+constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
+constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
+constexpr float kFontSizes[] = {18, 36, 72};  // baked sizes; a text takes the next one up
+// An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
+constexpr double kTracerSeconds = 0.08;
+constexpr double kHitMarkSeconds = 0.4;
+constexpr float kHitMarkSize = 0.12f;
+constexpr Color kTracerColor{1.0f, 0.85f, 0.35f, 1};
+constexpr Color kHitMarkColor{0.15f, 0.12f, 0.1f, 1};
+// The player's hits stay marked longer (the weapons keep the last few), and the muzzle
+// flashes for a frame or three.
+constexpr double kPlayerMarkSeconds = 4;
+constexpr double kFlashSeconds = 0.05;
+constexpr float kFlashSize = 0.15f;
+constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Instance {
+    float m[kInstanceFloats];
+};
+
+struct StaticRange {
+    Color color;
+    GLsizei first = 0, count = 0;
+};
+
+ImU32 toImColor(Color c) {
+    auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a));
+}
+
+glm::mat4 modelMatrix(const Transform& t) {
+    const Vector3 p = t.position();
+    const Quaternion q = t.rotation();
+    const Vector3 s = t.lossyScale();
+    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z));
+    m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    return glm::scale(m, glm::vec3(s.x, s.y, s.z));
+}
+
+GLuint compile(GLenum kind, const char* source, std::string* log) {
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        *log = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// Attributes 2..6 read the instance buffer at `offset` bytes, one step per instance.
+void pointInstanceAttributes(GLuint instanceVbo, std::size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (int i = 0; i < 5; ++i) {
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + static_cast<std::size_t>(i) * 4 * sizeof(float)));
+    }
+}
+
+GpuMesh upload(const MeshData& data, GLuint instanceVbo) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glGenBuffers(1, &g.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(data.indices.size());
+    if (instanceVbo) {
+        for (int i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribDivisor(2 + i, 1);
+        }
+        pointInstanceAttributes(instanceVbo, 0);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+void release(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ebo) glDeleteBuffers(1, &g.ebo);
+    g = {};
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererDef def;
+    RenderStats stats;
+    bool created = false;
+    int width = 0, height = 0;
+
+    // GL objects.
+    GLuint program = 0;
+    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;  // bytes
+    GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
+    GpuMesh primitives[5];
+    MeshData primitiveData[5];
+    // Mesh assets by address, valid for the runtime whose assets they are.
+    uint64_t assetsOwner = 0;
+    std::unordered_map<const MeshAsset*, GpuMesh> assetMeshes;
+    std::unordered_map<const MeshAsset*, MeshData> assetData;
+
+    // Dynamic renderers of this frame, grouped by mesh: 0..4 the primitives, then assets.
+    std::vector<std::vector<Instance>> groups;
+    std::vector<const GpuMesh*> groupMesh;
+    std::unordered_map<const MeshAsset*, std::size_t> assetGroup;
+    std::vector<float> instanceUpload;
+
+    // Tracers of this frame: two vertices per line.
+    std::vector<MeshVertex> tracerVertices;
+    GLuint tracerVao = 0, tracerVbo = 0;
+    std::size_t tracerCapacity = 0;  // bytes
+    double now = 0;
+
+    // The static batch and what it was built from.
+    std::vector<const MeshRenderer*> staticSeen, staticBuilt;
+    uint64_t staticLoadCount = ~0ull;
+    const engine::Runtime* staticRuntime = nullptr;
+    GpuMesh staticMesh;
+    std::vector<StaticRange> staticRanges;
+    std::vector<MeshVertex> staticVertices;
+    std::vector<uint32_t> staticIndices;
+
+    // 2D.
+    ImGuiContext* imgui = nullptr;
+    ImFont* fonts[3] = {};
+    bool frameOpen = false;
+
+    ~Impl() { destroy(); }
+
+    RenderStatus create(int w, int h, std::string* error);
+    void destroy();
+    void resizeTargets(int w, int h);
+    const GpuMesh* meshFor(const MeshRenderer& r, std::size_t* group);
+    const MeshData* dataFor(const MeshRenderer& r);
+    void gather(Transform& t, engine::Runtime& rt);
+    void gatherShots(const NPCAttack& attack);
+    void gatherShots(const PlayerWeapons& weapons);
+    void addInstance(std::size_t group, const glm::mat4& m, Color col);
+    void rebuildStatic(const engine::Runtime& rt);
+    void drawScene(engine::Runtime& rt);
+    void beginImGui();
+    void endImGui();
+    void drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH);
+    void drawCanvas(engine::Runtime& rt);
+    void drawOverlay(engine::Runtime& rt);
+    ImFont* fontFor(float pixels) const;
+    void text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
+};
+
+RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
+    auto fail = [&](RenderStatus status, std::string why) {
+        if (error) *error = std::move(why);
+        destroy();
+        return status;
+    };
+    const GLubyte* version = glGetString(GL_VERSION);
+    GLint major = 0, minor = 0;
+    if (version) {
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    if (!version || major * 10 + minor < 33) {
+        return fail(RenderStatus::NoContext, "renderer: no current OpenGL 3.3 core context");
+    }
+
+    std::string log;
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &log);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, &log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return fail(RenderStatus::ShaderFailed, "renderer: " + log);
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
+        return fail(RenderStatus::ShaderFailed, std::string("renderer: shader link: ") + buf);
+    }
+    uViewProj = glGetUniformLocation(program, "uViewProj");
+    uEye = glGetUniformLocation(program, "uEye");
+    uLightDir = glGetUniformLocation(program, "uLightDir");
+    uLightColor = glGetUniformLocation(program, "uLightColor");
+    uAmbient = glGetUniformLocation(program, "uAmbient");
+    uFogColor = glGetUniformLocation(program, "uFogColor");
+    uFog = glGetUniformLocation(program, "uFog");
+
+    glGenBuffers(1, &instanceVbo);
+    const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+                                    PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
+    for (int i = 0; i < 5; ++i) {
+        primitiveData[i] = buildPrimitive(kinds[i]);
+        primitives[i] = upload(primitiveData[i], instanceVbo);
+    }
+    groups.resize(5);
+    groupMesh.resize(5);
+    for (std::size_t i = 0; i < 5; ++i) groupMesh[i] = &primitives[i];
+
+    // ImGui: our own context, no ini file, fonts from the TrueType file at a few sizes.
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    const std::string fontFile = def.fontFile.empty() ? std::string(GAME_FONT_FILE) : def.fontFile;
+    if (std::ifstream(fontFile).good()) {
+        for (int i = 0; i < 3; ++i) fonts[i] = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontSizes[i]);
+    }
+    if (!fonts[0]) {
+        Debug::LogWarning("renderer: font " + fontFile + " not found; texts use the built-in font");
+        ImFontConfig config;
+        config.SizePixels = 13;
+        ImFont* f = io.Fonts->AddFontDefault(&config);
+        for (ImFont*& font : fonts) font = f;
+    }
+    const bool backend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui::SetCurrentContext(previous ? previous : imgui);
+    if (!backend) return fail(RenderStatus::ShaderFailed, "renderer: ImGui's OpenGL 3 backend did not start");
+
+    created = true;
+    resizeTargets(w, h);
+    return RenderStatus::Ok;
+}
+
+void Renderer::Impl::destroy() {
+    if (imgui) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(imgui);
+        if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(imgui);
+        ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
+        imgui = nullptr;
+    }
+    if (!created && !program) return;
+    for (GpuMesh& g : primitives) release(g);
+    for (auto& [asset, g] : assetMeshes) release(g);
+    assetMeshes.clear();
+    release(staticMesh);
+    if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
+    if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
+    tracerVao = tracerVbo = 0;
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
+    if (depthRbo) glDeleteRenderbuffers(1, &depthRbo);
+    if (program) glDeleteProgram(program);
+    instanceVbo = fbo = colorRbo = depthRbo = program = 0;
+    created = false;
+}
+
+void Renderer::Impl::resizeTargets(int w, int h) {
+    width = std::max(1, w);
+    height = std::max(1, h);
+    if (!def.offscreen) return;
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!colorRbo) glGenRenderbuffers(1, &colorRbo);
+    if (!depthRbo) glGenRenderbuffers(1, &depthRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+const MeshData* Renderer::Impl::dataFor(const MeshRenderer& r) {
+    const PrimitiveMesh kind = primitiveMesh(r.mesh);
+    if (kind != PrimitiveMesh::Asset) return &primitiveData[static_cast<int>(kind)];
+    const engine::Runtime* rt = engine::Runtime::currentOrNull();
+    const MeshAsset* asset = rt ? rt->assets.mesh(r.mesh) : nullptr;
+    if (!asset) return nullptr;
+    auto it = assetData.find(asset);
+    if (it == assetData.end()) it = assetData.emplace(asset, buildAssetMesh(*asset)).first;
+    return &it->second;
+}
+
+const GpuMesh* Renderer::Impl::meshFor(const MeshRenderer& r, std::size_t* group) {
+    const PrimitiveMesh kind = primitiveMesh(r.mesh);
+    if (kind != PrimitiveMesh::Asset) {
+        *group = static_cast<std::size_t>(kind);
+        return &primitives[*group];
+    }
+    const engine::Runtime* rt = engine::Runtime::currentOrNull();
+    const MeshAsset* asset = rt ? rt->assets.mesh(r.mesh) : nullptr;
+    if (!asset) return nullptr;  // a name the scene check let through only without a runtime
+    if (auto it = assetGroup.find(asset); it != assetGroup.end()) {
+        *group = it->second;
+        return groupMesh[it->second];
+    }
+    // First sight of this asset: upload it and give it a group of its own.
+    GpuMesh& g = assetMeshes[asset];
+    g = upload(*dataFor(r), instanceVbo);
+    *group = groups.size();
+    groups.emplace_back();
+    groupMesh.push_back(&g);
+    assetGroup.emplace(asset, *group);
+    return &g;
+}
+
+// Collects the renderers of the active objects below t (t included).
+void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
+    GameObject* go = t.gameObject();
+    if (!go->activeInHierarchy()) return;
+    for (const auto& c : go->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
+            gatherShots(*attack);
+            continue;
+        }
+        if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
+            gatherShots(*weapons);
+            continue;
+        }
+        auto* r = dynamic_cast<MeshRenderer*>(c.get());
+        if (!r) continue;
+        if (r->isStatic) {
+            staticSeen.push_back(r);
+            continue;
+        }
+        std::size_t group = 0;
+        if (!meshFor(*r, &group)) continue;
+        addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
+        ++stats.dynamicRenderers;
+    }
+    for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
+}
+
+void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
+    auto ball = [&](Vector3 p, float size, Color col) {
+        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
+    };
+    for (const PlayerWeapons::ShotMark& mark : weapons.shotMarks()) {
+        const double age = std::max(0.0, now - static_cast<double>(mark.time));
+        if (age > kPlayerMarkSeconds) continue;
+        // Just off the surface, so the mark is not half inside it.
+        ball(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
+        ++stats.hitMarks;
+    }
+    for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
+        const double age = std::max(0.0, now - static_cast<double>(flash.time));
+        if (age > kFlashSeconds) continue;
+        ball(flash.position, kFlashSize, kFlashColor);
+        ++stats.muzzleFlashes;
+    }
+}
+
+void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color col) {
+    Instance inst;
+    std::memcpy(inst.m, glm::value_ptr(m), 16 * sizeof(float));
+    inst.m[16] = col.r, inst.m[17] = col.g, inst.m[18] = col.b, inst.m[19] = col.a;
+    groups[group].push_back(inst);
+}
+
+void Renderer::Impl::gatherShots(const NPCAttack& attack) {
+    for (const NPCAttack::Shot& shot : attack.recentShots()) {
+        // Shot times are floats: one fired this frame may read a hair after now.
+        const double age = std::max(0.0, now - static_cast<double>(shot.time));
+        if (age > kHitMarkSeconds) continue;
+        if (age <= kTracerSeconds) {
+            tracerVertices.push_back({shot.origin.x, shot.origin.y, shot.origin.z, 0, 1, 0});
+            tracerVertices.push_back({shot.end.x, shot.end.y, shot.end.z, 0, 1, 0});
+            ++stats.tracers;
+        }
+        if (shot.hit) {
+            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shot.end.x, shot.end.y, shot.end.z)),
+                                           glm::vec3(kHitMarkSize));
+            addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, kHitMarkColor);
+            ++stats.hitMarks;
+        }
+    }
+}
+
+void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
+    staticBuilt = staticSeen;
+    staticLoadCount = rt.scenes.loadCount();
+    staticRuntime = &rt;
+    ++stats.staticRebuilds;
+
+    // One run of vertices per material, in the order materials first appear.
+    std::vector<const MeshRenderer*> order = staticSeen;
+    std::stable_sort(order.begin(), order.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return std::less<const Material*>()(a->material, b->material);
+    });
+    staticVertices.clear();
+    staticIndices.clear();
+    staticRanges.clear();
+    const Material* current = nullptr;
+    bool open = false;
+    for (const MeshRenderer* r : order) {
+        const MeshData* data = dataFor(*r);
+        if (!data) continue;
+        if (!open || r->material != current) {
+            staticRanges.push_back({r->material ? r->material->color : kDefaultMaterial,
+                                    static_cast<GLsizei>(staticIndices.size()), 0});
+            current = r->material;
+            open = true;
+        }
+        const glm::mat4 m = modelMatrix(r->transform());
+        const glm::mat3 n = glm::mat3(m);
+        const auto base = static_cast<uint32_t>(staticVertices.size());
+        for (const MeshVertex& v : data->vertices) {
+            const glm::vec4 p = m * glm::vec4(v.px, v.py, v.pz, 1);
+            glm::vec3 nn = n * glm::vec3(v.nx, v.ny, v.nz);
+            const float len = glm::length(nn);
+            if (len > 0) nn /= len;
+            staticVertices.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z});
+        }
+        for (uint32_t i : data->indices) staticIndices.push_back(base + i);
+        staticRanges.back().count = static_cast<GLsizei>(staticIndices.size()) - staticRanges.back().first;
+    }
+    release(staticMesh);
+    if (!staticIndices.empty()) {
+        MeshData data{std::move(staticVertices), std::move(staticIndices)};
+        staticMesh = upload(data, 0);
+        staticVertices = std::move(data.vertices);  // keep the capacity for the next build
+        staticIndices = std::move(data.indices);
+    }
+}
+
+void Renderer::Impl::drawScene(engine::Runtime& rt) {
+    stats.drawCalls = 0;
+    stats.dynamicRenderers = 0;
+    stats.images = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.fullScreenAd = false;
+
+    // Camera: the main one, or the identity view (at the origin, looking along +Z).
+    glm::vec3 eye(0), forward(0, 0, 1), up(0, 1, 0);
+    float fov = 60, nearPlane = 0.1f, farPlane = 1000;
+    const Camera* cam = Camera::main();
+    stats.hasCamera = cam != nullptr;
+    if (cam) {
+        const Transform& t = cam->transform();
+        const Vector3 p = t.position(), f = t.forward(), u = t.up();
+        eye = {p.x, p.y, p.z};
+        forward = {f.x, f.y, f.z};
+        up = {u.x, u.y, u.z};
+        fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
+        nearPlane = std::max(cam->nearClipPlane, 0.001f);
+        farPlane = std::max(cam->farClipPlane, nearPlane * 1.01f);
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+    const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+    const glm::mat4 viewProj = proj * view;
+
+    // Another runtime's assets may sit at the addresses of this one's.
+    if (assetsOwner != rt.serial()) {
+        for (auto& [asset, g] : assetMeshes) release(g);
+        assetMeshes.clear();
+        assetData.clear();
+        assetGroup.clear();
+        groups.resize(5);
+        groupMesh.resize(5);
+        assetsOwner = rt.serial();
+    }
+
+    // What to draw: the active objects' renderers, walked from the roots.
+    staticSeen.clear();
+    tracerVertices.clear();
+    stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
+    now = rt.clock.time();
+    for (auto& g : groups) g.clear();
+    for (Transform* root : rt.world.roots()) gather(*root, rt);
+    if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
+        rebuildStatic(rt);
+    }
+    stats.staticRenderers = static_cast<int>(staticSeen.size());
+    stats.staticBatches = static_cast<int>(staticRanges.size());
+
+    const Material* skyMaterial = rt.scenes.sky();
+    const Color sky = skyMaterial ? skyMaterial->color : def.defaultSky;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // 0 when drawing straight into the window
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(uEye, eye.x, eye.y, eye.z);
+    const glm::vec3 light = glm::normalize(glm::vec3(def.lightDirection.x, def.lightDirection.y, def.lightDirection.z));
+    glUniform3f(uLightDir, light.x, light.y, light.z);
+    glUniform3f(uLightColor, def.lightColor.r, def.lightColor.g, def.lightColor.b);
+    glUniform1f(uAmbient, def.ambient);
+    glUniform3f(uFogColor, sky.r, sky.g, sky.b);
+    glUniform2f(uFog, std::min(def.fogStart, farPlane), std::min(def.fogEnd, farPlane));
+
+    // Static batch: attributes 2..6 off, so their constant values stand for every vertex.
+    if (staticMesh.vao) {
+        glBindVertexArray(staticMesh.vao);
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        for (const StaticRange& range : staticRanges) {
+            glVertexAttrib4f(6, range.color.r, range.color.g, range.color.b, range.color.a);
+            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
+    }
+
+    // Dynamic renderers: every group's instances in one upload, one instanced draw each.
+    std::size_t total = 0;
+    for (const auto& g : groups) total += g.size();
+    if (total > 0) {
+        const std::size_t bytes = total * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        std::size_t offset = 0;
+        for (const auto& g : groups) {
+            if (g.empty()) continue;
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
+            offset += g.size() * sizeof(Instance);
+        }
+        offset = 0;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].empty()) continue;
+            const GpuMesh& mesh = *groupMesh[i];
+            glBindVertexArray(mesh.vao);
+            pointInstanceAttributes(instanceVbo, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(groups[i].size()));
+            ++stats.drawCalls;
+            offset += groups[i].size() * sizeof(Instance);
+        }
+    }
+    // Tracers: lines with the same shader, lit from straight above.
+    if (!tracerVertices.empty()) {
+        if (!tracerVao) {
+            glGenVertexArrays(1, &tracerVao);
+            glGenBuffers(1, &tracerVbo);
+            glBindVertexArray(tracerVao);
+            glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+        }
+        glBindVertexArray(tracerVao);
+        glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
+        const std::size_t bytes = tracerVertices.size() * sizeof(MeshVertex);
+        if (bytes > tracerCapacity) {
+            tracerCapacity = std::max(bytes, tracerCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tracerCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), tracerVertices.data());
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        glVertexAttrib4f(6, kTracerColor.r, kTracerColor.g, kTracerColor.b, kTracerColor.a);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+ImFont* Renderer::Impl::fontFor(float pixels) const {
+    for (int i = 0; i < 3; ++i) {
+        if (pixels <= kFontSizes[i] || i == 2) return fonts[i];
+    }
+    return fonts[2];
+}
+
+namespace {
+
+// Calls fn(begin, end) for each line of s as drawn `width` pixels wide: words wrap, a line
+// break breaks, and the spaces where a line wraps are dropped.
+template <class Fn>
+void forEachLine(const ImFont* font, float pixels, float width, std::string_view s, Fn&& fn) {
+    const float scale = pixels / font->FontSize;
+    const char* p = s.data();
+    const char* const e = s.data() + s.size();
+    for (;;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+        if (!lineEnd) lineEnd = e;
+        const char* q = p;
+        do {
+            const char* wrap = width > 0 ? font->CalcWordWrapPositionA(scale, q, lineEnd, width) : lineEnd;
+            if (wrap <= q) wrap = lineEnd;  // nothing fits: the rest of the line, overflowing
+            const char* shown = wrap;
+            while (shown > q && shown[-1] == ' ') --shown;
+            fn(q, shown);
+            q = wrap;
+            while (q < lineEnd && *q == ' ') ++q;
+        } while (q < lineEnd);
+        if (lineEnd == e) return;
+        p = lineEnd + 1;
+    }
+}
+
+}  // namespace
+
+// Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
+// centred both ways, or from the top-left corner.
+void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
+                          bool centred) const {
+    if (s.empty() || pixels <= 0) return;
+    const ImFont* font = fontFor(pixels);
+    const float width = max.x - min.x;
+    int lines = 0;
+    forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
+    float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
+        float x = min.x;
+        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
+        dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
+        y += pixels;
+    });
+}
+
+void Renderer::Impl::beginImGui() {
+    ImGui::SetCurrentContext(imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    frameOpen = true;
+}
+
+void Renderer::Impl::endImGui() {
+    if (!frameOpen) return;
+    frameOpen = false;
+    ImGui::SetCurrentContext(imgui);
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (fbo) {  // to the window
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// One UI object and its children, parents below children, in the order the hit test sees
+// them (later siblings on top). sx, sy scale canvas pixels to framebuffer pixels.
+void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH) {
+    GameObject* go = t.gameObject();
+    if (!go->activeInHierarchy()) return;
+    const RectTransform* rect = nullptr;
+    const Image* image = nullptr;
+    const Text* label = nullptr;
+    const Slider* slider = nullptr;
+    for (const auto& c : go->components()) {
+        Component* p = c.get();
+        if (p->destroyed()) continue;
+        if (!rect) rect = dynamic_cast<const RectTransform*>(p);
+        if (!image) image = dynamic_cast<const Image*>(p);
+        if (!label) label = dynamic_cast<const Text*>(p);
+        if (!slider) slider = dynamic_cast<const Slider*>(p);
+    }
+    if (rect) {
+        Vector3 w[4];
+        rect->GetWorldCorners(w);
+        // Canvas (y up) to framebuffer (y down): bottom-left, top-left, top-right, bottom-right.
+        ImVec2 q[4];
+        for (int i = 0; i < 4; ++i) q[i] = ImVec2(w[i].x * sx, (screenH - w[i].y) * sy);
+        const ImVec2 lo(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
+        const ImVec2 hi(std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
+        const bool axisAligned = std::fabs(q[0].x - q[1].x) < 0.01f && std::fabs(q[0].y - q[3].y) < 0.01f;
+        if (image && image->enabled() && image->color.a > 0) {
+            ++stats.images;
+            const ImU32 col = toImColor(image->color);
+            const float fill = image->fillAmount();
+            // Filled horizontally from the left edge, as the health bar shows.
+            auto along = [&](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * fill, a.y + (b.y - a.y) * fill); };
+            const float wpx = hi.x - lo.x, hpx = hi.y - lo.y;
+            // No sprite art ships: a sprite is drawn as its shape. Square icons (the touch
+            // buttons, the stick) are discs, a "ring" is an outline, others rounded boxes.
+            if (image->sprite.empty() || !axisAligned) {
+                if (fill > 0) dl->AddQuadFilled(q[1], along(q[1], q[2]), along(q[0], q[3]), q[0], col);
+            } else {
+                if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
+                const ImVec2 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+                const bool square = std::fabs(wpx - hpx) <= 0.1f * std::max(wpx, hpx);
+                if (image->sprite == "ring") {
+                    dl->AddCircle(mid, std::min(wpx, hpx) / 2 - 2, col, 0, std::max(2.0f, std::min(wpx, hpx) * 0.06f));
+                } else if (square) {
+                    const float d = std::min(wpx, hpx);
+                    dl->AddCircleFilled(mid, d / 2, col);
+                    // The button's role in place of its icon art ("FIRE"); not on the stick.
+                    if (image->sprite != "stick") {
+                        char caption[24];
+                        const std::size_t n = std::min(image->sprite.size(), sizeof caption - 1);
+                        for (std::size_t i = 0; i < n; ++i) {
+                            caption[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(image->sprite[i])));
+                        }
+                        const Color ink{0.15f, 0.15f, 0.18f, image->color.a};
+                        text(dl, std::string_view(caption, n), lo, hi, d * 0.2f, toImColor(ink), true);
+                    }
+                } else {
+                    dl->AddRectFilled(lo, hi, col, std::min(wpx, hpx) * 0.3f);
+                }
+                if (fill < 1) dl->PopClipRect();
+            }
+        }
+        if (slider) {
+            ++stats.sliders;
+            const float range = slider->maxValue - slider->minValue;
+            const float f = range > 0 ? (slider->value() - slider->minValue) / range : 0;
+            const float x = lo.x + (hi.x - lo.x) * f;
+            const float hpx = hi.y - lo.y;
+            dl->AddRectFilled(lo, ImVec2(x, hi.y), IM_COL32(90, 170, 255, 220), hpx * 0.3f);
+            dl->AddCircleFilled(ImVec2(x, (lo.y + hi.y) / 2), hpx * 0.7f, IM_COL32(240, 240, 240, 255));
+        }
+        if (label && label->enabled() && !label->text.empty() && label->color.a > 0) {
+            ++stats.texts;
+            text(dl, label->text, lo, hi, static_cast<float>(label->fontSize) * sy, toImColor(label->color), true);
+        }
+    }
+    for (int i = 0; i < t.childCount(); ++i) drawCanvasObject(dl, *t.GetChild(i), sx, sy, screenH);
+}
+
+void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const float screenW = static_cast<float>(std::max(1, rt.config().screenWidth));
+    const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
+    const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
+    for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, sx, sy, screenH);
+
+    // The immediate-mode labels, above the canvas: top-left origin already, white.
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    for (const engine::GuiLabel& l : engine::guiState().labels()) {
+        ++stats.labels;
+        const ImVec2 min(l.rect.x * sx, l.rect.y * sy), max((l.rect.x + l.rect.width) * sx, (l.rect.y + l.rect.height) * sy);
+        text(dl, l.text, min, max, 14 * sy, white, false);
+    }
+}
+
+void Renderer::Impl::drawOverlay(engine::Runtime& rt) {
+    const auto* ads = rt.services().find<adsdk::AdNetworks>();
+    if (!ads) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const float screenW = static_cast<float>(std::max(1, rt.config().screenWidth));
+    const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
+    const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+
+    for (const adsdk::BannerState& b : ads->banners()) {
+        if (!b.onScreen()) continue;
+        ++stats.banners;
+        const bool medium = b.size == MobileAds::AdSize::MediumRectangle;
+        const float w = (medium ? 300.0f : 320.0f) * sx, h = (medium ? 250.0f : 50.0f) * sy;
+        const bool left = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::BottomLeft;
+        const bool top = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::TopRight;
+        const ImVec2 lo(left ? 0 : fw - w, top ? 0 : fh - h);
+        const ImVec2 hi(lo.x + w, lo.y + h);
+        dl->AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 255));
+        dl->AddRect(lo, hi, IM_COL32(60, 120, 200, 255), 0, 0, 2);
+        text(dl, "Test Ad", lo, hi, 18 * sy, IM_COL32(40, 40, 40, 255), true);
+    }
+
+    const auto& overlay = ads->overlay();
+    if (!overlay) return;
+    stats.fullScreenAd = true;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(fw, fh), IM_COL32(12, 12, 16, 255));
+    const char* title = overlay->kind == adsdk::Overlay::Kind::Interstitial ? "Interstitial Ad"
+                        : overlay->kind == adsdk::Overlay::Kind::RewardedVideo ? "Rewarded Video"
+                                                                               : "Video Ad";
+    text(dl, title, ImVec2(0, 0), ImVec2(fw, fh * 0.9f), 48 * sy, IM_COL32(255, 255, 255, 255), true);
+    text(dl, overlay->id, ImVec2(0, fh * 0.1f), ImVec2(fw, fh), 18 * sy, IM_COL32(170, 170, 180, 255), true);
+    // The close button: the simulated ad closes itself when its time is up; until then the
+    // button shows the seconds left.
+    const double left = std::max(0.0, overlay->endsAt - ads->now());
+    const float size = 56 * sy;
+    const ImVec2 lo(fw - size - 16 * sx, 16 * sy), hi(fw - 16 * sx, 16 * sy + size);
+    dl->AddRectFilled(lo, hi, IM_COL32(60, 60, 70, 255), size * 0.2f);
+    char buf[16];
+    if (left > 0.05) {
+        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(left)));
+    } else {
+        std::snprintf(buf, sizeof buf, "X");
+    }
+    text(dl, buf, lo, hi, 28 * sy, IM_COL32(255, 255, 255, 255), true);
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer(RendererDef def) : impl_(std::make_unique<Impl>()) { impl_->def = std::move(def); }
+Renderer::~Renderer() = default;
+
+RenderResult Renderer::create(int width, int height, std::string* error) {
+    if (impl_->created) return {};
+    return {impl_->create(width, height, error)};
+}
+
+bool Renderer::created() const { return impl_->created; }
+
+void Renderer::resize(int width, int height) {
+    if (!impl_->created || (width == impl_->width && height == impl_->height)) return;
+    impl_->resizeTargets(width, height);
+}
+
+int Renderer::width() const { return impl_->width; }
+int Renderer::height() const { return impl_->height; }
+
+void Renderer::drawScene(engine::Runtime& rt) {
+    if (!impl_->created) return;
+    if (impl_->frameOpen) impl_->endImGui();  // an overlay step that never came
+    impl_->drawScene(rt);
+    impl_->beginImGui();
+    impl_->drawCanvas(rt);
+}
+
+void Renderer::drawOverlay(engine::Runtime& rt) {
+    if (!impl_->created || !impl_->frameOpen) return;
+    ImGui::SetCurrentContext(impl_->imgui);
+    impl_->drawOverlay(rt);
+    impl_->endImGui();
+}
+
+void Renderer::drawFrame(engine::Runtime& rt) {
+    drawScene(rt);
+    drawOverlay(rt);
+}
+
+void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
+    const Impl& d = *impl_;
+    if (!d.created) {
+        rgba.clear();
+        return;
+    }
+    const std::size_t row = static_cast<std::size_t>(d.width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(d.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    if (!d.fbo) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's first row is the bottom one.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < d.height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<std::size_t>(d.height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+}
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void addDrawSteps(engine::Runtime& rt, Renderer& renderer) {
+    rt.phases().add(engine::Phase::Draw, order::kFrontScene, "front scene", [&rt, &renderer] { renderer.drawScene(rt); });
+    rt.phases().add(engine::Phase::Draw, order::kFrontOverlay, "front overlay",
+                    [&rt, &renderer] { renderer.drawOverlay(rt); });
+}
+
+}  // namespace front

@@ -1,0 +1,114 @@
+#pragma once
+// Draws one frame of a running game into the current OpenGL 3.3 core context: the 3D scene
+// through the main camera on the sky colour, the UI canvas, the immediate-mode labels and
+// the ad overlay. The window owns the context and presents; the renderer only draws.
+//
+//   front::Renderer renderer;
+//   if (!renderer.create(1280, 720, &error)) ...  // with the window's context current
+//   front::addDrawSteps(rt, renderer);  // the two Draw phase steps (subsystems.h order)
+//   ... rt.runFrame(); swap buffers ...
+//   renderer.resize(w, h);               // on a window size change (framebuffer pixels)
+//   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
+//
+// No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
+// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
+// recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
+// the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace front {
+
+enum class RenderStatus {
+    Ok,
+    NoContext,      // no current GL context, or it is older than 3.3 core
+    ShaderFailed,   // a shader did not compile or link (the message says which)
+};
+const char* renderStatusName(RenderStatus status);
+
+// What create() gives: the status, and true when it is Ok (`if (!r.create(...))` reads well).
+struct RenderResult {
+    RenderStatus status = RenderStatus::Ok;
+    explicit operator bool() const { return status == RenderStatus::Ok; }
+};
+
+struct RendererDef {
+    std::string fontFile;  // TrueType font of texts and labels; empty: the installed DejaVu Sans
+    Vector3 lightDirection{-0.4f, -1.0f, 0.3f};  // towards which the light shines (world)
+    Color lightColor{1.0f, 0.97f, 0.9f, 1};
+    float ambient = 0.35f;   // share of a material's colour lit from everywhere
+    float fogStart = 120;    // metres from the camera; the fog colour is the sky colour
+    float fogEnd = 700;     // fully fogged here (never beyond the camera's far plane)
+    Color defaultSky{0.1f, 0.1f, 0.12f, 1};  // when the scene names no sky material
+    // Draw into a framebuffer of our own and copy it to the window's at the end of the frame,
+    // so readPixels works at any time. false: straight into the window's back buffer,
+    // cheaper; readPixels must then come before the buffers are swapped.
+    bool offscreen = true;
+};
+
+// What the last frame drew, for tests and benchmarks.
+struct RenderStats {
+    int drawCalls = 0;          // 3D draws (each instanced draw counts once)
+    int staticBatches = 0;      // materials in the static batch
+    int staticRenderers = 0;
+    int dynamicRenderers = 0;
+    int images = 0, texts = 0, sliders = 0, labels = 0;
+    int tracers = 0;            // enemy shots drawn as tracers
+    int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
+    int muzzleFlashes = 0;      // the player's
+    int banners = 0;            // banners on screen
+    bool fullScreenAd = false;  // an interstitial or video covered the frame
+    uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
+    bool hasCamera = false;     // false: drawn from the identity view
+};
+
+class Renderer {
+public:
+    Renderer();
+    explicit Renderer(RendererDef def);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the shaders, primitive meshes and font atlas in the current context, for a
+    // framebuffer of width x height pixels. A missing font is absorbed (ImGui's own font,
+    // one log line). Call once; destroy the renderer before the context goes.
+    RenderResult create(int width, int height, std::string* error = nullptr);
+    bool created() const;
+    // Framebuffer pixels; the canvas (the runtime's screen size) is scaled to fill them.
+    void resize(int width, int height);
+    int width() const;
+    int height() const;
+
+    // The two Draw phase steps, in this order, after OnGUI: the 3D scene, the canvas and
+    // the labels; then the ad overlay above everything. Both are needed for a frame: the
+    // second submits the 2D drawing of both. drawFrame does both.
+    void drawScene(engine::Runtime& rt);
+    void drawOverlay(engine::Runtime& rt);
+    void drawFrame(engine::Runtime& rt);
+
+    // The last frame as RGBA bytes, top row first (GL reads bottom-up); width*height*4.
+    // Without `offscreen`, the window's back buffer: call it before the swap.
+    void readPixels(std::vector<uint8_t>& rgba) const;
+
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Adds drawScene and drawOverlay to the runtime's Draw phase at order::kFrontScene and
+// order::kFrontOverlay. The renderer must outlive the runtime's frames.
+void addDrawSteps(engine::Runtime& rt, Renderer& renderer);
+
+}  // namespace front

@@ -1,0 +1,450 @@
+// The renderer draws into a real GL context (Mesa under Xvfb) and the tests read the pixels
+// back: the sky behind everything, a box where the camera looks, the canvas scaled to the
+// framebuffer, hidden things left out, and a real level.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "adsdk/ad_networks.h"
+#include "engine/field_limits.h"
+#include "engine/scene_loader.h"
+#include "front/renderer.h"
+#include "gl_context.h"
+#include "levels/level_selection.h"
+#include "platform/gui.h"
+#include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+
+namespace fronttest {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A quarter of the canvas (1280 x 720): every canvas pixel is 0.25 framebuffer pixels.
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RendererTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string why;
+        if (!glAvailable(kWidth, kHeight, &why)) GTEST_SKIP() << "no GL display: " << why;
+        std::string error;
+        ASSERT_EQ(renderer_.create(kWidth, kHeight, &error).status, front::RenderStatus::Ok) << error;
+    }
+
+    void draw() {
+        renderer_.drawFrame(rt());
+        renderer_.readPixels(pixels_);
+        ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(renderer_.width() * renderer_.height() * 4));
+        // RENDER_TEST_PNG=dir keeps each test's last frame, to look at.
+        if (const char* dir = std::getenv("RENDER_TEST_PNG")) {
+            const std::string file = std::string(dir) + "/" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+            stbi_write_png(file.c_str(), renderer_.width(), renderer_.height(), 4, pixels_.data(), renderer_.width() * 4);
+        }
+    }
+    // Framebuffer pixel, top row 0.
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * renderer_.width() + x) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    // Canvas pixel (origin bottom-left, y up, 1280 x 720) to its framebuffer pixel.
+    Rgb atCanvas(float x, float y) const {
+        return at(static_cast<int>(x * kWidth / 1280), static_cast<int>((720 - y) * kHeight / 720));
+    }
+    static bool near(Rgb p, Color c, int tolerance = 3) {
+        auto u = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+        return std::abs(p.r - u(c.r)) <= tolerance && std::abs(p.g - u(c.g)) <= tolerance &&
+               std::abs(p.b - u(c.b)) <= tolerance;
+    }
+
+    GameObject* box(const std::string& name, Vector3 position, const Material* material) {
+        GameObject* go = make(name);
+        go->transform().setPosition(position);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = "box";
+        r->material = material;
+        return go;
+    }
+    GameObject* uiRect(const std::string& name, Vector2 centre, Vector2 size) {
+        GameObject* go = make(name);
+        go->transform().setPosition({centre.x, centre.y, 0});
+        go->AddComponent<RectTransform>()->size = size;
+        return go;
+    }
+
+    front::Renderer renderer_;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST_F(RendererTest, SkyBoxCanvasFillAndTextLandWhereTheyBelong) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
+    const Material* red = rt().assets.addMaterial("testRed", {1, 0, 0, 1});
+    rt().scenes.setSky(sky);
+    box("Box", {0, 0, 5}, red);  // the identity view looks along +Z from the origin
+
+    // A bar filled to half, a text, and three things that must not show.
+    Image* bar = uiRect("Bar", {640, 120}, {800, 80})->AddComponent<Image>();
+    bar->color = {0, 1, 0, 1};
+    bar->setFillAmount(0.5f);
+    Text* text = uiRect("Label", {640, 600}, {600, 120})->AddComponent<Text>();
+    text->text = "Commando";
+    text->fontSize = 96;
+    // Too long for its box: it wraps onto lines within the box's width.
+    Text* wrapped = uiRect("Wrapped", {240, 500}, {240, 160})->AddComponent<Text>();
+    wrapped->text = "one two three four";
+    wrapped->fontSize = 48;
+    GameObject* hidden = uiRect("Hidden", {200, 400}, {200, 200});
+    hidden->AddComponent<Image>()->color = {1, 1, 0, 1};
+    hidden->SetActive(false);
+    uiRect("Disabled", {1080, 400}, {200, 200})->AddComponent<Image>()->setEnabled(false);
+    // Half-transparent white over the sky, as a faded touch button is; a slider a quarter up.
+    uiRect("Faded", {1080, 200}, {160, 120})->AddComponent<Image>()->color = {1, 1, 1, 0.5f};
+    GameObject* sliderObject = uiRect("Slider", {640, 300}, {400, 40});
+    auto* slider = sliderObject->AddComponent<Slider>();
+    slider->minValue = 0;
+    slider->maxValue = 4;
+    slider->setValue(1);
+    GameObject* hiddenBox = box("Hidden Box", {-2, 0, 5}, red);
+    hiddenBox->SetActive(false);
+    step();
+    draw();
+
+    EXPECT_TRUE(near(at(4, 2), sky->color)) << "top-left corner";
+    EXPECT_TRUE(near(at(kWidth - 4, 2), sky->color)) << "top-right corner";
+    const Rgb centre = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 80) << "the box, lit";
+    EXPECT_LT(centre.g, 20);
+    EXPECT_LT(centre.b, 20);
+    EXPECT_FALSE(renderer_.stats().hasCamera);
+
+    // The bar spans canvas x 240..1040; filled up to 640.
+    EXPECT_TRUE(near(atCanvas(260, 120), {0, 1, 0, 1})) << "filled left end";
+    EXPECT_TRUE(near(atCanvas(620, 120), {0, 1, 0, 1})) << "just before half";
+    EXPECT_TRUE(near(atCanvas(660, 120), sky->color)) << "just after half";
+    EXPECT_TRUE(near(atCanvas(1020, 120), sky->color)) << "unfilled right end";
+
+    // Some of the text's box is lit by glyphs, and not all of it.
+    int lit = 0, total = 0;
+    for (float x = 360; x < 920; x += 4) {
+        for (float y = 560; y < 640; y += 4) {
+            const Rgb p = atCanvas(x, y);
+            ++total;
+            lit += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    }
+    EXPECT_GT(lit, total / 50) << "no glyphs drawn";
+    EXPECT_LT(lit, total / 2);
+
+    const Color faded{(1 + sky->color.r) / 2, (1 + sky->color.g) / 2, (1 + sky->color.b) / 2, 1};
+    EXPECT_TRUE(near(atCanvas(1080, 200), faded, 4)) << "alpha 0.5 over the sky";
+    // The slider spans canvas x 440..840: its value's part is filled, the rest is not.
+    EXPECT_FALSE(near(atCanvas(460, 300), sky->color)) << "slider fill";
+    EXPECT_TRUE(near(atCanvas(800, 300), sky->color)) << "slider beyond its value";
+    // The wrapped text's box spans x 120..360, y 420..580: glyphs above and below its middle,
+    // none beside it.
+    auto whiteIn = [&](float x0, float x1, float y0, float y1) {
+        int n = 0;
+        for (float x = x0; x < x1; x += 4) {
+            for (float y = y0; y < y1; y += 4) n += atCanvas(x, y).r > 200 && atCanvas(x, y).b > 200;
+        }
+        return n;
+    };
+    EXPECT_GT(whiteIn(120, 360, 500, 580), 0) << "first lines";
+    EXPECT_GT(whiteIn(120, 360, 420, 500), 0) << "last lines";
+    EXPECT_EQ(whiteIn(370, 440, 420, 540), 0) << "ran past the box's right edge";
+    EXPECT_TRUE(near(atCanvas(200, 400), sky->color)) << "inactive image drawn";
+    EXPECT_TRUE(near(atCanvas(1080, 400), sky->color)) << "disabled image drawn";
+    EXPECT_TRUE(near(at(kWidth / 2 - 40, kHeight / 2), sky->color)) << "inactive box drawn";
+    EXPECT_EQ(renderer_.stats().dynamicRenderers, 1);
+}
+
+TEST_F(RendererTest, EveryPrimitiveAndMeshAssetDrawsWhereItStands) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0, 0, 0, 1});
+    rt().scenes.setSky(sky);
+    // A unit square facing the camera, as a level mesh would give it.
+    rt().assets.addMesh("square", {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
+                        {0, 1, 2, 0, 2, 3});
+    struct Case {
+        const char* mesh;
+        float x, y;        // at depth 10 in front of the identity view
+        Vector3 rotation;  // the plane turned to face the camera
+    };
+    const Case cases[] = {
+        {"box", -4, 1.5f, {}},    {"sphere", 0, 1.5f, {}},          {"capsule", 4, 1.5f, {}},
+        {"cylinder", -4, -1.5f, {}}, {"plane", 0, -1.5f, {-90, 0, 0}}, {"square", 4, -1.5f, {}},
+    };
+    const Material* white = rt().assets.addMaterial("testWhite", {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        GameObject* go = box(c.mesh, {c.x, c.y, 10}, white);
+        go->GetComponent<MeshRenderer>()->mesh = c.mesh;
+        go->transform().setEulerAngles(c.rotation);
+        if (std::string(c.mesh) == "plane") go->transform().setLocalScale({0.1f, 0.1f, 0.1f});
+    }
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().dynamicRenderers, 6);
+    EXPECT_EQ(renderer_.stats().drawCalls, 6) << "one instanced draw per mesh";
+    // Identity view: 60 degrees vertically, so at depth 10 the frame is 11.55 high.
+    const float halfHeight = 10 * std::tan(30 * 3.14159265f / 180);
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    for (const Case& c : cases) {
+        const int px = static_cast<int>((c.x / halfWidth + 1) / 2 * kWidth);
+        const int py = static_cast<int>((1 - c.y / halfHeight) / 2 * kHeight);
+        const Rgb p = at(px, py);
+        EXPECT_GT(p.r + p.g + p.b, 150) << c.mesh << " missing at " << px << ", " << py;
+    }
+    EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), sky->color)) << "between the rows";
+}
+
+TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
+    front::RendererDef def;
+    def.offscreen = false;
+    front::Renderer direct(def);
+    std::string error;
+    ASSERT_TRUE(direct.create(kWidth, kHeight, &error)) << error;
+    const Material* sky = rt().assets.addMaterial("testSky", {0.8f, 0.4f, 0.1f, 1});
+    rt().scenes.setSky(sky);
+    step();
+    direct.drawFrame(rt());
+    direct.readPixels(pixels_);
+    ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(near(at(kWidth / 2, 3), sky->color));
+}
+
+TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
+    GameObject* wall = box("Wall", {3, 0, 8}, nullptr);
+    wall->setLayer(10);
+    wall->AddComponent<BoxCollider>();
+    auto* gun = make("Shooter")->AddComponent<NPCAttack>();
+    gun->transform().setPosition({-3, 0, 8});
+    gun->burstShots = 1;
+    gun->inaccuracy = 0;
+    step();
+    gun->SetAimPoint({3, 0, 8});
+    ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 1);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1) << "the wall was hit";
+    // Between the muzzle and the wall, at the height of the eye line, the tracer's colour.
+    int lit = 0;
+    for (int y = kHeight / 2 - 2; y <= kHeight / 2 + 2; ++y) lit += at(kWidth / 2, y).r > 150 && at(kWidth / 2, y).b < 120;
+    EXPECT_GT(lit, 0);
+    step(10);  // past the tracer's time, within the mark's
+    draw();
+    EXPECT_EQ(renderer_.stats().tracers, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, 1);
+    step(30);
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarks, 0);
+}
+
+// Draws one immediate-mode label each frame, as a game component's OnGUI does.
+class LabelProbe : public Component {
+public:
+    void OnGUI() override { GUI::Label({20, 20, 600, 100}, "Immediate"); }
+};
+
+TEST_F(RendererTest, ImmediateModeLabelsAreDrawnFromTheTopLeft) {
+    rt().scenes.setSky(rt().assets.addMaterial("testBlack", {0, 0, 0, 1}));
+    make("Probe")->AddComponent<LabelProbe>();
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().labels, 1);
+    // The label's box, y down from the top: canvas x 20..620, y 700..600 (y up).
+    auto litIn = [&](float x0, float x1, float y0, float y1) {
+        int lit = 0;
+        for (float x = x0; x < x1; x += 2) {
+            for (float y = y0; y < y1; y += 2) {
+                const Rgb p = atCanvas(x, y);
+                lit += p.r + p.g + p.b > 300;
+            }
+        }
+        return lit;
+    };
+    EXPECT_GT(litIn(20, 300, 660, 700), 0) << "nothing at the label's top-left";
+    EXPECT_EQ(litIn(20, 620, 100, 500), 0) << "a label drawn y up";
+}
+
+TEST_F(RendererTest, StaticRenderersAreBatchedByMaterialAndRebuiltOnlyWhenTheSetChanges) {
+    const Material* a = rt().assets.addMaterial("testA", {1, 0, 0, 1});
+    const Material* b = rt().assets.addMaterial("testB", {0, 0, 1, 1});
+    GameObject* parent = make("Level");
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = make("Block " + std::to_string(i), parent);
+        go->transform().setPosition({static_cast<float>(i) * 2 - 5, 0, 10});
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = i % 2 ? "sphere" : "box";
+        r->material = i % 2 ? a : b;
+        r->isStatic = true;
+    }
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().staticRenderers, 6);
+    EXPECT_EQ(renderer_.stats().staticBatches, 2);
+    EXPECT_EQ(renderer_.stats().drawCalls, 2);
+    const uint64_t builds = renderer_.stats().staticRebuilds;
+    draw();
+    EXPECT_EQ(renderer_.stats().staticRebuilds, builds) << "a steady frame rebuilt the batch";
+
+    // The set changes when the level goes off, and again when it comes back.
+    parent->SetActive(false);
+    draw();
+    EXPECT_EQ(renderer_.stats().staticRenderers, 0);
+    EXPECT_EQ(renderer_.stats().drawCalls, 0);
+    parent->SetActive(true);
+    draw();
+    EXPECT_EQ(renderer_.stats().staticRebuilds, builds + 2);
+    EXPECT_EQ(renderer_.stats().staticBatches, 2);
+}
+
+TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
+    LevelSelection::Gareen = 1;
+    load("lv-1");
+    step(2);
+    LevelSelection::Gareen = 0;
+    const Material* sky = rt().scenes.sky();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky, rt().assets.material("skybox17"));
+    draw();
+    EXPECT_TRUE(renderer_.stats().hasCamera) << "the player's camera";
+    // Above the HUD's top row, between the health bar and the enemy counter.
+    EXPECT_TRUE(near(atCanvas(480, 716), sky->color));
+    EXPECT_GT(renderer_.stats().staticRenderers, 5) << "the Green ground and landmarks";
+    EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
+    EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";
+    EXPECT_GT(renderer_.stats().texts, 0);
+}
+
+TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
+    load("lv-1");
+    step(60);  // the weapon in hand is ready
+    PlayerWeapons* pw = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+    ASSERT_NE(pw, nullptr);
+    // Down at the ground in front, so the shot hits something.
+    Camera::main()->transform().setEulerAngles({60, 0, 0});
+    ASSERT_EQ(pw->PullTrigger(), PlayerWeapons::Fire::Fired);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 1);
+    const int marks = static_cast<int>(pw->shotMarks().size());
+    EXPECT_GT(marks, 0) << "the shot hit nothing";
+    EXPECT_EQ(renderer_.stats().hitMarks, marks);
+    step(10);
+    draw();
+    EXPECT_EQ(renderer_.stats().muzzleFlashes, 0);
+    EXPECT_EQ(renderer_.stats().hitMarks, marks) << "marks stay a while";
+}
+
+// Every screen of the build, as it stands after loading: something of its canvas is drawn.
+TEST_F(RendererTest, EveryBuildSceneDraws) {
+    const std::vector<std::string> scenes = rt().scenes.buildScenes();
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string& name : scenes) {
+        load(name);
+        step(2);
+        renderer_.drawFrame(rt());
+        EXPECT_GT(renderer_.stats().images + renderer_.stats().texts, 0) << name;
+        if (std::getenv("RENDER_TEST_PNG")) {
+            renderer_.readPixels(pixels_);
+            const std::string file = std::string(std::getenv("RENDER_TEST_PNG")) + "/scene-" + name + ".png";
+            stbi_write_png(file.c_str(), kWidth, kHeight, 4, pixels_.data(), kWidth * 4);
+        }
+    }
+}
+
+TEST_F(RendererTest, BannersAndAFullScreenAdAreDrawnFromTheNetworksState) {
+    adsdk::AdsConfig config = adNetworks().config();
+    config.banner = {0, 1};
+    config.interstitial.latency = 0;
+    config.interstitial.fillRate = 1;
+    adNetworks().configure(config, 1);
+    adNetworks().initializeMobileAds("app");
+    const uint64_t banner = adNetworks().createBanner("unit", MobileAds::AdSize::Banner, MobileAds::AdPosition::BottomRight);
+    adNetworks().loadBanner(banner);
+    step(3);
+    draw();
+    EXPECT_EQ(renderer_.stats().banners, 1);
+    // 320 x 50 canvas pixels in the bottom-right corner: a light box there, the sky elsewhere.
+    const Rgb inBanner = atCanvas(1270, 10);
+    EXPECT_GT(inBanner.r + inBanner.g + inBanner.b, 600);
+    const Rgb leftOfIt = atCanvas(900, 10);
+    EXPECT_LT(leftOfIt.r + leftOfIt.g + leftOfIt.b, 600);
+
+    const uint64_t ad = adNetworks().createInterstitial("unit");
+    adNetworks().loadInterstitial(ad);
+    step(3);
+    ASSERT_TRUE(adNetworks().interstitialLoaded(ad));
+    adNetworks().showInterstitial(ad);
+    step();
+    ASSERT_TRUE(adNetworks().overlay().has_value());
+    draw();
+    EXPECT_TRUE(renderer_.stats().fullScreenAd);
+    const Rgb corner = atCanvas(20, 20);
+    EXPECT_LT(corner.r + corner.g + corner.b, 60) << "the ad covers the frame";
+}
+
+TEST_F(RendererTest, ResizeScalesTheCanvasToTheNewFramebuffer) {
+    Image* full = uiRect("Left Half", {320, 360}, {640, 720})->AddComponent<Image>();
+    full->color = {1, 0, 1, 1};
+    step();
+    renderer_.resize(160, 90);
+    draw();
+    EXPECT_EQ(renderer_.width(), 160);
+    EXPECT_TRUE(near(at(40, 45), {1, 0, 1, 1}));
+    EXPECT_FALSE(near(at(120, 45), {1, 0, 1, 1}));
+}
+
+// Scene data (no GL needed): primitives and mesh assets load, unknown names are refused
+// with one line naming file, object, component and field.
+using MeshRendererScene = EngineTest;
+
+TEST_F(MeshRendererScene, UnknownMeshOrMaterialIsRefusedNamingFileObjectAndField) {
+    rt().assets.addMesh("ramp", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}}, {0, 1, 2});
+    auto scene = [](const std::string& fields) {
+        return R"({"objects": [{"name": "Level", "children": [{"name": "Wall", "position": [0, 0, 5],
+            "components": [{"type": "MeshRenderer", "fields": )" + fields + "}]}]}]}";
+    };
+    struct Case {
+        std::string fields;
+        const char* field;  // refused in this field, or null when it loads
+    };
+    const Case cases[] = {
+        {R"({"mesh": "capsule", "material": "rock", "static": true})", nullptr},
+        {R"({"mesh": "ramp"})", nullptr},
+        {R"({"mesh": "cone"})", "mesh"},
+        {R"({"mesh": "box", "material": "plaid"})", "material"},
+        {R"({"mesh": "box", "static": 1})", "static"},
+    };
+    for (const Case& c : cases) {
+        engine::SceneDesc desc;
+        std::string error;
+        const bool ok = engine::SceneLoader::parseText("scenes/Test.json", scene(c.fields), rt().assets, desc, &error) &&
+                        engine::checkFieldLimits(desc, &error);
+        EXPECT_EQ(ok, c.field == nullptr) << c.fields << ": " << error;
+        if (!c.field) continue;
+        EXPECT_THAT(error, HasSubstr("scenes/Test.json"));
+        EXPECT_THAT(error, HasSubstr("\"Level/Wall\""));
+        EXPECT_THAT(error, HasSubstr("\"MeshRenderer\""));
+        EXPECT_THAT(error, HasSubstr("field \"" + std::string(c.field) + "\""));
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace fronttest
