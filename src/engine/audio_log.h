@@ -2,6 +2,7 @@
 // The null audio device: what was played, in order, and the listener volume.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,12 @@ namespace engine {
 
 struct AudioPlay {
     int64_t frame = 0;
-    std::string path;    // scene path of the source's object
-    std::string clip;
-    std::string kind;    // "play" or "oneShot"
+    // Views that last as long as the log: the path is kept in the log's own store (one copy
+    // per source, so a footstep allocates nothing), the clip name is the asset's, the kind a
+    // literal.
+    std::string_view path;  // scene path of the source's object
+    std::string_view clip;
+    std::string_view kind;  // "play" or "oneShot"
     float volume = 1;    // the source's volume, times the one-shot's scale
     float pitch = 1;
     float listenerVolume = 1;
@@ -27,7 +31,12 @@ struct AudioPlay {
 
 class AudioLog {
 public:
+    // At most this many plays are kept; the oldest half goes when it fills.
+    static constexpr std::size_t kMaxPlays = 20000;
+
     void record(AudioPlay play);
+    // The log's lasting copy of a source path, made once per distinct path.
+    std::string_view intern(std::string_view path);
     const std::vector<AudioPlay>& plays() const { return plays_; }
     // Plays since the last take.
     std::vector<AudioPlay> take();
@@ -45,6 +54,7 @@ public:
 private:
     std::vector<Component*> listeners_;
     std::vector<AudioPlay> plays_;
+    std::set<std::string, std::less<>> paths_;
     float listenerVolume_ = 1;
 };
 
