@@ -11,6 +11,7 @@
 
 #include "actors/ai.h"
 #include "adsdk/ads_report.h"
+#include "app/autoplay_bot.h"
 #include "app/object_paths.h"
 #include "engine/json_reader.h"
 #include "engine/prefs_store.h"
@@ -193,6 +194,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"hurt", {"amount"}, &Automation::opHurt},
         {"raycast", {"from", "direction", "distance", "mask"}, &Automation::opRaycast},
         {"ai", {"path"}, &Automation::opAi},
+        {"bot", {"on"}, &Automation::opBot},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
     };
@@ -467,6 +469,25 @@ Automation::Json Automation::opRaycast(const Json& r) {
                         {"distance", num(h.distance)}});
     }
     return {{"hits", hits}};
+}
+
+// With "on": switches the bot; without: what it is doing, read after the last frame.
+Automation::Json Automation::opBot(const Json& r) {
+    AutoplayBot* bot = rt_.services().find<AutoplayBot>();
+    if (!bot) fail("bot: this game has no autoplay bot");
+    if (r.contains("on")) {
+        if (!r["on"].is_boolean()) fail("bot: \"on\" must be true or false");
+        bot->setOn(r["on"].get<bool>());
+        return {{"on", bot->on()}};
+    }
+    Json corners = Json::array();
+    for (Vector3 c : bot->pathCorners()) corners.push_back(vec(c));
+    const GameObject* target = bot->target();
+    return {{"on", bot->on()},
+            {"target", target ? Json(target->path()) : Json(nullptr)},
+            {"pathCorners", corners},
+            {"shots", bot->shots()},
+            {"stopped", bot->stopped() == BotStop::None ? Json(nullptr) : Json(botStopName(bot->stopped()))}};
 }
 
 Automation::Json Automation::opFind(const Json& r) {

@@ -54,6 +54,7 @@ private:
     Json opHurt(const Json& r);
     Json opRaycast(const Json& r);
     Json opAi(const Json& r);
+    Json opBot(const Json& r);
     Json opScreenshot(const Json& r);
     Json opQuit(const Json& r);
 

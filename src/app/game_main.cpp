@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/automation.h"
+#include "app/autoplay_bot.h"
 #include "app/register_all.h"
 #include "app/subsystems.h"
 #include "engine/prefs_store.h"
@@ -30,6 +31,7 @@ struct Options {
     std::string screen = "1280x720";
     std::string contentDir = GAME_CONTENT_DIR;
     bool logToStderr = false;
+    bool bot = false;
 };
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -121,6 +123,7 @@ int gameMain(int argc, char** argv) {
     app.add_option("--screen", opt.screen, "Screen size in pixels, WxH")->capture_default_str();
     app.add_option("--content", opt.contentDir, "Content folder")->capture_default_str();
     app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
+    app.add_flag("--bot", opt.bot, "The autoplay bot plays, from the first gameplay scene on");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -147,6 +150,7 @@ int gameMain(int argc, char** argv) {
     registerAllTypes();
     engine::Runtime rt(config);
     installSubsystems(rt);
+    if (opt.bot) rt.service<AutoplayBot>().turnOnAtFirstLevel();
     if (interactive) rt.log.setEcho(true);
     // A person at the keyboard gets the browser; a headless run (even with --play) only
     // records the address.

@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "adsdk/ad_networks.h"
+#include "app/autoplay_bot.h"
 #include "app/collider_nav_geometry.h"
 #include "engine/physics_world.h"
 #include "engine/animation_system.h"
@@ -9,6 +10,7 @@
 #include "engine/runtime.h"
 #include "kit/control_input.h"
 #include "platform/time.h"
+#include "play/gamecontroller.h"
 #include "touch/touch_system.h"
 
 void installSubsystems(engine::Runtime& rt) {
@@ -41,6 +43,20 @@ void installSubsystems(engine::Runtime& rt) {
 
     // The player's named controls, held by the window's keys and by automation.
     rt.services().emplace<kit::ControlInput>();
+
+    // The autoplay bot holds the player's controls like a finger, after the frame's touches
+    // and before Update reads them; it stops at the level controller's result panel.
+    AutoplayBotDef botDef;
+    botDef.levelResult = [] {
+        const Gamecontroller* level = Gamecontroller::Instance();
+        if (!level) return LevelResult::None;
+        if (level->cleared && level->cleared->activeInHierarchy()) return LevelResult::Cleared;
+        if (level->failed && level->failed->activeInHierarchy()) return LevelResult::Failed;
+        return LevelResult::None;
+    };
+    botDef.seed = rt.config().seed;
+    auto* bot = rt.services().emplace<AutoplayBot>(std::move(botDef));
+    rt.phases().add(Phase::Input, order::kAutoplayBot, "autoplay bot", [bot] { bot->frame(); });
 
     // Navigation: meshes per environment and their crowds, stepped after physics.
     auto* nav = rt.services().emplace<engine::Navigation>(rt.serial());

@@ -87,3 +87,20 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
     t.op("Resume", &NavMeshAgent::Resume);
     t.op("ResetPath", &NavMeshAgent::ResetPath);
 }
+
+const char* navPathStatusName(NavPathStatus status) {
+    switch (status) {
+        case NavPathStatus::Complete: return "complete";
+        case NavPathStatus::Partial: return "partial";
+        case NavPathStatus::NoMesh: return "no mesh";
+        case NavPathStatus::StartOffMesh: return "start off the mesh";
+        case NavPathStatus::GoalOffMesh: return "goal off the mesh";
+    }
+    return "?";
+}
+
+NavPathStatus NavMesh::CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) {
+    corners.clear();
+    Navigation* nav = Navigation::current();
+    return nav ? nav->calculatePath(from, to, corners) : NavPathStatus::NoMesh;
+}

@@ -463,6 +463,32 @@ Vector3 Navigation::velocity(const NavMeshAgent& a) const {
     return vec(s->env->crowd->getAgent(s->crowdIndex)->vel);
 }
 
+// The mesh's query filter passes the walkable polygons only, as the crowd's default filter
+// does (the rest carry no flag), so a planned path is one an agent would walk.
+NavPathStatus Navigation::calculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) {
+    corners.clear();
+    pruneEnvironments();
+    bool anyMesh = false;
+    const NavMesh* mesh = nullptr;
+    for (auto& env : environments_) {
+        Object* root = handles::resolve(env->root);
+        if (!root || !static_cast<GameObject*>(root)->activeInHierarchy() || !ensureMesh(*env)) continue;
+        anyMesh = true;
+        if (env->mesh->nearestPoly(from, kPlaceExtents, nullptr)) {
+            mesh = env->mesh.get();
+            break;
+        }
+    }
+    if (!anyMesh) return NavPathStatus::NoMesh;
+    if (!mesh) return NavPathStatus::StartOffMesh;
+    if (!mesh->nearestPoly(to, kTargetExtents, nullptr)) return NavPathStatus::GoalOffMesh;
+    // Snapped with the agents' extents: the start's within the narrower ones found above.
+    NavPath path = mesh->findPath(from, to, kTargetExtents);
+    if (path.status != NavStatus::Ok || path.corners.empty()) return NavPathStatus::StartOffMesh;
+    corners = std::move(path.corners);
+    return path.partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
 void Navigation::step(float dt) {
     if (agentCount_ == 0) return;
     pruneEnvironments();

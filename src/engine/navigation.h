@@ -59,6 +59,9 @@ public:
     // What the mesh of that environment is built from, as the geometry source gives it.
     NavGeometry geometryOf(const GameObject* root);
 
+    // The static path query of the platform's NavMesh::CalculatePath.
+    NavPathStatus calculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners);
+
     // One crowd step of dt seconds: steering, then transforms and rotations.
     void step(float dt);
 

@@ -14,6 +14,7 @@
 // writes one log line about it, not one per frame.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -92,3 +93,24 @@ private:
     uint32_t slot_ = UINT32_MAX;
     uint64_t owner_ = 0;
 };
+
+// What a static path query found.
+enum class NavPathStatus {
+    Complete,      // the corners end at the goal
+    Partial,       // the goal lies where the start cannot reach: the corners end nearest to it
+    NoMesh,        // no environment that is switched on has a navigation mesh
+    StartOffMesh,  // no mesh near the start
+    GoalOffMesh,   // no mesh near the goal on the start's mesh
+};
+
+const char* navPathStatusName(NavPathStatus status);
+
+namespace NavMesh {
+// The shortest path over the navigation mesh under `from` (the first environment that is
+// switched on with a mesh within 1 m sideways and 2 m up or down of it), to the mesh point
+// nearest `to` (within 2 m sideways and 4 m up or down), as the agents' crowd would plan
+// it. Output: `corners`, cleared first, holds the start on the mesh, each turn and the end;
+// empty unless Complete or Partial. Builds the environment's mesh if it is due. Limit: a
+// path of up to 512 mesh polygons; a longer one comes back Partial.
+NavPathStatus CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners);
+}  // namespace NavMesh

@@ -134,6 +134,8 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"prefs","set":{"int":{"TotalScore":5},"bool":{}}})", "prefs: unknown kind \"bool\""},
         {R"({"op":"prefs","set":{"int":{"":5}}})", "prefs: int \"\" has a bad value"},
         {R"({"op":"screenshot","file":"x.png"})", "screenshot: not available"},
+        {R"({"op":"bot","on":"yes"})", "bot: \"on\" must be true or false"},
+        {R"({"op":"bot","off":true})", "bot: unknown argument \"off\""},
         {R"({"op":"fly"})", "unknown op \"fly\""},
         {R"({"op":"step","frames":1e400})", "malformed line: a number is out of range"},
         {R"({"op":"object","path":"Canvas/"})", "object: \"Canvas/\" has an empty name in it"},

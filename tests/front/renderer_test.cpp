@@ -332,6 +332,28 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     EXPECT_GT(renderer_.stats().texts, 0);
 }
 
+// A touch button shows its image's colour: the neutral one idle, the pressed one while a
+// finger holds it.
+TEST_F(RendererTest, TouchButtonsShowTheirPressedColourWhileHeld) {
+    load("lv-1");
+    step(2);
+    GameObject* fire = rt().world.findByPath("Canvas/G44/HUD/WeaponsPanel/Control0");
+    ASSERT_NE(fire, nullptr);
+    const auto* rect = fire->GetComponent<RectTransform>();
+    const Image* image = fire->GetComponent<Image>();
+    ASSERT_TRUE(rect && image);
+    // Inside the disc, clear of its caption.
+    const Rect r = rect->screenRect();
+    const Vector2 probe{r.x + r.width / 2, r.y + r.height * 0.78f};
+    draw();
+    EXPECT_TRUE(near(atCanvas(probe.x, probe.y), image->color, 4)) << "idle";
+    down(rect->center());
+    draw();
+    const Color pressed = image->color;
+    EXPECT_NE(pressed, Color::white());
+    EXPECT_TRUE(near(atCanvas(probe.x, probe.y), pressed, 4)) << "held";
+}
+
 TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
     load("lv-1");
     step(60);  // the weapon in hand is ready

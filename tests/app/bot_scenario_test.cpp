@@ -1,0 +1,93 @@
+// The autoplay bot through the real binary: it clears Green level 1 within a bounded number
+// of frames, the same run gives the same bytes, and --bot turns it on at the first level.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/run_game.h"
+
+namespace {
+
+using nlohmann::json;
+
+class BotScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "commando-bot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    GameRun run(const std::vector<std::string>& script, std::vector<std::string> extra = {}) {
+        std::filesystem::remove(dir_ + "/prefs.sqlite3");
+        std::vector<std::string> args = {"--headless", "--prefs", dir_ + "/prefs.sqlite3", "--script", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runGame(args, script);
+    }
+    static std::vector<std::string> script(const std::string& name) {
+        std::ifstream in(std::string(GAME_SCENARIO_DIR) + "/" + name);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string dir_;
+};
+
+TEST_F(BotScenarioTest, ClearsGreenOneWithinTwoMinutesTheSameWayEveryRun) {
+    const auto lines = script("bot.jsonl");
+    const GameRun first = run(lines, {"--seed", "7"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.lines.size(), lines.size()) << first.err;
+    std::vector<json> a;
+    for (const auto& l : first.lines) a.push_back(json::parse(l));
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"].get<bool>()) << lines[i] << " -> " << first.lines[i];
+
+    EXPECT_EQ(a[2]["on"], true);
+    EXPECT_EQ(a[4]["on"], true);
+    EXPECT_TRUE(a[4]["target"].is_string());
+    EXPECT_TRUE(a[4]["pathCorners"].is_array());
+    // The first state answer after the clear: off by itself, every enemy shot.
+    int clearedAt = -1;
+    bool walkedAPath = false;
+    for (std::size_t i = 4; i < a.size() && clearedAt < 0; ++i) {
+        if (lines[i] != R"({"op":"bot"})") continue;
+        walkedAPath = walkedAPath || !a[i]["pathCorners"].empty();
+        if (a[i]["stopped"] == "cleared") clearedAt = static_cast<int>(i);
+    }
+    EXPECT_TRUE(walkedAPath);
+    ASSERT_GT(clearedAt, 0) << "not cleared within 7200 frames";
+    EXPECT_EQ(a[static_cast<std::size_t>(clearedAt)]["on"], false);
+    EXPECT_GE(a[static_cast<std::size_t>(clearedAt)]["shots"].get<int>(), 4);
+    const std::size_t end = a.size() - 5;
+    EXPECT_EQ(a[end]["paths"], json::array());
+    EXPECT_EQ(a[end + 1]["activeSelf"], true);
+    EXPECT_GT(a[end + 2]["hitPoints"].get<double>(), 0);
+    EXPECT_EQ(a[end + 3]["int"]["g1"], 1);
+    EXPECT_EQ(a[end + 3]["int"]["TotalScore"], 1500);
+
+    const GameRun second = run(lines, {"--seed", "7"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.lines, first.lines);
+}
+
+TEST_F(BotScenarioTest, BotFlagTurnsItOnAtTheFirstGameplayScene) {
+    const GameRun r = run({R"({"op":"step","frames":3})", R"({"op":"bot"})",
+                           R"({"op":"statics","set":{"LevelSelection.Gareen":1}})", R"({"op":"load","scene":"lv-1"})",
+                           R"({"op":"step"})", R"({"op":"bot"})", R"({"op":"quit"})"},
+                          {"--bot"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 7u) << r.err;
+    EXPECT_EQ(json::parse(r.lines[1])["on"], false) << "on the boot screen";
+    const json inLevel = json::parse(r.lines[5]);
+    EXPECT_EQ(inLevel["on"], true);
+    EXPECT_TRUE(inLevel["target"].is_string()) << inLevel;
+}
+
+}  // namespace
