@@ -28,7 +28,7 @@ void record(const AudioSource& source, const AudioClip& clip, const char* kind, 
     static std::string path;
     path.clear();
     appendPath(source.transform(), path);
-    rt.audio.record({rt.clock.frameCount(), rt.audio.intern(path), clip.name, kind, volume, source.pitch,
+    rt.audio.record({rt.clock.frameCount(), rt.audio.intern(path), rt.audio.intern(clip.name), kind, volume, source.pitch,
                      rt.audio.listenerVolume(), source.transform().position(), Mathf::Clamp01(source.spatialBlend),
                      source.gainAtListener(volume)});
 }

@@ -15,9 +15,8 @@ namespace engine {
 
 struct AudioPlay {
     int64_t frame = 0;
-    // Views that last as long as the log: the path is kept in the log's own store (one copy
-    // per source, so a footstep allocates nothing), the clip name is the asset's, the kind a
-    // literal.
+    // Views that last as long as the log: path and clip name are kept in the log's own store
+    // (one copy per distinct name, so a footstep allocates nothing), the kind is a literal.
     std::string_view path;  // scene path of the source's object
     std::string_view clip;
     std::string_view kind;  // "play" or "oneShot"
@@ -35,7 +34,7 @@ public:
     static constexpr std::size_t kMaxPlays = 20000;
 
     void record(AudioPlay play);
-    // The log's lasting copy of a source path, made once per distinct path.
+    // The log's lasting copy of a name, made once per distinct name.
     std::string_view intern(std::string_view path);
     const std::vector<AudioPlay>& plays() const { return plays_; }
     // Plays since the last take.
