@@ -1,16 +1,22 @@
 // Costs that grow with the world: reading world poses down a hierarchy, the per-frame Start
-// pass while many components wait on inactive objects, and loading plus unloading a big
-// scene.
+// pass while many components wait on inactive objects, loading plus unloading a big scene,
+// and one whole headless frame of the busiest level with bodies falling and agents walking.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_runtime.h"
+#include "engine/physics_world.h"
+#include "engine/navigation.h"
 #include "engine/runtime.h"
 #include "platform/component.h"
+#include "platform/navigation.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 
 namespace {
 
@@ -120,5 +126,91 @@ void BM_LoadAndUnload(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LoadAndUnload)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Keeps a crate falling: once it has lain still for a few steps it is lifted and let go.
+struct Redrop : Component {
+    Rigidbody* body = nullptr;
+    Vector3 top;
+    int still = 0;
+    long drops = 0;
+    void FixedUpdate() override {
+        if (body->velocity().sqrMagnitude() > 0.01f) {
+            still = 0;
+        } else if (++still > 5) {
+            transform().setPosition(top);
+            body->setVelocity({0, -1, 0});
+            still = 0;
+            ++drops;
+        }
+    }
+};
+
+// Walks its agent round the enemy posts for ever.
+struct Patrol : Component {
+    NavMeshAgent* agent = nullptr;
+    std::vector<Vector3> posts;
+    std::size_t next = 0;
+    void Update() override {
+        if (agent->pathPending() || agent->remainingDistance() > 1.0f) return;
+        agent->SetDestination(posts[next++ % posts.size()]);
+    }
+};
+
+// One frame of lv-8 as the game runs it headless, with `range(0)` crates falling onto its
+// ground (each lifted again once it rests) and `range(1)` agents patrolling its enemy posts.
+void BM_Lv8Frame(benchmark::State& state) {
+    auto rt = makeRuntime();
+    std::string error;
+    if (!rt->loadContent(&error) || !rt->scenes.loadNow("lv-8", &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    GameObject* env = GameObject::Find("GreenScene");
+    std::vector<Vector3> posts;
+    for (int i = 1; i <= 4; ++i) posts.push_back(GameObject::Find("GreenScene/Enemy " + std::to_string(i))->transform().position());
+    const int crates = static_cast<int>(state.range(0));
+    std::vector<Redrop*> drops;
+    std::vector<NavMeshAgent*> walkers;
+    for (int i = 0; i < crates; ++i) {
+        GameObject* go = rt->world.createObject("Falling Crate", &env->transform());
+        go->setLayer(19);
+        const Vector3 top{static_cast<float>(i % 6) * 1.5f, 3.0f + static_cast<float>(i / 6) * 1.2f, 40.0f + static_cast<float>(i % 4)};
+        go->transform().setPosition(top);
+        go->transform().setEulerAngles({0, static_cast<float>(i) * 17.0f, static_cast<float>(i % 3) * 10.0f});
+        auto* drop = go->AddComponent<Redrop>();
+        drop->body = go->AddComponent<Rigidbody>();
+        drop->top = top;
+        drops.push_back(drop);
+        go->AddComponent<BoxCollider>();
+    }
+    const int agents = static_cast<int>(state.range(1));
+    for (int i = 0; i < agents; ++i) {
+        GameObject* go = rt->world.createObject("Walker", &env->transform());
+        go->transform().setPosition(posts[static_cast<std::size_t>(i) % posts.size()] + Vector3(static_cast<float>(i / 4) * 1.5f, 0, 2));
+        auto* patrol = go->AddComponent<Patrol>();
+        patrol->agent = go->AddComponent<NavMeshAgent>();
+        patrol->agent->speed = 4;
+        patrol->posts = posts;
+        patrol->next = static_cast<std::size_t>(i + 1);
+        walkers.push_back(patrol->agent);
+    }
+    rt->runFrames(120);  // the mesh is built, the crates have landed, the walkers are under way
+    long dropsBefore = 0;
+    for (Redrop* d : drops) dropsBefore += d->drops;
+    double speed = 0;
+    for (auto _ : state) {
+        rt->runFrames(1);
+        for (NavMeshAgent* a : walkers) speed += a->velocity().magnitude();
+    }
+    // Proof that the world moved while measured: crates dropped again, walkers' mean speed.
+    long dropsAfter = 0;
+    for (Redrop* d : drops) dropsAfter += d->drops;
+    state.counters["redrops"] = static_cast<double>(dropsAfter - dropsBefore);
+    state.counters["walk m/s"] = walkers.empty() ? 0.0 : speed / static_cast<double>(state.iterations() * static_cast<long>(walkers.size()));
+    state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::current().bodyCount());
+    state.counters["agents"] = static_cast<double>(rt->service<engine::Navigation>().agentCount());
+    state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::current().colliderCount());
+}
+BENCHMARK(BM_Lv8Frame)->Args({0, 0})->Args({24, 8})->Args({60, 16})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/animation_system.h"
+#include "engine/runtime.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -153,9 +154,20 @@ bool Animation::isPlaying() const {
     return std::any_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.enabled; });
 }
 
+namespace {
+// A clip name a scene gives must be a clip of content/animations/ (an empty default clip is
+// none at all). Without an animation library, as in a bare parse, names are not checked.
+std::string knownClip(const std::string& name) {
+    engine::Runtime* rt = engine::Runtime::currentOrNull();
+    const auto* anim = rt ? rt->services().find<engine::AnimationSystem>() : nullptr;
+    if (name.empty() || !anim || anim->library().clip(name)) return {};
+    return "unknown animation clip \"" + name + "\"";
+}
+}  // namespace
+
 void Animation::reflect(TypeBuilder<Animation>& t) {
-    t.field("clips", &Animation::clips);
-    t.field("clip", &Animation::clip);
+    t.field("clips", &Animation::clips).checkText(knownClip);
+    t.field("clip", &Animation::clip).checkText(knownClip);
     t.field("playAutomatically", &Animation::playAutomatically);
     t.op("Play", &Animation::playOp);
     t.op("CrossFade", &Animation::crossFadeOp);

@@ -106,6 +106,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("spatialBlend", &AudioSource::spatialBlend);
     t.field("minDistance", &AudioSource::minDistance);
     t.field("maxDistance", &AudioSource::maxDistance);
+    t.field("rolloffMode", &AudioSource::rolloffMode, {"linear", "logarithmic"});
     t.field("dopplerLevel", &AudioSource::dopplerLevel);
     t.field("bypassEffects", &AudioSource::bypassEffects);
     t.field("bypassListenerEffects", &AudioSource::bypassListenerEffects);

@@ -7,10 +7,10 @@ namespace engine {
 
 namespace {
 
-// Why `v` breaks the field's limit or checks, or "" when it keeps them. Vectors are
-// checked part by part.
+// Why `v` breaks the field's limit or checks, or "" when it keeps them. Vectors and lists
+// are checked part by part.
 std::string why(const FieldInfo& f, const nlohmann::json& v) {
-    if (v.is_array() && (f.kind == FieldKind::Vector2 || f.kind == FieldKind::Vector3)) {
+    if (v.is_array() && (f.kind == FieldKind::Vector2 || f.kind == FieldKind::Vector3 || f.kind == FieldKind::List)) {
         for (const auto& part : v) {
             if (std::string w = why(f, part); !w.empty()) return w;
         }

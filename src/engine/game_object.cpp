@@ -16,6 +16,12 @@ void GameObject::setName(std::string name) { world().rename(this, std::move(name
 void GameObject::setTag(std::string tag) { world().retag(this, std::move(tag)); }
 void GameObject::SetActive(bool active) { world().setActive(this, active); }
 
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.noteChanged();  // a collider's layer is its broadphase group
+}
+
 std::string GameObject::path() const {
     std::string out = name_;
     for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->gameObject()->name() + "/" + out;

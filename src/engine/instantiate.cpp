@@ -45,6 +45,7 @@ void copyValue(const FieldInfo& f, FieldKind kind, const void* from, void* to, c
             for (Binding& b : out) b.target = Ref<GameObject>(static_cast<GameObject*>(remap(copies, b.target.get())));
             break;
         }
+        case FieldKind::Enum: f.assignEnum(to, f.readEnum(from)); break;
         case FieldKind::List: {
             const std::size_t n = f.size(from);
             f.resize(to, n);

@@ -1,5 +1,7 @@
 // NavMeshAgent and NavigationStatic: thin fronts on the runtime's navigation.
 
+#include <cmath>
+
 #include "engine/navigation.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
@@ -21,6 +23,10 @@ void NavigationStatic::reflect(TypeBuilder<NavigationStatic>&) {}
 
 void NavMeshAgent::OnEnable() {
     if (Navigation* nav = Navigation::current()) nav->addAgent(*this);
+}
+
+void NavMeshAgent::Start() {
+    if (std::isfinite(startDestination_.x)) SetDestination(startDestination_);
 }
 
 void NavMeshAgent::OnDisable() {
@@ -82,6 +88,7 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
     t.field("height", &NavMeshAgent::height).above(0);
     t.field("stoppingDistance", &NavMeshAgent::stoppingDistance).atLeast(0);
     t.field("updateRotation", &NavMeshAgent::updateRotation);
+    t.field("destination", &NavMeshAgent::startDestination_);
     t.field("isStopped", &NavMeshAgent::stopped_);
     t.op("Stop", &NavMeshAgent::Stop);
     t.op("Resume", &NavMeshAgent::Resume);

@@ -247,6 +247,7 @@ bool GetIgnoreLayerCollision(int a, int b) { return PhysicsWorld::current().igno
 Vector3 gravity() { return PhysicsWorld::current().gravity(); }
 void setGravity(Vector3 g) { PhysicsWorld::current().setGravity(g); }
 void SyncTransforms() { PhysicsWorld::current().sync(); }
+const std::vector<TriggerEvent>& triggerEvents() { return PhysicsWorld::current().triggerEvents(); }
 
 }  // namespace Physics
 

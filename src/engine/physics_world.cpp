@@ -2,9 +2,11 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -29,6 +31,10 @@ int layerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
 
 }  // namespace
 
+namespace {
+struct RayQuery;
+}
+
 struct PhysicsWorld::Impl {
     struct ColliderSlot {
         Collider* collider = nullptr;  // null while the slot is free
@@ -45,6 +51,17 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;  // own object; null while part of a body
         btTransform local = btTransform::getIdentity();  // shape offset from the object's pivot
         uint32_t body = 0;  // body slot + 1 while part of one
+        // Ray index: in the current static tree; moved since it entered the world (so it
+        // stays out of the tree); in the list of those outside it.
+        bool indexed = false, mover = false, listed = false;
+        uint32_t leaf = 0;  // its leaf while indexed
+    };
+    // What a ray needs of a tree leaf, in one small record: most leaves are turned away by
+    // the layer mask or the trigger flag without touching the collider or Bullet's object.
+    struct Leaf {
+        btCollisionObject* object;  // null once the collider left the tree
+        uint32_t layerBit;
+        bool trigger;
     };
     struct BodySlot {
         Rigidbody* rb = nullptr;
@@ -101,6 +118,18 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<ColliderSlot> colliders;
+    // The fields a collider holds itself, beside its slot in a small record, since they
+    // have no setter to tell us of a change: every sync compares them, so the compare
+    // reads the collider and this record and nothing else.
+    struct FieldCheck {
+        enum Type : uint8_t { Free, Box, Sphere, Capsule, Other } type = Free;
+        bool trigger = false;
+        Collider* collider = nullptr;
+        Vector3 center, size;
+        float radius = 0, height = 0;
+        int32_t direction = 0;
+    };
+    std::vector<FieldCheck> fieldChecks;  // by collider slot
     std::vector<uint32_t> freeColliders;
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
@@ -111,8 +140,32 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> overlapScratch;
     std::vector<Collider*> overlapColliders;
     std::vector<Collider*> changed;
+    std::vector<Transform*> movedTransforms;
     std::vector<Collider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
+
+    // Trigger pairs of the last step, sorted by the two colliders' entry order; the events
+    // are their difference from the step before.
+    struct TriggerPair {
+        uint64_t triggerOrder, otherOrder;
+        Ref<Collider> trigger, other;
+    };
+    std::vector<uint32_t> triggerSlots;  // collider slots of the triggers in the world
+    std::vector<TriggerPair> triggerPairs, newTriggerPairs;
+    std::vector<TriggerEvent> triggerEvents;
+    std::vector<uint32_t> triggerScratch;
+    void updateTriggers();
+
+    // Rays through a level: Bullet's quantized tree (the one it gives static triangle
+    // meshes: 16-byte nodes in one array, walked without a stack) over the colliders that
+    // stay where they are, which rays walk at about half the price of the broadphase's
+    // dynamic tree. The rest (new since the last build, movers, capsules, bodies) are few
+    // and tested one by one against their broadphase bounds.
+    std::unique_ptr<btQuantizedBvh> staticTree;
+    std::vector<Leaf> leaves;
+    std::size_t indexedCount = 0;
+    std::vector<uint32_t> loose;  // collider slots with an object outside the tree (may hold stale entries)
+    bool looseDirty = false;
 
     // --- slots ---
 
@@ -210,6 +263,76 @@ struct PhysicsWorld::Impl {
         obj->setUserIndex2(static_cast<int>(idx));
         world.addCollisionObject(obj.get(), layerGroup(s.layer), static_cast<int>(matrix[s.layer & 31]));
         s.object = std::move(obj);
+        markLoose(idx);
+    }
+
+    void unindex(ColliderSlot& s) {
+        if (s.indexed) leaves[s.leaf].object = nullptr;
+        s.indexed = false;
+    }
+
+    void markLoose(uint32_t idx) {
+        ColliderSlot& s = colliders[idx];
+        unindex(s);
+        looseDirty = true;
+        if (s.listed) return;
+        s.listed = true;
+        loose.push_back(idx);
+    }
+
+    // Drops stale and repeated entries of the loose list; rebuilds the tree once enough
+    // still colliders wait outside it (a level just loaded, a batch of props).
+    void castRay(RayQuery& q);
+    void prepareRayIndex() {
+        if (!looseDirty) return;
+        looseDirty = false;
+        compactLoose();
+        std::size_t waiting = 0;
+        for (uint32_t i : loose) waiting += !colliders[i].mover && !colliders[i].character;
+        if (waiting == 0 || (waiting * 8 <= indexedCount && waiting < 256)) return;
+        buildStaticTree();
+        compactLoose();
+    }
+
+    void compactLoose() {
+        for (uint32_t i : loose) colliders[i].listed = false;
+        std::erase_if(loose, [this](uint32_t i) {
+            ColliderSlot& s = colliders[i];
+            if (s.listed || !s.object || s.indexed) return true;
+            s.listed = true;
+            return false;
+        });
+    }
+
+    void buildStaticTree() {
+        staticTree.reset();
+        leaves.clear();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (ColliderSlot& s : colliders) {
+            s.indexed = false;
+            if (!s.object || s.character || s.mover) continue;
+            const btBroadphaseProxy* p = s.object->getBroadphaseHandle();
+            lo.setMin(p->m_aabbMin);
+            hi.setMax(p->m_aabbMax);
+            s.indexed = true;
+            s.leaf = static_cast<uint32_t>(leaves.size());
+            leaves.push_back({s.object.get(), LayerMask::bit(s.layer), s.trigger});
+        }
+        indexedCount = leaves.size();
+        if (leaves.empty()) return;
+        staticTree = std::make_unique<btQuantizedBvh>();
+        staticTree->setQuantizationValues(lo, hi);
+        auto& nodes = staticTree->getLeafNodeArray();
+        nodes.reserve(static_cast<int>(leaves.size()));
+        for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf) {
+            const btBroadphaseProxy* p = leaves[leaf].object->getBroadphaseHandle();
+            btQuantizedBvhNode node;
+            staticTree->quantize(node.m_quantizedAabbMin, p->m_aabbMin, 0);
+            staticTree->quantize(node.m_quantizedAabbMax, p->m_aabbMax, 1);
+            node.m_escapeIndexOrTriangleIndex = static_cast<int>(leaf);
+            nodes.push_back(node);
+        }
+        staticTree->buildInternal();
     }
 
     // Bodies asleep on something that moves or goes must fall or ride along: Bullet wakes
@@ -233,7 +356,9 @@ struct PhysicsWorld::Impl {
         if (s.object) {
             wakeAround(s.object.get());
             world.removeCollisionObject(s.object.get());
+            unindex(s);
             s.object.reset();
+            looseDirty = true;
         }
         if (s.body) {
             BodySlot& b = bodies[s.body - 1];
@@ -255,6 +380,7 @@ struct PhysicsWorld::Impl {
         }
         ColliderSlot& s = colliders[idx];
         s.collider = c;
+        Runtime::current().world.watch(&c->transform());
         s.character = dynamic_cast<CharacterController*>(c) != nullptr;
         s.order = nextOrder++;
         s.shape = c->shape();
@@ -262,13 +388,39 @@ struct PhysicsWorld::Impl {
         s.layer = c->gameObject()->layer() & 31;
         s.trigger = c->isTrigger;
         readPose(s, s.pos, s.rot);
+        if (fieldChecks.size() < colliders.size()) fieldChecks.resize(colliders.size());
+        FieldCheck& f = fieldChecks[idx];
+        f = FieldCheck{};
+        f.collider = c;
+        f.trigger = c->isTrigger;
+        f.center = c->center;
+        const std::type_info& type = typeid(static_cast<const Collider&>(*c));
+        if (type == typeid(BoxCollider)) {
+            f.type = FieldCheck::Box;
+            f.size = static_cast<BoxCollider*>(c)->size;
+        } else if (type == typeid(SphereCollider)) {
+            f.type = FieldCheck::Sphere;
+            f.radius = static_cast<SphereCollider*>(c)->radius;
+        } else if (type == typeid(CapsuleCollider)) {
+            const auto* cap = static_cast<CapsuleCollider*>(c);
+            f.type = FieldCheck::Capsule;
+            f.radius = cap->radius;
+            f.height = cap->height;
+            f.direction = cap->direction;
+        } else {
+            f.type = FieldCheck::Other;  // meshes and capsules of walkers: by their whole shape
+        }
         if (buildShape(s)) addObject(idx);
+        if (s.trigger) triggerSlots.push_back(idx);
         return idx;
     }
 
     void removeCollider(uint32_t idx) {
         removeObject(idx);
         ColliderSlot& s = colliders[idx];
+        Runtime::current().world.unwatch(&s.collider->transform());
+        if (s.trigger) std::erase(triggerSlots, idx);
+        fieldChecks[idx] = FieldCheck{};
         s = ColliderSlot{};
         freeColliders.push_back(idx);
     }
@@ -384,27 +536,20 @@ struct PhysicsWorld::Impl {
         syncedStep = rt.clock.fixedStepCount();
         // Shape, scale, layer or trigger changes: out and in again (rare).
         changed.clear();
-        for (uint32_t i = 0; i < colliders.size(); ++i) {
-            ColliderSlot& s = colliders[i];
-            if (!s.collider) continue;
-            Collider* c = s.collider;
-            const Vector3 scale = s.character ? s.scale : c->transform().lossyScale();
-            if (scale != s.scale || c->isTrigger != s.trigger || (c->gameObject()->layer() & 31) != s.layer ||
-                !(c->shape() == s.shape)) {
-                changed.push_back(c);
-                continue;
+        // Poses, scales and layers: only the objects the world saw move, not every collider.
+        rt.world.takeMoved(movedTransforms);
+        for (Transform* t : movedTransforms) {
+            for (const auto& comp : t->gameObject()->components()) {
+                auto* c = dynamic_cast<Collider*>(comp.get());
+                if (c && owner.placed(c)) syncPose(c->slot_ - 1);
             }
-            if (!s.object) continue;
-            Vector3 pos;
-            Quaternion rot;
-            readPose(s, pos, rot);
-            if (pos == s.pos && rot == s.rot) continue;
-            s.pos = pos;
-            s.rot = rot;
-            wakeAround(s.object.get());
-            s.object->setWorldTransform(poseTransform(pos, rot) * s.local);
-            world.updateSingleAabb(s.object.get());
-            wakeAround(s.object.get());
+        }
+        for (uint32_t i = 0; i < fieldChecks.size(); ++i) {
+            // The colliders lie all over the heap: ask for the ones a few records on early.
+            if (i + 8 < fieldChecks.size()) __builtin_prefetch(fieldChecks[i + 8].collider);
+            if (fieldsChanged(i) && std::find(changed.begin(), changed.end(), fieldChecks[i].collider) == changed.end()) {
+                changed.push_back(fieldChecks[i].collider);
+            }
         }
         for (Collider* c : changed) {
             removeCollider(c->slot_ - 1);
@@ -436,6 +581,46 @@ struct PhysicsWorld::Impl {
                 if (s.kinematic) wakeAround(s.body.get());
             }
         }
+    }
+
+    bool fieldsChanged(uint32_t i) const {
+        const FieldCheck& f = fieldChecks[i];
+        if (f.type == FieldCheck::Free) return false;
+        const Collider* c = f.collider;
+        if (c->isTrigger != f.trigger || c->center != f.center) return true;
+        switch (f.type) {
+            case FieldCheck::Box: return static_cast<const BoxCollider*>(c)->size != f.size;
+            case FieldCheck::Sphere: return static_cast<const SphereCollider*>(c)->radius != f.radius;
+            case FieldCheck::Capsule: {
+                const auto* cap = static_cast<const CapsuleCollider*>(c);
+                return cap->radius != f.radius || cap->height != f.height || cap->direction != f.direction;
+            }
+            default: return !(c->shape() == colliders[i].shape);
+        }
+    }
+
+    void syncPose(uint32_t i) {
+        ColliderSlot& s = colliders[i];
+        Collider* c = s.collider;
+        const Vector3 scale = s.character ? s.scale : c->transform().lossyScale();
+        if (scale != s.scale || (c->gameObject()->layer() & 31) != s.layer) {
+            changed.push_back(c);
+            return;
+        }
+        if (!s.object) return;
+        Vector3 pos;
+        Quaternion rot;
+        readPose(s, pos, rot);
+        if (pos == s.pos && rot == s.rot) return;
+        s.pos = pos;
+        s.rot = rot;
+        wakeAround(s.object.get());
+        s.object->setWorldTransform(poseTransform(pos, rot) * s.local);
+        world.updateSingleAabb(s.object.get());
+        wakeAround(s.object.get());
+        // Something moved once will likely move again: it leaves the tree for good.
+        s.mover = true;
+        markLoose(i);
     }
 
     void writeBack() {
@@ -498,11 +683,10 @@ bool acceptsProxy(const btBroadphaseProxy* p, uint32_t mask, bool triggers, cons
     return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
 }
 
+// Bullet's narrow phase for everything but boxes: one collider's hits along the ray.
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    RayCollector(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, uint32_t mask, bool triggers, bool all,
-                 std::vector<PhysicsWorld::Impl::Hit>& out)
-        : w_(w), from_(from), to_(to), mask_(mask), triggers_(triggers), all_(all), out_(out) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, nullptr); }
+    RayCollector(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, bool all, std::vector<PhysicsWorld::Impl::Hit>& out)
+        : w_(w), from_(from), to_(to), all_(all), out_(out) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const int64_t slot = w_.colliderOf(r.m_collisionObject, child);
@@ -524,9 +708,77 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
     const PhysicsWorld::Impl& w_;
     btVector3 from_, to_;
-    uint32_t mask_;
-    bool triggers_, all_;
+    bool all_;
     std::vector<PhysicsWorld::Impl::Hit>& out_;
+};
+
+// A ray through the level, with the layer mask and triggers filtered per collision object
+// before any narrow test. Boxes, most of a level, are hit by Bullet's slab test in the box's
+// own frame: exact for a box, and a fraction of the price of the general convex cast, which
+// would otherwise be most of an all-hits query. Other shapes take Bullet's narrow phase.
+struct RayQuery : btNodeOverlapCallback {
+    RayQuery(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, uint32_t mask, bool triggers, bool all,
+             std::vector<PhysicsWorld::Impl::Hit>& out)
+        : w_(w), from_(from), to_(to), fromT_(btQuaternion::getIdentity(), from), toT_(btQuaternion::getIdentity(), to),
+          mask_(mask), triggers_(triggers), narrow_(w, from, to, all, out) {
+        const btVector3 dir = (to - from).normalized();
+        inverse_.setValue(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                          dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+        for (int i = 0; i < 3; ++i) signs_[i] = inverse_[i] < 0;
+        length_ = dir.dot(to - from);
+    }
+
+    // A leaf of the static tree: its bounds are already known to meet the ray.
+    void processNode(int, int leaf) override {
+        const PhysicsWorld::Impl::Leaf& l = w_.leaves[static_cast<std::size_t>(leaf)];
+        if (l.object && (l.layerBit & mask_) && (triggers_ || !l.trigger)) test(l.object);
+    }
+    // Anything else: first its broadphase bounds.
+    void testBounded(btCollisionObject* o) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) return;
+        const btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (btRayAabb2(from_, inverse_, signs_, bounds, tmin, lambdaMin, length_)) test(o);
+    }
+
+    void test(btCollisionObject* o) {
+        if (!acceptsProxy(o->getBroadphaseHandle(), mask_, triggers_, nullptr)) return;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(fromT_, toT_, o, shape, o->getWorldTransform(), narrow_);
+            return;
+        }
+        const btTransform& t = o->getWorldTransform();
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 from = t.invXform(from_);
+        // Like the convex cast: a ray that starts inside the box does not hit it.
+        if (std::fabs(from.x()) <= half.x() && std::fabs(from.y()) <= half.y() && std::fabs(from.z()) <= half.z()) return;
+        btScalar fraction = narrow_.m_closestHitFraction;
+        btVector3 normal;
+        if (!btRayAabb(from, t.invXform(to_), -half, half, fraction, normal)) return;
+        const int64_t slot = w_.colliderOf(o, -1);
+        if (slot < 0) return;
+        btVector3 point;
+        point.setInterpolate3(from_, to_, fraction);
+        // Bullet's slab normal faces along the ray.
+        PhysicsWorld::Impl::Hit h{static_cast<uint32_t>(slot), fraction, fromBt(point), fromBt(t.getBasis() * -normal)};
+        if (!narrow_.all_) {
+            narrow_.out_.clear();
+            narrow_.m_closestHitFraction = fraction;
+        }
+        narrow_.out_.push_back(h);
+    }
+
+    const PhysicsWorld::Impl& w_;
+    btVector3 from_, to_;
+    btTransform fromT_, toT_;
+    btVector3 inverse_;
+    unsigned int signs_[3];
+    btScalar length_;
+    uint32_t mask_;
+    bool triggers_;
+    RayCollector narrow_;
 };
 
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
@@ -549,11 +801,10 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     std::vector<PhysicsWorld::Impl::Hit>& out_;
 };
 
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, bool triggers,
-                     std::vector<uint32_t>& out)
-        : w_(w), self_(self), mask_(mask), triggers_(triggers), out_(out) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
+// The collider slots of what touches `self`, each contact once per shape.
+struct SlotCollector : btCollisionWorld::ContactResultCallback {
+    SlotCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, std::vector<uint32_t>& out)
+        : w_(w), self_(self), out_(out) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 1e-4f) return 0;
@@ -565,12 +816,80 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
     const PhysicsWorld::Impl& w_;
     const btCollisionObject* self_;
-    uint32_t mask_;
-    bool triggers_;
     std::vector<uint32_t>& out_;
 };
 
+struct OverlapCollector : SlotCollector {
+    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, bool triggers,
+                     std::vector<uint32_t>& out)
+        : SlotCollector(w, self, out), mask_(mask), triggers_(triggers) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
+    uint32_t mask_;
+    bool triggers_;
+};
+
 }  // namespace
+
+// What a trigger overlaps: bodies and walker capsules of the layers its own collides with.
+struct TriggerCollector : SlotCollector {
+    TriggerCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, std::vector<uint32_t>& out)
+        : SlotCollector(w, self, out), mask_(mask) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if ((static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) == 0) return false;
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (o->getUserIndex() == kBodyObject) return true;
+        return o->getUserIndex() == kColliderObject && w_.colliders[static_cast<std::size_t>(o->getUserIndex2())].character;
+    }
+    uint32_t mask_;
+};
+
+void PhysicsWorld::Impl::updateTriggers() {
+    triggerEvents.clear();
+    newTriggerPairs.clear();
+    for (uint32_t t : triggerSlots) {
+        const ColliderSlot& s = colliders[t];
+        if (!s.object) continue;
+        triggerScratch.clear();
+        TriggerCollector cb(*this, s.object.get(), matrix[s.layer], triggerScratch);
+        world.contactTest(s.object.get(), cb);
+        std::sort(triggerScratch.begin(), triggerScratch.end());
+        triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end()), triggerScratch.end());
+        for (uint32_t o : triggerScratch) {
+            newTriggerPairs.push_back({s.order, colliders[o].order, s.collider, colliders[o].collider});
+        }
+    }
+    auto less = [](const TriggerPair& a, const TriggerPair& b) {
+        return a.triggerOrder != b.triggerOrder ? a.triggerOrder < b.triggerOrder : a.otherOrder < b.otherOrder;
+    };
+    std::sort(newTriggerPairs.begin(), newTriggerPairs.end(), less);
+    // One walk over both sorted lists: pairs only in the old one ended, only in the new one began.
+    std::size_t i = 0, j = 0;
+    while (i < triggerPairs.size() || j < newTriggerPairs.size()) {
+        if (j == newTriggerPairs.size() || (i < triggerPairs.size() && less(triggerPairs[i], newTriggerPairs[j]))) {
+            triggerEvents.push_back({triggerPairs[i].trigger, triggerPairs[i].other, false});
+            ++i;
+        } else if (i == triggerPairs.size() || less(newTriggerPairs[j], triggerPairs[i])) {
+            triggerEvents.push_back({newTriggerPairs[j].trigger, newTriggerPairs[j].other, true});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    triggerPairs.swap(newTriggerPairs);
+}
+
+void PhysicsWorld::Impl::castRay(RayQuery& q) {
+    prepareRayIndex();
+    if (staticTree) staticTree->reportRayOverlappingNodex(&q, q.from_, q.to_);
+    for (uint32_t i : loose) {
+        if (colliders[i].object && !colliders[i].indexed) q.testBounded(colliders[i].object.get());
+    }
+    for (BodySlot& b : bodies) {
+        if (b.inWorld) q.testBounded(b.body.get());
+    }
+}
 
 // --- PhysicsWorld ---
 
@@ -683,7 +1002,30 @@ void PhysicsWorld::step(float dt) {
     // maxSubSteps 0: exactly one Bullet step of dt, no interpolation or accumulator.
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->writeBack();
+    impl_->updateTriggers();
+    // Both sides hear of it, as long as both are still there; the list stays for readers.
+    auto tell = [](Collider* self, Collider* other, bool entered) {
+        GameObject* go = self->gameObject();
+        for (std::size_t i = 0; i < go->components().size(); ++i) {
+            Component* c = go->components()[i].get();
+            if (!(c->hooks() & kHookTrigger) || c->destroyed() || !c->isActiveAndEnabled()) continue;
+            if (entered) {
+                c->OnTriggerEnter(other);
+            } else {
+                c->OnTriggerExit(other);
+            }
+        }
+    };
+    for (const TriggerEvent& e : impl_->triggerEvents) {
+        Collider* trigger = e.trigger.get();
+        Collider* other = e.other.get();
+        if (!trigger || !other) continue;
+        tell(trigger, other, e.entered);
+        if (Collider* t = e.trigger.get(); t && e.other.get()) tell(other, t, e.entered);
+    }
 }
+
+const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const { return impl_->triggerEvents; }
 
 void PhysicsWorld::sync() {
     flushPending();
@@ -712,8 +1054,8 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Impl& m = *impl_;
     m.hits.clear();
     const btVector3 from = bt(origin), to = bt(origin + dir * len);
-    RayCollector cb(m, from, to, mask, triggers == QueryTriggers::Collide, false, m.hits);
-    m.world.rayTest(from, to, cb);
+    RayQuery cb(m, from, to, mask, triggers == QueryTriggers::Collide, false, m.hits);
+    m.castRay(cb);
     if (m.hits.empty()) return false;
     if (hit) *hit = m.toHit(m.hits.front(), len);
     return true;
@@ -730,8 +1072,8 @@ void PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistan
     Impl& m = *impl_;
     m.hits.clear();
     const btVector3 from = bt(origin), to = bt(origin + dir * len);
-    RayCollector cb(m, from, to, mask, triggers == QueryTriggers::Collide, true, m.hits);
-    m.world.rayTest(from, to, cb);
+    RayQuery cb(m, from, to, mask, triggers == QueryTriggers::Collide, true, m.hits);
+    m.castRay(cb);
     m.dedupeAndSort(m.hits);
     for (const auto& h : m.hits) out.push_back(m.toHit(h, len));
 }

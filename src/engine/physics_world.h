@@ -80,6 +80,8 @@ public:
     // Collide and slide of a character capsule from its current place (see CharacterController).
     CharacterMove moveCharacter(CharacterController* cc, Vector3 motion);
 
+    const std::vector<TriggerEvent>& triggerEvents() const;
+
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
 

@@ -1,5 +1,6 @@
 #include "engine/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -266,6 +267,7 @@ private:
                 }
                 return true;
             case FieldKind::List: return fail(error, where + ": lists of lists are not supported");
+            case FieldKind::Enum: return v.is_string() || wrong("a name");  // which names: the field's checks
         }
         return wrong("a value");
     }
@@ -426,6 +428,11 @@ struct Builder {
                     }
                     list.push_back(std::move(out));
                 }
+                break;
+            }
+            case FieldKind::Enum: {
+                const auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.get<std::string>());
+                if (it != f.enumNames.end()) f.assignEnum(addr, static_cast<int32_t>(it - f.enumNames.begin()));
                 break;
             }
             case FieldKind::List:

@@ -23,7 +23,14 @@ void Transform::refreshPose() const {
 void Transform::markPoseStale() {
     if (poseStale_) return;
     poseStale_ = true;
+    if (watchers_ && !movedListed_) noteChanged();
     for (Transform* c : children_) c->markPoseStale();
+}
+
+void Transform::noteChanged() {
+    if (!watchers_ || movedListed_) return;
+    movedListed_ = true;
+    engine::Runtime::current().world.noteMoved(this);
 }
 
 void Transform::setPosition(Vector3 p) {

@@ -19,6 +19,7 @@ const char* fieldKindName(FieldKind kind) {
         case FieldKind::AudioClip: return "audio clip names";
         case FieldKind::Bindings: return "bindings";
         case FieldKind::List: return "lists";
+        case FieldKind::Enum: return "names";
     }
     return "values";
 }
@@ -62,6 +63,7 @@ TypeRegistry& TypeRegistry::instance() {
 const ComponentType& TypeRegistry::adopt(std::unique_ptr<ComponentType> type) {
     // Registering twice (several test fixtures, say) keeps the first.
     if (const ComponentType* existing = find(type->name)) return *existing;
+    byType_.emplace(type->type, type.get());  // the first name of a type is the one it answers to
     types_.push_back(std::move(type));
     return *types_.back();
 }
@@ -74,10 +76,8 @@ const ComponentType* TypeRegistry::find(std::string_view name) const {
 }
 
 const ComponentType* TypeRegistry::find(std::type_index type) const {
-    for (const auto& t : types_) {
-        if (t->type == type) return t.get();
-    }
-    return nullptr;
+    const auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 void TypeRegistry::addStatic(std::string key, bool* address) {

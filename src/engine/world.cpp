@@ -20,6 +20,32 @@ void eraseOne(V& v, T* p) {
 // without lifecycle calls.
 World::~World() = default;
 
+void World::watch(Transform* t) {
+    if (t->watchers_++ == 0) {
+        t->position();  // fresh now, so its next change lists it
+        t->movedListed_ = false;
+    }
+}
+
+void World::unwatch(Transform* t) {
+    if (t->watchers_ > 0) --t->watchers_;
+}
+
+void World::noteMoved(Transform* t) { moved_.push_back(t->handle()); }
+
+void World::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    HandleTable& handles = Runtime::current().handles;
+    for (HandleId id : moved_) {
+        auto* t = static_cast<Transform*>(handles.resolve(id));
+        if (!t || !t->movedListed_) continue;
+        t->movedListed_ = false;
+        t->position();  // refreshed: its next move lists it again
+        out.push_back(t);
+    }
+    moved_.clear();
+}
+
 GameObject* World::createObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
@@ -99,6 +125,7 @@ void World::queueStart(Component* c) {
     }
     c->startQueued_ = true;
     if (!inStartPass_) {
+        if (!startQueue_.empty() && byAddOrder(c, startQueue_.back())) startQueueUnsorted_ = true;
         startQueue_.push_back(c);
         return;
     }
@@ -326,7 +353,10 @@ bool World::byCreation(const GameObject* a, const GameObject* b) { return a->cre
 
 void World::runStarts() {
     if (startQueue_.empty()) return;
-    std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    // Usually in order already (a scene's components join as they are added), as noted
+    // when they joined: a level's worth is neither sorted nor walked once more to check.
+    if (startQueueUnsorted_) std::sort(startQueue_.begin(), startQueue_.end(), byAddOrder);
+    startQueueUnsorted_ = false;
     // Start may make more components able to start; index loop on purpose (see queueStart).
     inStartPass_ = true;
     for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {
@@ -341,6 +371,7 @@ void World::runStarts() {
     inStartPass_ = false;
     startQueue_.clear();
     startQueue_.swap(startDeferred_);
+    startQueueUnsorted_ = !startQueue_.empty();
 }
 
 template <class Fn>
@@ -450,9 +481,17 @@ void World::flushDestroyed() {
     for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_, &guis_, &startQueue_, &startDeferred_}) {
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
-                   objects_.end());
+    // Freed in the same pass that finds them, while each object is at hand: a scene's worth
+    // walked twice would meet every object cold twice.
+    std::size_t kept = 0;
+    for (auto& g : objects_) {
+        if (g->destroyed_) {
+            g.reset();
+        } else {
+            objects_[kept++] = std::move(g);
+        }
+    }
+    objects_.resize(kept);
 }
 
 void World::unloadScene() {

@@ -74,6 +74,15 @@ public:
 
     std::size_t objectCount() const { return objects_.size(); }
 
+    // Moved-transform tracking for the physics world, so a step with thousands of still
+    // colliders looks at none of them. A watched transform is listed when its pose, scale
+    // or layer changes; takeMoved() hands over the listed ones still alive, refreshed,
+    // in the order they moved, and empties the list.
+    void watch(Transform* t);
+    void unwatch(Transform* t);
+    void noteMoved(Transform* t);
+    void takeMoved(std::vector<Transform*>& out);
+
 private:
     void propagateActive(GameObject* go, bool activeInHierarchy);
     // Awake and OnEnable for the active part of a tree built in a batch, in hierarchy order.
@@ -104,11 +113,13 @@ private:
     // (it joins again on its next activation). Sorted by addOrder_ when a pass begins.
     std::vector<Component*> startQueue_;
     std::vector<Component*> startDeferred_;  // joined during a pass behind the one starting
+    bool startQueueUnsorted_ = false;          // a component joined behind a later-added one
     bool inStartPass_ = false;
     std::size_t startPassIndex_ = 0;
     uint64_t startPassOrder_ = 0;
     uint64_t nextAddOrder_ = 1;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
+    std::vector<HandleId> moved_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     bool listsDirty_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Audio sources and the listener. Headless runs play into a null device that records every
 // play, so tests and automation can assert on what was heard. Roll-off is linear between
-// minDistance and maxDistance; a source mixes as 2D at spatialBlend 0 and fully 3D at 1.
+// minDistance and maxDistance unless a source asks for the logarithmic one; a source mixes as 2D at spatialBlend 0 and fully 3D at 1.
 // The null device also records where each play happened and the gain it has at the
 // listener: volume x listener volume x ((1 - spatialBlend) + spatialBlend x roll-off).
 
@@ -24,7 +24,7 @@ public:
     float spatialBlend = 0;
     float minDistance = 1;
     float maxDistance = 500;
-    AudioRolloffMode rolloffMode = AudioRolloffMode::Linear;  // code only: scenes use linear
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Linear;  // scenes: "linear" or "logarithmic"
     float dopplerLevel = 0;
     bool bypassEffects = false;
     bool bypassListenerEffects = false;

@@ -28,6 +28,7 @@ class Scheduler;
 class GameObject;
 class Transform;
 struct ComponentType;
+class Collider;
 
 struct PointerEvent {
     Vector2 position;  // screen pixels, origin bottom-left
@@ -43,6 +44,7 @@ enum ComponentHook : uint32_t {
     kHookOnGUI = 1u << 4,
     kHookPointer = 1u << 5,
     kHookDrag = 1u << 6,
+    kHookTrigger = 1u << 7,
 };
 
 class Component : public Object {
@@ -79,6 +81,10 @@ public:
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}
+    // A body or walker capsule came into or left a trigger collider, as the last physics
+    // step found: called on the components of both objects, with the collider of the other.
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
 
     // Runs the sequence's first step now, up to its first wait; it then belongs to this
     // component and stops when the component's object is deactivated or destroyed.
@@ -127,5 +133,8 @@ constexpr uint32_t componentHooks() {
                   || !std::is_same_v<decltype(&T::OnDrag), void (Component::*)(const PointerEvent&)>
                   || !std::is_same_v<decltype(&T::OnEndDrag), void (Component::*)(const PointerEvent&)>)
         h |= kHookDrag;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)>
+                  || !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)
+        h |= kHookTrigger;
     return h;
 }

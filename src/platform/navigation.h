@@ -76,6 +76,7 @@ public:
     Vector3 velocity() const;
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -84,6 +85,9 @@ public:
 private:
     friend class engine::Navigation;
 
+    // Scene field "destination": where the agent sets out for at its Start, once the whole
+    // scene (its mesh geometry too) is in place. Not a number when the scene gives none.
+    Vector3 startDestination_{NAN, NAN, NAN};
     // What the game asked for; kept here so it survives a rebuilt mesh.
     Vector3 destination_;
     bool hasDestination_ = false;

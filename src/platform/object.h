@@ -94,6 +94,8 @@ private:
     // After a local change or a new parent: this and every descendant read their pose
     // again. A stale transform's descendants are all stale already, so the walk stops there.
     void markPoseStale();
+    // Puts a watched transform in the world's list of moved ones (once until it is taken).
+    void noteChanged();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -106,6 +108,11 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
+    // Engine systems that follow this transform's moves (the physics world, for its
+    // colliders), and whether it waits in the world's moved list. A watched transform that
+    // is stale is always listed, so a move never goes unseen.
+    uint16_t watchers_ = 0;
+    bool movedListed_ = false;
 };
 
 class GameObject final : public Object {
@@ -117,7 +124,7 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -189,6 +189,16 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// A body or walker capsule coming into (entered) or leaving a trigger collider. Pairs are
+// those of a trigger and a collider of a rigid body (dynamic or kinematic) or a character
+// controller whose layers collide; a collider that leaves the world ends its pairs at the
+// next step, its handle then reading empty if it is gone.
+struct TriggerEvent {
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+    bool entered = true;
+};
+
 namespace Physics {
 // Longest cast; "infinite" distances are cut to this.
 inline constexpr float kMaxCastDistance = 100000.0f;
@@ -228,4 +238,8 @@ Vector3 gravity();
 void setGravity(Vector3 g);
 // Pushes moved transforms of every collider and kinematic body to the world now.
 void SyncTransforms();
+// The trigger events of the last physics step, read after it (OnTriggerEnter and
+// OnTriggerExit have been called by then), ordered by when the trigger and then the other
+// collider entered the world.
+const std::vector<TriggerEvent>& triggerEvents();
 }  // namespace Physics

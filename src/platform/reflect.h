@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets.h"
@@ -39,6 +40,7 @@ enum class FieldKind {
     AudioClip,     // const AudioClip*: asset name
     Bindings,      // BindingList: operations called by a button or pointer event
     List,          // std::vector of one of the kinds above
+    Enum,          // an enum: one of the names it registered, as a string
 };
 
 const char* fieldKindName(FieldKind kind);
@@ -94,6 +96,10 @@ struct FieldInfo {
     // An empty answer accepts the value; anything else is why it is refused.
     std::function<std::string(double)> checkNumber;
     std::function<std::string(const std::string&)> checkText;
+    // Enum: the scene names of its values, by value (0, 1, ...), and the store of one.
+    std::vector<std::string> enumNames;
+    std::function<void(void* slot, int32_t value)> assignEnum;
+    std::function<int32_t(const void* slot)> readEnum;
 };
 
 struct OpInfo {
@@ -209,6 +215,31 @@ public:
         return *this;
     }
 
+    // An enum field, named in scenes by `names` in the order of its values (0, 1, ...):
+    // t.field("rolloffMode", &AudioSource::rolloffMode, {"linear", "logarithmic"}).
+    // Any other name is refused at load.
+    template <class E, class C>
+        requires std::is_enum_v<E> && std::is_base_of_v<C, T>
+    TypeBuilder& field(const char* name, E C::*member, std::vector<std::string> names) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldKind::Enum;
+        f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
+        f.assignEnum = [](void* slot, int32_t v) { *static_cast<E*>(slot) = static_cast<E>(v); };
+        f.readEnum = [](const void* slot) { return static_cast<int32_t>(*static_cast<const E*>(slot)); };
+        f.checkText = [names](const std::string& v) {
+            std::string list;
+            for (const std::string& n : names) {
+                if (n == v) return std::string();
+                list += (list.empty() ? "\"" : ", \"") + n + "\"";
+            }
+            return "must be one of " + list + ", got \"" + v + "\"";
+        };
+        f.enumNames = std::move(names);
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     // Limits for the field registered last: t.field("speed", &NavMeshAgent::speed).atLeast(0).
     TypeBuilder& atLeast(double min) {
         type_.fields.back().minValue = min;
@@ -298,5 +329,7 @@ public:
 private:
     const ComponentType& adopt(std::unique_ptr<ComponentType> type);
     std::vector<std::unique_ptr<ComponentType>> types_;
+    // Every AddComponent asks by C++ type: a hash, not a walk comparing type names.
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
     std::vector<StaticField> statics_;
 };

@@ -181,17 +181,34 @@ TEST_F(AnimationTest, ChildAnimatedByPathAndAMissingOneIgnored) {
 TEST_F(AnimationTest, PlaysAutomaticallyFromTheSceneAndReportsUnknownClips) {
     engine::SceneDesc desc;
     std::string error;
+    // A name that is no clip asset is refused at load, naming file, object and field.
+    const struct {
+        const char* fields;
+        const char* error;
+    } refused[] = {
+        {R"({"clips": ["slide", "lost"], "clip": "slide"})", R"(field "clips": unknown animation clip "lost")"},
+        {R"({"clips": ["slide"], "clip": "nope"})", R"(field "clip": unknown animation clip "nope")"},
+    };
+    for (const auto& c : refused) {
+        const std::string text = std::string(R"({"objects": [{"name": "Door", "components": [{"type": "Animation", "fields": )") +
+                                 c.fields + "}]}]}";
+        EXPECT_FALSE(engine::SceneLoader::parseText("a.json", text, rt().assets, desc, &error)) << c.fields;
+        EXPECT_EQ(error, std::string(R"(a.json: object "Door": component "Animation": )") + c.error);
+    }
+    desc = {};
     ASSERT_TRUE(engine::SceneLoader::parseText("a.json", R"({"objects": [{"name": "Door", "components": [
-        {"type": "Animation", "fields": {"clips": ["slide", "lost"], "clip": "slide"}}]}]})",
+        {"type": "Animation", "fields": {"clips": ["slide"], "clip": "slide"}}]}]})",
                                                rt().assets, desc, &error))
         << error;
     engine::SceneLoader::instantiate(desc, rt().world);
     GameObject* door = rt().world.find("Door");
     auto* a = door->GetComponent<Animation>();
     EXPECT_TRUE(a->IsPlaying("slide"));
-    EXPECT_EQ(a->states().size(), 1u);
     step(30);
     EXPECT_NEAR(door->transform().localPosition().x, 5, 1e-3f);
+    // Names that code gives are checked when the component next binds them.
+    a->clips.push_back("lost");
+    EXPECT_EQ(a->states().size(), 1u);
     EXPECT_TRUE(rt().log.contains("Animation on \"Door\": unknown clip \"lost\""));
 
     // Switched off, it stops; switched on again, it plays from the start.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/math.h"
 #include "support/run_game.h"
 
 namespace {
@@ -81,6 +82,70 @@ TEST_F(ScenarioTest, SameScriptAndSeedGiveByteIdenticalAnswers) {
     GameRun second = run(script, {"--seed", "42"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.lines, second.lines);
+}
+
+// The shipped content with the test scenes of tests/scenario/scenes added to its build, in
+// `dir`: everything else is linked, so the game reads the real assets.
+std::string contentWithTestScenes(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const fs::path content = GAME_CONTENT_DIR;
+    fs::create_directories(dir / "scenes");
+    for (const auto& e : fs::directory_iterator(content)) {
+        const std::string name = e.path().filename().string();
+        if (name != "scenes" && name != "build.json") fs::create_symlink(e.path(), dir / name);
+    }
+    for (const auto& e : fs::directory_iterator(content / "scenes")) fs::create_symlink(e.path(), dir / "scenes" / e.path().filename());
+    json build = json::parse(std::ifstream(content / "build.json"));
+    for (const auto& e : fs::directory_iterator(fs::path(GAME_SCENARIO_DIR) / "scenes")) {
+        fs::create_symlink(e.path(), dir / "scenes" / e.path().filename());
+        build["scenes"].push_back(e.path().stem().string());
+    }
+    std::ofstream(dir / "build.json") << build.dump();
+    return dir.string();
+}
+
+Vector3 at(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+
+// Crates fall and tumble onto the ground, walkers go round a wall: the same script and seed
+// give the same answers to the byte in two processes, and the world really moved.
+TEST_F(ScenarioTest, FallingCratesAndWalkersRepeatToTheByte) {
+    const std::string content = contentWithTestScenes(dir_ + "/content");
+    const auto script = readScript("crate_yard.jsonl");
+    const std::vector<std::string> args = {"--seed", "42", "--content", content, "--scene", "crate_yard"};
+    GameRun first = run(script, args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.lines.size(), script.size()) << first.err;
+    std::filesystem::remove(prefs());
+    GameRun second = run(script, args);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.lines, second.lines);
+
+    auto a = answers(first);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << first.lines[i];
+    EXPECT_EQ(a[0]["scene"], "crate_yard");
+    // Mid-fall after 20 frames: every body on its way down; walkers under way.
+    for (std::size_t i = 4; i <= 7; ++i) {
+        EXPECT_LT(a[i]["velocity"][1].get<double>(), -1.0) << first.lines[i];
+    }
+    EXPECT_LT(a[4]["position"][1].get<double>(), a[1]["position"][1].get<double>() - 0.5);
+    for (std::size_t i : {8u, 9u}) EXPECT_GT((at(a[i]["velocity"])).magnitude(), 1.0f) << first.lines[i];
+    EXPECT_GT(Vector3::Distance(at(a[8]["position"]), at(a[2]["position"])), 0.3f);
+    // The ray down through the first crates finds them above the ground, nearest first.
+    const json& hits = a[10]["hits"];
+    ASSERT_GE(hits.size(), 2u) << first.lines[10];
+    EXPECT_EQ(hits[0]["path"], "Yard/Crate 2");
+    EXPECT_EQ(hits.back()["path"], "Yard/Ground");
+    // 10 s on: the bodies rest on the ground or on each other; the walkers went round the wall.
+    for (std::size_t i = 12; i <= 15; ++i) {
+        EXPECT_LT(a[i]["position"][1].get<double>(), 2.0) << first.lines[i];
+        EXPECT_GT(a[i]["position"][1].get<double>(), 0.1) << first.lines[i];
+    }
+    const Vector3 goals[] = {{4, 0, 10}, {-6, 0, 9}};  // the walkers' destinations in the scene
+    for (std::size_t w = 0; w < 2; ++w) {
+        Vector3 p = at(a[16 + w]["position"]);
+        p.y = 0;
+        EXPECT_LT(Vector3::Distance(p, goals[w]), 0.5f) << first.lines[16 + w];
+    }
 }
 
 TEST_F(ScenarioTest, PlayerWalksJumpsCrouchesAndLooksRepeatably) {

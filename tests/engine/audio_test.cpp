@@ -91,6 +91,39 @@ TEST_F(AudioTest, PlayLoopStopAndPlayOnAwake) {
     EXPECT_FLOAT_EQ(rt().audio.plays().back().volume, 0.3f);
 }
 
+// The roll-off mode by name in a scene: the two the engine has, nothing else.
+TEST_F(AudioTest, SceneRolloffModeIsLinearOrLogarithmic) {
+    auto parse = [this](const std::string& fields, engine::SceneDesc& desc, std::string& error) {
+        return engine::SceneLoader::parseText(
+            "a.json", R"({"objects": [{"name": "Horn", "components": [{"type": "AudioSource", "fields": )" + fields + "}]}]}",
+            rt().assets, desc, &error);
+    };
+    for (auto [name, mode] : {std::pair{"linear", AudioRolloffMode::Linear}, std::pair{"logarithmic", AudioRolloffMode::Logarithmic}}) {
+        engine::SceneDesc desc;
+        std::string error;
+        ASSERT_TRUE(parse(std::string(R"({"rolloffMode": ")") + name + "\"}", desc, error)) << error;
+        engine::SceneLoader::instantiate(desc, rt().world);
+        GameObject* horn = rt().world.find("Horn");
+        EXPECT_EQ(horn->GetComponent<AudioSource>()->rolloffMode, mode) << name;
+        GameObject::Destroy(horn);
+        step();
+    }
+    const struct {
+        const char* value;
+        const char* error;
+    } refused[] = {
+        {R"("inverse")", R"(must be one of "linear", "logarithmic", got "inverse")"},
+        {R"("Linear")", R"(must be one of "linear", "logarithmic", got "Linear")"},
+        {"1", "wrong type: expected a name, got an integer"},
+    };
+    for (const auto& c : refused) {
+        engine::SceneDesc desc;
+        std::string error;
+        EXPECT_FALSE(parse(std::string(R"({"rolloffMode": )") + c.value + "}", desc, error)) << c.value;
+        EXPECT_EQ(error, std::string(R"(a.json: object "Horn": component "AudioSource": field "rolloffMode": )") + c.error);
+    }
+}
+
 TEST_F(AudioTest, ListenerVolumeStartsAtOneAndStaysInRange) {
     EXPECT_EQ(AudioListener::volume(), 1.0f);
     AudioListener::setVolume(0);

@@ -107,6 +107,59 @@ TEST_F(BodyTest, CollisionMatrixLetsIgnoredLayersPassThrough) {
     EXPECT_NEAR(again->transform().position().y, 0.5f, 0.02f);
 }
 
+struct TriggerLog : Component {
+    std::vector<std::string> seen;
+    void OnTriggerEnter(Collider* other) override { seen.push_back("enter " + other->gameObject()->name()); }
+    void OnTriggerExit(Collider* other) override { seen.push_back("exit " + other->gameObject()->name()); }
+};
+
+// A crate falls through a trigger zone: one enter and one exit, on both sides, and the same
+// in the list read after the step. What a trigger never tells of: a static box inside it,
+// a body of a layer it ignores. A body destroyed inside it ends its pair with no one to call.
+TEST_F(BodyTest, TriggersTellWhatCameAndWentAfterTheStep) {
+    ground();
+    GameObject* zone = box("Zone", {0, 2.5f, 0}, {4, 1, 4}, 2);
+    auto* zoneCollider = zone->GetComponent<BoxCollider>();
+    zoneCollider->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<TriggerLog>();
+    box("Post", {1.5f, 2.5f, 0}, {0.5f, 3, 0.5f}, 10);
+    Physics::IgnoreLayerCollision(2, 13);
+    body("Ghost", {-1, 5, 0}, 13);
+    Rigidbody* crate = body("Crate", {0, 5, 0});
+    auto* crateLog = crate->gameObject()->AddComponent<TriggerLog>();
+
+    std::vector<std::pair<int, TriggerEvent>> events;  // by frame
+    for (int frame = 0; frame < 120; ++frame) {
+        step();
+        for (const TriggerEvent& e : Physics::triggerEvents()) events.emplace_back(frame, e);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].second.entered);
+    EXPECT_EQ(events[0].second.trigger.get(), zoneCollider);
+    EXPECT_EQ(events[0].second.other.get(), crate->gameObject()->GetComponent<BoxCollider>());
+    EXPECT_FALSE(events[1].second.entered);
+    EXPECT_LT(events[0].first, events[1].first);
+    EXPECT_EQ(zoneLog->seen, (std::vector<std::string>{"enter Crate", "exit Crate"}));
+    EXPECT_EQ(crateLog->seen, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);  // it fell on through
+
+    GameObject* lift = box("Lift", {0, 2.5f, 0}, {1, 0.5f, 1});
+    lift->AddComponent<Rigidbody>()->isKinematic = true;
+    run(0.1f);
+    EXPECT_EQ(zoneLog->seen.back(), "enter Lift");
+    GameObject::Destroy(lift);
+    std::vector<TriggerEvent> after;
+    for (int frame = 0; frame < 3; ++frame) {
+        step();
+        after.insert(after.end(), Physics::triggerEvents().begin(), Physics::triggerEvents().end());
+    }
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_FALSE(after[0].entered);
+    EXPECT_EQ(after[0].trigger.get(), zoneCollider);
+    EXPECT_EQ(after[0].other.get(), nullptr);
+    EXPECT_EQ(zoneLog->seen.back(), "enter Lift");
+}
+
 TEST_F(BodyTest, TriggersDoNotStopBodies) {
     ground();
     GameObject* zone = box("Zone", {0, 1.5f, 0}, {4, 1, 4}, 2);

@@ -159,6 +159,47 @@ TEST_F(QueryTest, CollidersLeaveWithTheirComponentOrObjectAtOnce) {
     EXPECT_EQ(engine::PhysicsWorld::current().colliderCount(), 2u);
 }
 
+// A level's worth of still boxes, where rays walk the tree of still colliders: what moves,
+// goes, arrives or changes layer after the tree was built is seen at once all the same.
+TEST_F(QueryTest, ALevelOfStillCollidersStaysExactAsItChanges) {
+    // Rows of boxes along Z, one row per metre of X from -100 to 100, a box every 4 m.
+    std::vector<GameObject*> row;  // the row at x = 0
+    for (int x = -100; x <= 100; ++x) {
+        for (int z = 1; z <= 10; ++z) {
+            GameObject* go = box("B" + std::to_string(z), {static_cast<float>(x), 0, 4.0f * z}, {0.5f, 1, 1}, 10);
+            if (x == 0) row.push_back(go);
+        }
+    }
+    auto alongRow = [] { return names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 22, kSightMask)); };
+    const auto first = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 22, kSightMask);
+    EXPECT_THAT(names(first), ElementsAre("B1", "B2", "B3", "B4", "B5"));
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_NEAR(first[1].distance, 7.5f, 1e-4f);
+    expectNear(first[1].normal, {0, 0, -1});
+    RaycastHit hit;  // across the rows: the nearest box on the way, from its side
+    ASSERT_TRUE(Physics::Raycast({-3.5f, 0, 8}, {1, 0, 0}, &hit, 10, kSightMask));
+    EXPECT_EQ(hit.gameObject->transform().position().x, -3.0f);
+    expectNear(hit.normal, {-1, 0, 0});
+
+    row[1]->transform().setPosition({0, 0, 30});       // B2 leaves the ray's reach
+    GameObject::Destroy(row[2]);                        // B3 goes
+    row[3]->setLayer(0);                                // B4 leaves the mask
+    box("New", {0, 0, 10}, {0.5f, 1, 1}, 19);           // arrives between B2's old place and B3's
+    step();
+    EXPECT_THAT(alongRow(), ElementsAre("B1", "New", "B5"));
+    // Moved again, by its parent this time: the tree never holds it back.
+    GameObject* holder = make("Holder");
+    row[1]->transform().SetParent(&holder->transform());
+    holder->transform().setPosition({0, 0, -12});       // B2 at z = 18
+    step();
+    EXPECT_THAT(alongRow(), ElementsAre("B1", "New", "B2", "B5"));
+    // A batch as large as the level again: the tree is built anew over all of them.
+    for (int i = 0; i < 2500; ++i) box("Far", {500.0f + static_cast<float>(i % 50) * 2, 0, static_cast<float>(i / 50) * 2}, Vector3::one(), 10);
+    step();
+    EXPECT_THAT(alongRow(), ElementsAre("B1", "New", "B2", "B5"));
+    EXPECT_THAT(names(Physics::RaycastAll({499, 0, 0.25f}, {1, 0, 0}, 4, kSightMask)), ElementsAre("Far", "Far"));
+}
+
 TEST_F(QueryTest, MeshColliderIsHitFromBothSidesWithOneHitPerCollider) {
     // Two triangles making a 2 x 2 square in the XY plane; and a second such square behind.
     rt().assets.addMesh("square", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
