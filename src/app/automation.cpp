@@ -12,6 +12,7 @@
 #include "actors/ai.h"
 #include "adsdk/ads_report.h"
 #include "app/autoplay_bot.h"
+#include "app/input_actions.h"
 #include "app/object_paths.h"
 #include "engine/json_reader.h"
 #include "engine/prefs_store.h"
@@ -171,7 +172,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         Json (Automation::*run)(const Json&);
     };
     static const Op kOps[] = {
-        {"step", {"frames"}, &Automation::opStep},
+        {"step", {"frames", "dt"}, &Automation::opStep},
         {"wait", {"seconds"}, &Automation::opWait},
         {"tap", {"path"}, &Automation::opTap},
         {"down", {"path"}, &Automation::opDown},
@@ -197,6 +198,11 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"bot", {"on"}, &Automation::opBot},
         {"screenshot", {"file"}, &Automation::opScreenshot},
         {"quit", {}, &Automation::opQuit},
+        {"pointer", {"action", "x", "y", "finger"}, &Automation::opPointer},
+        {"press", {"key"}, &Automation::opPress},
+        {"release", {"key"}, &Automation::opRelease},
+        {"turn", {"dx", "dy"}, &Automation::opTurn},
+        {"recorded", {"seed", "screen", "scene", "dt"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -212,12 +218,30 @@ Automation::Json Automation::dispatch(const Json& r) {
     fail("unknown op \"" + op + "\"");
 }
 
-void Automation::runFrames(long frames) {
-    for (long i = 0; i < frames && !rt_.quitRequested(); ++i) rt_.runFrame();
+void Automation::runFrames(long frames, double dt) {
+    for (long i = 0; i < frames && !rt_.quitRequested(); ++i) {
+        if (frameRunner_) {
+            frameRunner_(dt);
+        } else if (dt > 0) {
+            rt_.runFrame(dt);
+        } else {
+            rt_.runFrame();
+        }
+    }
 }
 
 Automation::Json Automation::opStep(const Json& r) {
-    runFrames(intArg(r, "frames", 0, maxFrames_, 1));
+    const long frames = intArg(r, "frames", 0, maxFrames_, 1);
+    double dt = 0;
+    if (r.contains("dt")) {
+        // Read as double: a recorded frame time must come back to the last bit.
+        const Json& v = r["dt"];
+        if (!v.is_number() || !(v.get<double>() >= 0.0001 && v.get<double>() <= 1.0)) {
+            fail("step: \"dt\" must be a number of seconds from 0.0001 to 1");
+        }
+        dt = v.get<double>();
+    }
+    runFrames(frames, dt);
     return {{"frame", Time::frameCount()}};
 }
 
@@ -230,7 +254,7 @@ Automation::Json Automation::opWait(const Json& r) {
     if (seconds / rt_.config().frameSeconds > maxFrames_) fail("wait: too long");
     // Unscaled time: a paused game (time scale 0) still lets the wait end.
     const double until = rt_.clock.unscaledTime() + seconds;
-    while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) rt_.runFrame();
+    while (!rt_.quitRequested() && rt_.clock.unscaledTime() + kTimeEpsilon < until) runFrames(1);
     return {{"frame", Time::frameCount()}};
 }
 
@@ -647,7 +671,67 @@ Automation::Json Automation::opAi(const Json& r) {
     return out;
 }
 
-Automation::Json Automation::opScreenshot(const Json&) { fail("screenshot: not available in a headless run"); }
+Automation::Json Automation::opScreenshot(const Json& r) {
+    if (!screenshotter_) fail("screenshot: not available in a headless run");
+    const std::string file = stringArg(r, "file");
+    const std::string why = screenshotter_(file);
+    if (!why.empty()) fail("screenshot: " + why);
+    return {{"file", file}};
+}
+
+// The recorder's actions: each queues or holds input for the next step and runs no frame.
+Automation::Json Automation::opPointer(const Json& r) {
+    const std::string name = stringArg(r, "action");
+    PointerAction action;
+    if (!pointerActionFromName(name, action)) fail("pointer: \"action\" must be \"down\", \"move\" or \"up\"");
+    const long pointer = intArg(r, "finger", 0, engine::UiEvents::kMaxPointers - 1, 0);
+    applyPointer(rt_, action, {numberArg(r, "x"), numberArg(r, "y")}, static_cast<int>(pointer));
+    return {};
+}
+
+Automation::Json Automation::opPress(const Json& r) {
+    const std::string key = stringArg(r, "key");
+    if (!applyKey(rt_, key, true)) fail("press: unknown key \"" + key + "\"");
+    return {};
+}
+
+Automation::Json Automation::opRelease(const Json& r) {
+    const std::string key = stringArg(r, "key");
+    if (!applyKey(rt_, key, false)) fail("release: unknown key \"" + key + "\"");
+    return {};
+}
+
+Automation::Json Automation::opTurn(const Json& r) {
+    applyTurn(rt_, numberArg(r, "dx"), numberArg(r, "dy"));
+    return {};
+}
+
+// A recording's first line: the run that replays it must start as the recorded one did.
+Automation::Json Automation::opRecorded(const Json& r) {
+    const long seed = intArg(r, "seed", 0, UINT32_MAX);
+    const Json& screen = arg(r, "screen");
+    if (!screen.is_array() || screen.size() != 2 || !isInt32(screen[0]) || !isInt32(screen[1])) {
+        fail("recorded: \"screen\" must be [width, height]");
+    }
+    const engine::RuntimeConfig& c = rt_.config();
+    if (static_cast<uint32_t>(seed) != c.seed) {
+        fail("recorded with --seed " + std::to_string(seed) + ", this run has --seed " + std::to_string(c.seed));
+    }
+    if (screen[0].get<int>() != c.screenWidth || screen[1].get<int>() != c.screenHeight) {
+        fail("recorded with --screen " + std::to_string(screen[0].get<int>()) + "x" + std::to_string(screen[1].get<int>()) +
+             ", this run has --screen " + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+    }
+    // The fixed frame time: the frames of the script's own requests ran at it.
+    if (r.contains("dt") && !(r["dt"].is_number() && r["dt"].get<double>() == c.frameSeconds)) {
+        fail("recorded with --dt " + r["dt"].dump() + ", this run has --dt " + Json(c.frameSeconds).dump());
+    }
+    // Where the recording began: a replay must start in the same scene (--scene).
+    const std::string scene = stringArg(r, "scene");
+    if (scene != rt_.scenes.activeName()) {
+        fail("recorded in the scene \"" + scene + "\", this run is in \"" + rt_.scenes.activeName() + "\"");
+    }
+    return {};
+}
 
 Automation::Json Automation::opQuit(const Json&) {
     quit_ = true;

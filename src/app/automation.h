@@ -6,6 +6,7 @@
 // A request's "id", when present, is copied into its answer; an argument the op does not
 // take is refused, so a misspelt one cannot silently fall back to a default.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ public:
     // The most frames one request may run (`step`, `wait`, `key`, `axis`). Fuzzing lowers it
     // so that a valid but long request is not mistaken for a hang.
     void setMaxFrames(long frames) { maxFrames_ = frames; }
+
+    // The window runs each frame through its own loop (events, real frame time, drawing);
+    // `dt` is a step's recorded frame time, or 0 for the real one. Headless runs leave it unset.
+    using FrameRunner = std::function<void(double dt)>;
+    void setFrameRunner(FrameRunner runner) { frameRunner_ = std::move(runner); }
+    // Writes a PNG of the current frame; an empty string when done, else why not.
+    using Screenshotter = std::function<std::string(const std::string& file)>;
+    void setScreenshotter(Screenshotter shot) { screenshotter_ = std::move(shot); }
 
 private:
     using Json = nlohmann::json;
@@ -57,10 +66,17 @@ private:
     Json opBot(const Json& r);
     Json opScreenshot(const Json& r);
     Json opQuit(const Json& r);
+    Json opPointer(const Json& r);
+    Json opPress(const Json& r);
+    Json opRelease(const Json& r);
+    Json opTurn(const Json& r);
+    Json opRecorded(const Json& r);
 
-    void runFrames(long frames);
+    void runFrames(long frames, double dt = 0);
 
     engine::Runtime& rt_;
+    FrameRunner frameRunner_;
+    Screenshotter screenshotter_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;

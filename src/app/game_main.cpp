@@ -12,6 +12,7 @@
 #include "app/autoplay_bot.h"
 #include "app/register_all.h"
 #include "app/subsystems.h"
+#include "app/window_run.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "platform/log.h"
@@ -28,6 +29,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::string scene;
     std::string script;
+    std::string record;
     std::string screen = "1280x720";
     std::string contentDir = GAME_CONTENT_DIR;
     bool logToStderr = false;
@@ -51,8 +53,7 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 
 void printDriveHelp() {
     std::fprintf(stderr,
-                 "%s %s: this build runs headless (the window comes in a later build).\n"
-                 "Drive it with one JSON command per line on standard input, for example:\n"
+                 "%s %s, headless: drive it with one JSON command per line on standard input, for example:\n"
                  "  {\"op\":\"scene\"}\n"
                  "  {\"op\":\"step\",\"frames\":60}\n"
                  "  {\"op\":\"object\",\"path\":\"Player\"}\n"
@@ -114,12 +115,13 @@ int gameMain(int argc, char** argv) {
     CLI::App app{"A first-person shooter. Without a window it runs headless, driven by JSON lines.", kGameName};
     app.set_version_flag("--version", std::string(kGameName) + " " + GAME_VERSION);
     app.add_flag("--headless", opt.headless, "Run without a window (for tests and automation)");
-    app.add_flag("--play", opt.play, "Start the game for a person (headless for now: JSON lines on stdin)");
+    app.add_flag("--play", opt.play, "Start the game for a person (in the window; with --headless, JSON lines on stdin)");
     app.add_option("--prefs", opt.prefsPath, "Preference file (default: $XDG_DATA_HOME/commando/prefs.sqlite3)");
     app.add_option("--seed", opt.seed, "Seed of the random numbers");
-    app.add_option("--dt", opt.dt, "Seconds per frame of a headless run")->check(CLI::Range(0.0001, 1.0));
+    app.add_option("--dt", opt.dt, "Seconds per frame of a headless run (the window measures its own)")->check(CLI::Range(0.0001, 1.0));
     app.add_option("--scene", opt.scene, "Scene to start in (default: the first of the build)");
     app.add_option("--script", opt.script, "Automation script: a file of JSON lines, or - for standard input");
+    app.add_option("--record", opt.record, "Write the input of the game played in the window to FILE, as a script");
     app.add_option("--screen", opt.screen, "Screen size in pixels, WxH")->capture_default_str();
     app.add_option("--content", opt.contentDir, "Content folder")->capture_default_str();
     app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
@@ -142,6 +144,10 @@ int gameMain(int argc, char** argv) {
         return 2;
     }
     const bool interactive = !opt.headless || opt.play;
+    if (opt.headless && !opt.record.empty()) {
+        std::fprintf(stderr, "%s: --record records a game played in the window; it cannot go with --headless\n", kGameName);
+        return 2;
+    }
     if (opt.headless && opt.script.empty()) {
         std::fprintf(stderr, "%s: --headless needs --script FILE (or - for standard input)\n", kGameName);
         return 2;
@@ -175,7 +181,9 @@ int gameMain(int argc, char** argv) {
     }
 
     int rc = 0;
-    if (!opt.script.empty() && opt.script != "-") {
+    if (!opt.headless) {
+        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record});
+    } else if (!opt.script.empty() && opt.script != "-") {
         std::ifstream in(opt.script);
         if (!in) {
             std::fprintf(stderr, "%s: cannot read the script %s\n", kGameName, opt.script.c_str());

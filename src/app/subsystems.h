@@ -11,11 +11,13 @@
 //   PhysicsStep       200  navigation: the crowd, after physics
 //   Input             100  autoplay bot: this frame's controls, when it is on
 //   AfterUpdate       100  animation evaluation
-//   LateUpdateEnd     100  audio: listener and sources follow final poses    (to come)
-//   Draw              100  front end: the 3D scene and the UI canvas         (to come)
-//   Draw              200  front end: the ad overlay, above everything       (to come)
-//   EndFrame          100  front end: present the frame                      (to come)
+//   LateUpdateEnd     100  audio: OpenAL voices follow their sources (window)
+//   Draw              100  front end: the 3D scene and the UI canvas (window)
+//   Draw              200  front end: the ad overlay, above everything (window)
 //   EndFrame          200  navigation: build the meshes a load has changed
+//
+// The window's steps are added by its loop (src/app/window_run.cpp), which also presents
+// each frame after it has run; headless runs have none of them.
 //
 // The touch layer takes no step: it listens to the UI events as they are delivered. The
 // first-person kit takes none either: it is components only, registered in registerAllTypes().
@@ -33,7 +35,6 @@ inline constexpr int kAnimation = 100;
 inline constexpr int kAudio = 100;
 inline constexpr int kFrontScene = 100;
 inline constexpr int kFrontOverlay = 200;
-inline constexpr int kFrontPresent = 100;
 inline constexpr int kNavigationBake = 200;
 inline constexpr int kDebugDraw = 50;  // before the front end draws the frame
 }  // namespace order

@@ -123,7 +123,7 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
                 clips_.clear();
                 return fail(error, path + ": clip \"" + name + "\": " + why);
             }
-            clips_[name] = AudioClip{name, length};
+            clips_[name] = AudioClip{name, length, (dir / file.get<std::string>()).string()};
         }
     }
     if (j.contains("meshes")) {

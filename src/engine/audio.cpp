@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/audio_output.h"
 #include "engine/runtime.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -53,6 +54,7 @@ void AudioSource::Play() {
     playing_ = true;
     mainEnd_ = endOf(clip);
     record(*this, *clip, "play", Mathf::Clamp01(volume));
+    if (engine::AudioOutput* out = engine::Runtime::current().audio.output()) out->play(*this, *clip, false, Mathf::Clamp01(volume));
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
@@ -63,9 +65,15 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!playable("PlayOneShot")) return;
     oneShotEnd_ = std::max(oneShotEnd_, endOf(oneShot));
     record(*this, *oneShot, "oneShot", Mathf::Clamp01(volume) * volumeScale);
+    if (engine::AudioOutput* out = engine::Runtime::current().audio.output()) {
+        out->play(*this, *oneShot, true, Mathf::Clamp01(volume) * volumeScale);
+    }
 }
 
 void AudioSource::Stop() {
+    if (playing_ || oneShotEnd_ > 0) {
+        if (engine::AudioOutput* out = engine::Runtime::current().audio.output()) out->stop(*this);
+    }
     playing_ = false;
     mainEnd_ = 0;
     oneShotEnd_ = 0;

@@ -13,6 +13,8 @@ class Component;
 
 namespace engine {
 
+class AudioOutput;
+
 struct AudioPlay {
     int64_t frame = 0;
     // Views that last as long as the log: path and clip name are kept in the log's own store
@@ -50,11 +52,16 @@ public:
     void removeListener(Component* c);
     Component* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
+    // The device that makes the plays heard, if any (not owned; detach before it goes).
+    void setOutput(AudioOutput* output) { output_ = output; }
+    AudioOutput* output() const { return output_; }
+
 private:
     std::vector<Component*> listeners_;
     std::vector<AudioPlay> plays_;
     std::set<std::string, std::less<>> paths_;
     float listenerVolume_ = 1;
+    AudioOutput* output_ = nullptr;
 };
 
 }  // namespace engine

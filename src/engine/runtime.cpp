@@ -40,8 +40,8 @@ bool Runtime::loadContent(std::string* error) {
     return true;
 }
 
-void Runtime::runFrame() {
-    clock.beginFrame(config_.frameSeconds);
+void Runtime::runFrame(double unscaledSeconds) {
+    clock.beginFrame(unscaledSeconds);
     input.beginFrame();
     phases_.run(Phase::FrameStart);
 

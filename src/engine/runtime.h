@@ -62,7 +62,10 @@ public:
 
     // One frame, in the engine's fixed order (see DESIGN §4.2), with the subsystems' steps
     // at their phases.
-    void runFrame();
+    void runFrame() { runFrame(config_.frameSeconds); }
+    // The same, for a frame that lasted `unscaledSeconds` (the window's measured frame
+    // time, or a recorded one on replay).
+    void runFrame(double unscaledSeconds);
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) runFrame();
     }

@@ -70,24 +70,28 @@ void sendTo(GameObject* go, uint32_t hook, Fn&& fn) {
 
 }  // namespace
 
-void UiEvents::pointerDown(Vector2 pos) { queue(Kind::Down, pos, true); }
-void UiEvents::pointerMove(Vector2 pos) { queue(Kind::Move, pos, Runtime::current().input.pointerHeld()); }
-void UiEvents::pointerUp(Vector2 pos) { queue(Kind::Up, pos, false); }
+void UiEvents::pointerDown(Vector2 pos, int pointer) { queue(Kind::Down, pos, pointer, true); }
+void UiEvents::pointerMove(Vector2 pos, int pointer) {
+    queue(Kind::Move, pos, pointer, Runtime::current().input.pointerHeld());
+}
+void UiEvents::pointerUp(Vector2 pos, int pointer) { queue(Kind::Up, pos, pointer, false); }
 
-void UiEvents::queue(Kind kind, Vector2 pos, bool held) {
-    queue_.push_back({kind, pos});
+void UiEvents::queue(Kind kind, Vector2 pos, int pointer, bool held) {
+    if (!valid(pointer)) return;
+    queue_.push_back({kind, pos, pointer});
     // Set now rather than at delivery: the input state turns a press into "down this
     // frame" when the next frame begins, which is the frame that delivers it.
-    Runtime::current().input.setPointer(pos, held);
+    if (pointer == 0) Runtime::current().input.setPointer(pos, held);
 }
 
 void UiEvents::deliver() {
     delivering_.swap(queue_);
     for (const Action& a : delivering_) {
+        Finger& f = fingers_[a.pointer];
         switch (a.kind) {
-            case Kind::Down: press(a.pos); break;
-            case Kind::Move: move(a.pos); break;
-            case Kind::Up: release(a.pos); break;
+            case Kind::Down: press(f, a.pos, a.pointer); break;
+            case Kind::Move: move(f, a.pos, a.pointer); break;
+            case Kind::Up: release(f, a.pos, a.pointer); break;
         }
     }
     delivering_.clear();
@@ -109,67 +113,67 @@ void UiEvents::addListener(PointerListener* listener) {
 
 void UiEvents::removeListener(PointerListener* listener) { std::erase(listeners_, listener); }
 
-void UiEvents::tell(PointerPhase phase, Vector2 pos, Vector2 delta) {
+void UiEvents::tell(PointerPhase phase, Vector2 pos, Vector2 delta, int pointer) {
     // Index loop: a listener may add or remove listeners.
-    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onPointer(phase, pos, delta);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onPointer(phase, pos, delta, pointer);
 }
 
-void UiEvents::press(Vector2 pos) {
+void UiEvents::press(Finger& f, Vector2 pos, int pointer) {
     // A press while pressed means the release was lost (the window missed it): finish the
     // old gesture where the finger last was before starting the new one.
-    if (pressed_) release(last_);
-    pressed_ = true;
-    dragging_ = false;
-    last_ = pos;
-    tell(PointerPhase::Down, pos, {0, 0});
+    if (f.pressed) release(f, f.last, pointer);
+    f.pressed = true;
+    f.dragging = false;
+    f.last = pos;
+    tell(PointerPhase::Down, pos, {0, 0}, pointer);
     GameObject* hit = hitTest(pos);
     GameObject* receiver = handlerAbove(hit, kHookPointer);
-    pressTarget_ = receiver;
-    clickTarget_ = buttonAbove(hit);
-    dragTarget_ = handlerAbove(hit, kHookDrag);
+    f.pressTarget = receiver;
+    f.clickTarget = buttonAbove(hit);
+    f.dragTarget = handlerAbove(hit, kHookDrag);
     const PointerEvent e{pos, {0, 0}};
     sendTo(receiver, kHookPointer, [&](Component& c) { c.OnPointerDown(e); });
 }
 
-void UiEvents::move(Vector2 pos) {
-    const Vector2 delta = pos - last_;
-    if (!pressed_ || delta == Vector2{}) {
-        last_ = pos;
+void UiEvents::move(Finger& f, Vector2 pos, int pointer) {
+    const Vector2 delta = pos - f.last;
+    if (!f.pressed || delta == Vector2{}) {
+        f.last = pos;
         return;
     }
-    last_ = pos;
-    tell(PointerPhase::Move, pos, delta);
-    GameObject* target = dragTarget_.get();
+    f.last = pos;
+    tell(PointerPhase::Move, pos, delta, pointer);
+    GameObject* target = f.dragTarget.get();
     if (!target) return;
     const PointerEvent e{pos, delta};
-    if (!dragging_) {
-        dragging_ = true;
+    if (!f.dragging) {
+        f.dragging = true;
         sendTo(target, kHookDrag, [&](Component& c) { c.OnBeginDrag(e); });
     }
-    sendTo(dragTarget_.get(), kHookDrag, [&](Component& c) { c.OnDrag(e); });
+    sendTo(f.dragTarget.get(), kHookDrag, [&](Component& c) { c.OnDrag(e); });
 }
 
-void UiEvents::release(Vector2 pos) {
-    if (!pressed_) {
-        last_ = pos;
+void UiEvents::release(Finger& f, Vector2 pos, int pointer) {
+    if (!f.pressed) {
+        f.last = pos;
         return;
     }
-    const PointerEvent e{pos, pos - last_};
-    pressed_ = false;
-    last_ = pos;
-    tell(PointerPhase::Up, pos, e.delta);
-    sendTo(pressTarget_.get(), kHookPointer, [&](Component& c) { c.OnPointerUp(e); });
-    Button* pressedButton = clickTarget_.get();
+    const PointerEvent e{pos, pos - f.last};
+    f.pressed = false;
+    f.last = pos;
+    tell(PointerPhase::Up, pos, e.delta, pointer);
+    sendTo(f.pressTarget.get(), kHookPointer, [&](Component& c) { c.OnPointerUp(e); });
+    Button* pressedButton = f.clickTarget.get();
     if (pressedButton && pressedButton == buttonAbove(hitTest(pos)) && pressedButton->interactable) {
         invokeBindings(pressedButton->onClick);
     }
-    if (dragging_) {
-        dragging_ = false;
-        sendTo(dragTarget_.get(), kHookDrag, [&](Component& c) { c.OnEndDrag(e); });
+    if (f.dragging) {
+        f.dragging = false;
+        sendTo(f.dragTarget.get(), kHookDrag, [&](Component& c) { c.OnEndDrag(e); });
     }
-    pressTarget_ = nullptr;
-    clickTarget_ = nullptr;
-    dragTarget_ = nullptr;
+    f.pressTarget = nullptr;
+    f.clickTarget = nullptr;
+    f.dragTarget = nullptr;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
-// The UI event system: one pointer (the finger, or the mouse in the window), routed to the
-// screen-overlay UI the way the well-known engines route it.
+// The UI event system: pointers (fingers, or the mouse in the window), routed to the
+// screen-overlay UI the way the well-known engines route it. Pointer 0 is the mouse or the
+// first finger, and the one the input state (Input::mousePosition, GetMouseButtonDown)
+// follows; pointers 1 to kMaxPointers - 1 are further fingers, each with a gesture of its
+// own, so two thumbs hold two touch zones at once.
 //
 // Pointer actions are queued as they happen (window events, automation) and delivered in
 // order at step 3 of the frame. Routing:
@@ -34,22 +37,24 @@ enum class PointerPhase { Down, Move, Up };
 class PointerListener {
 public:
     virtual ~PointerListener() = default;
-    virtual void onPointer(PointerPhase phase, Vector2 position, Vector2 delta) = 0;
+    virtual void onPointer(PointerPhase phase, Vector2 position, Vector2 delta, int pointer) = 0;
 };
 
 class UiEvents {
 public:
+    static constexpr int kMaxPointers = 10;
+
     // Listeners are told in the order they were added. Not owned: each must be removed, or
     // outlive the game's last delivery.
     void addListener(PointerListener* listener);
     void removeListener(PointerListener* listener);
 
-    // Queue a pointer action at a screen position (pixels, origin bottom-left). The input
-    // state (Input::mousePosition, GetMouseButtonDown) follows at once, so the frame that
-    // delivers the action also reports the button edge to Update.
-    void pointerDown(Vector2 pos);
-    void pointerMove(Vector2 pos);
-    void pointerUp(Vector2 pos);
+    // Queue a pointer action at a screen position (pixels, origin bottom-left). For pointer
+    // 0 the input state follows at once, so the frame that delivers the action also reports
+    // the button edge to Update. A pointer outside 0..kMaxPointers-1 is ignored.
+    void pointerDown(Vector2 pos, int pointer = 0);
+    void pointerMove(Vector2 pos, int pointer = 0);
+    void pointerUp(Vector2 pos, int pointer = 0);
 
     // Delivers the queued actions in order. Actions queued by a handler wait for the next
     // delivery.
@@ -61,32 +66,38 @@ public:
     // containing pos and an enabled Image or Text whose raycastTarget is set.
     GameObject* hitTest(Vector2 pos) const;
 
-    bool pressed() const { return pressed_; }
-    bool dragging() const { return dragging_; }
+    bool pressed(int pointer = 0) const { return valid(pointer) && fingers_[pointer].pressed; }
+    bool dragging(int pointer = 0) const { return valid(pointer) && fingers_[pointer].dragging; }
 
 private:
     enum class Kind { Down, Move, Up };
     struct Action {
         Kind kind;
         Vector2 pos;
+        int pointer;
     };
+    // One pointer's gesture.
+    struct Finger {
+        bool pressed = false;
+        bool dragging = false;
+        Vector2 last;  // position of the previous delivered action
+        Ref<GameObject> pressTarget;
+        Ref<Button> clickTarget;
+        Ref<GameObject> dragTarget;
+    };
+    static bool valid(int pointer) { return pointer >= 0 && pointer < kMaxPointers; }
 
-    void queue(Kind kind, Vector2 pos, bool held);
-    void press(Vector2 pos);
-    void move(Vector2 pos);
-    void release(Vector2 pos);
+    void queue(Kind kind, Vector2 pos, int pointer, bool held);
+    void press(Finger& f, Vector2 pos, int pointer);
+    void move(Finger& f, Vector2 pos, int pointer);
+    void release(Finger& f, Vector2 pos, int pointer);
 
-    void tell(PointerPhase phase, Vector2 pos, Vector2 delta);
+    void tell(PointerPhase phase, Vector2 pos, Vector2 delta, int pointer);
 
     std::vector<PointerListener*> listeners_;
     std::vector<Action> queue_;
     std::vector<Action> delivering_;  // kept to reuse its storage
-    bool pressed_ = false;
-    bool dragging_ = false;
-    Vector2 last_;  // position of the previous delivered action
-    Ref<GameObject> pressTarget_;
-    Ref<Button> clickTarget_;
-    Ref<GameObject> dragTarget_;
+    Finger fingers_[kMaxPointers];
 };
 
 }  // namespace engine

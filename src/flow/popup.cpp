@@ -9,8 +9,12 @@ void Popup::Awake() {
     maxSize = s.x + 0.1f;
     growFactor = s.x + 0.1f;
     minSize = s.x - 0.1f;
-    startSequence(Scale());
 }
+
+// Switching the object off stops its sequences, so the pulse starts again with every
+// enable (the first one right after Awake), or the play button would stand still for good
+// once the settings or the exit panel had hidden the menu.
+void Popup::OnEnable() { startSequence(Scale()); }
 
 Sequence Popup::Scale() {
     Transform& t = transform();

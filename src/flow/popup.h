@@ -18,6 +18,7 @@ public:
     float growFactor = 0;
 
     void Awake() override;
+    void OnEnable() override;
 
     static void reflect(TypeBuilder<Popup>& t);
 

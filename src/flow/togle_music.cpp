@@ -19,6 +19,8 @@ void TogleMusic::ToggleMusic() {
 
 void TogleMusic::setting() {
     setActive(settingPanel, true);
+    // Backtomenu hides the backdrop; without this the panel came back without it.
+    setActive(BG, true);
     setActive(Menu, false);
     setActive(Back, true);
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner_BottomLeft();

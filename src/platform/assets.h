@@ -15,6 +15,7 @@ struct Material {
 struct AudioClip {
     std::string name;
     float length = 0;  // seconds
+    std::string file;  // the WAV file it was read from, for a device that plays it
 };
 
 // A static triangle mesh (level geometry for mesh colliders), in the object's local space.

@@ -21,22 +21,24 @@ void TouchSystem::add(TouchLayout* layout) {
 
 void TouchSystem::remove(TouchLayout* layout) { std::erase(layouts_, layout); }
 
-void TouchSystem::onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta) {
+void TouchSystem::onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta, int pointer) {
+    if (pointer < 0 || pointer >= engine::UiEvents::kMaxPointers) return;
+    Ref<TouchZone>& finger = fingers_[pointer];
     switch (phase) {
         case engine::PointerPhase::Down:
-            if (TouchZone* old = finger_.get()) old->release();
-            finger_ = zoneFor(position);
-            if (TouchZone* zone = finger_.get()) zone->press(position);
+            if (TouchZone* old = finger.get()) old->release();
+            finger = zoneFor(position);
+            if (TouchZone* zone = finger.get()) zone->press(position);
             break;
         case engine::PointerPhase::Move:
-            if (TouchZone* zone = finger_.get()) zone->drag(position, delta);
+            if (TouchZone* zone = finger.get()) zone->drag(position, delta);
             break;
         case engine::PointerPhase::Up:
-            if (TouchZone* zone = finger_.get()) {
+            if (TouchZone* zone = finger.get()) {
                 zone->drag(position, delta);
                 zone->release();
             }
-            finger_ = nullptr;
+            finger = nullptr;
             break;
     }
 }

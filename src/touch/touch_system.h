@@ -1,6 +1,6 @@
 #pragma once
 // The touch layer's state in one running game: the enabled layouts and the zone that holds
-// the finger. The app's wiring makes one per game, as a service of the runtime, and lets it
+// each finger. The app's wiring makes one per game, as a service of the runtime, and lets it
 // follow the pointer as a listener of the UI event system.
 
 #include <string_view>
@@ -28,7 +28,7 @@ public:
     void remove(TouchLayout* layout);
     const std::vector<TouchLayout*>& layouts() const { return layouts_; }
 
-    void onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta) override;
+    void onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta, int pointer) override;
 
     // Queries over every enabled layout.
     float axis(std::string_view name) const;
@@ -44,7 +44,7 @@ private:
     TouchZone* zoneOwning(GameObject* hit) const;
 
     std::vector<TouchLayout*> layouts_;  // enabled ones; each removes itself when disabled
-    Ref<TouchZone> finger_;
+    Ref<TouchZone> fingers_[engine::UiEvents::kMaxPointers];  // the zone each pointer holds
 };
 
 }  // namespace touch

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation.h"
+#include "kit/control_input.h"
 #include "engine/prefs_store.h"
 #include "platform/time.h"
 #include "shop/gun_selection.h"
@@ -141,6 +142,23 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"object","path":"Canvas/"})", "object: \"Canvas/\" has an empty name in it"},
         {R"({"op":"object","path":"Canvas//Label"})", "object: \"Canvas//Label\" has an empty name in it"},
         {R"({"op":"tap","path":"/Canvas"})", "tap: \"/Canvas\" has an empty name in it"},
+        // The recorder's ops.
+        {R"({"op":"step","dt":0})", "step: \"dt\" must be a number of seconds from 0.0001 to 1"},
+        {R"({"op":"step","dt":"0.1"})", "step: \"dt\" must be a number of seconds"},
+        {R"({"op":"pointer","action":"tap","x":1,"y":1})", "pointer: \"action\" must be"},
+        {R"({"op":"pointer","action":"down","x":1})", "pointer: missing \"y\""},
+        {R"({"op":"pointer","action":"down","x":1,"y":1,"finger":10})", "pointer: \"finger\" must be an integer from 0 to 9"},
+        {R"({"op":"press","key":"F1"})", "press: unknown key \"F1\""},
+        {R"({"op":"release","key":"Jump"})", "release: unknown key \"Jump\""},
+        {R"({"op":"turn","dx":1e300,"dy":0})", "turn: \"dx\" must be a number within"},
+        {R"({"op":"recorded","seed":7,"screen":[1280,720],"scene":"Alpha"})", "recorded with --seed 7, this run has --seed 0"},
+        {R"({"op":"recorded","seed":0,"screen":[800,600],"scene":"Alpha"})",
+         "recorded with --screen 800x600, this run has --screen 1280x720"},
+        {R"({"op":"recorded","seed":0,"screen":[800],"scene":"Alpha"})", "recorded: \"screen\" must be [width, height]"},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha","dt":0.02})",
+         "recorded with --dt 0.02, this run has --dt 0.016666666666666666"},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Beta"})",
+         "recorded in the scene \"Beta\", this run is in \"Alpha\""},
     };
     const int32_t counter = GunSelection::Counter;
     const int frame = Time::frameCount();
@@ -197,6 +215,43 @@ TEST_F(AutomationTest, WaitRunsFramesUntilThatMuchUnscaledTimeHasPassed) {
         EXPECT_EQ(Time::frameCount() - before, c.frames) << c.seconds << " s at time scale " << c.timeScale;
         EXPECT_EQ(a, (json{{"ok", true}, {"frame", Time::frameCount()}}));
     }
+}
+
+// What a recording replays: input held or queued without a frame, then steps of the
+// recorded length that deliver it.
+TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
+    const int frame = Time::frameCount();
+    kit::ControlInput& controls = rt().service<kit::ControlInput>();
+    EXPECT_EQ(ask(R"({"op":"press","key":"W"})"), (json{{"ok", true}}));
+    EXPECT_TRUE(controls.held(kit::Control::MoveForward));
+    ask(R"({"op":"press","key":"Space"})");
+    EXPECT_TRUE(controls.held(kit::Control::Jump));
+    EXPECT_TRUE(rt().input.key(KeyCode::Space)) << "the engine's key of the same name too";
+    ask(R"({"op":"release","key":"Space"})");
+    ask(R"({"op":"release","key":"W"})");
+    EXPECT_FALSE(controls.held(kit::Control::MoveForward));
+    EXPECT_FALSE(controls.held(kit::Control::Jump));
+    ask(R"({"op":"press","key":"Escape"})");
+    EXPECT_TRUE(rt().input.key(KeyCode::Escape));
+    ask(R"({"op":"release","key":"Escape"})");
+    EXPECT_FALSE(rt().input.key(KeyCode::Escape));
+
+    // A pointer down at the label's centre: queued, and pressed by the next step.
+    EXPECT_EQ(ask(R"({"op":"pointer","action":"down","x":0,"y":0})"), (json{{"ok", true}}));
+    EXPECT_FALSE(rt().ui.pressed());
+    EXPECT_EQ(Time::frameCount(), frame) << "input ops run no frame";
+    EXPECT_EQ(ask(R"({"op":"step","dt":0.025})"), (json{{"ok", true}, {"frame", frame + 1}}));
+    EXPECT_TRUE(rt().ui.pressed());
+    EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.025) << "the recorded frame time, to the last bit";
+    // A second finger has a gesture of its own.
+    ask(R"({"op":"pointer","action":"down","x":0,"y":0,"finger":3})");
+    ask(R"({"op":"pointer","action":"up","x":0,"y":0})");
+    ask(R"({"op":"step","frames":2,"dt":0.0333})");
+    EXPECT_FALSE(rt().ui.pressed());
+    EXPECT_TRUE(rt().ui.pressed(3));
+    EXPECT_EQ(Time::frameCount(), frame + 3);
+    EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.0333);
+    EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha"})"), (json{{"ok", true}}));
 }
 
 TEST_F(AutomationTest, LoadAnswersOnlyWhenTheSceneWasLoaded) {

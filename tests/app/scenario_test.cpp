@@ -10,6 +10,7 @@
 
 #include "platform/math.h"
 #include "support/run_game.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -349,8 +350,18 @@ TEST_F(ScenarioTest, HeadlessRunsNeverStartTheBrowser) {
         EXPECT_EQ(r.exitCode, 0) << mode << r.err;
         EXPECT_FALSE(opened()) << mode;
     }
+    // A person's run is the window's.
+    XvfbDisplay display;
+    std::string why;
+    if (!display.start(1280, 720, &why)) {
+        setenv("PATH", oldPath.c_str(), 1);
+        GTEST_SKIP() << "the window's part needs Xvfb: " << why;
+    }
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
     GameRun person = runGame({"--play", "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script);
     setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("DISPLAY");
     EXPECT_EQ(person.exitCode, 0) << person.err;
     for (int i = 0; i < 200 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(opened()) << "the stand-in launcher is what a person's run starts";

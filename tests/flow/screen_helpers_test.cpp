@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/gui_state.h"
@@ -76,6 +77,24 @@ TEST_F(PopupTest, StandsStillAtTimeScaleZeroAndGoesOnAfterwards) {
     EXPECT_NE(scale(), frozen);
 }
 
+TEST_F(PopupTest, PulsesAgainAfterItsObjectWasSwitchedOffAndOn) {
+    step(5);
+    popup_->gameObject()->SetActive(false);
+    step(30);
+    const Vector3 stopped = scale();
+    popup_->gameObject()->SetActive(true);
+    step(30);
+    EXPECT_NE(scale(), stopped);
+    // One pulse, not two stacked on each other: no frame moves by more than one step.
+    float largest = 0;
+    for (int i = 0; i < 60; ++i) {
+        const float before = scale().x;
+        step();
+        largest = std::max(largest, std::abs(scale().x - before));
+    }
+    EXPECT_NEAR(largest, 2 * 2.1f * kDt, 1e-5f);
+}
+
 class SettingsTest : public ScreenTest {
 protected:
     void SetUp() override {
@@ -103,6 +122,27 @@ TEST_F(SettingsTest, SettingsOpenOverTheMenuAndBackReturnsToIt) {
     EXPECT_FALSE(shown("Canvas/Back"));
     EXPECT_FALSE(at("Canvas/settingPanel/BG")->activeSelf());
     EXPECT_FALSE(bottomLeftShown());
+
+    // Opened again, the panel has its dim backdrop again.
+    tap("Canvas/Menu/buttons/setting");
+    EXPECT_TRUE(shown("Canvas/settingPanel/BG"));
+}
+
+TEST_F(SettingsTest, ThePlayButtonPulsesAgainAfterTheSettingsAndTheExitPanel) {
+    constexpr const char* kPlay = "Canvas/Menu/buttons/play";
+    auto moves = [&] {
+        const float x = at(kPlay)->transform().localScale().x;
+        step(30);
+        return at(kPlay)->transform().localScale().x != x;
+    };
+    ASSERT_TRUE(moves());
+    tap("Canvas/Menu/buttons/setting");
+    tap("Canvas/Back/Backtomenu");
+    EXPECT_TRUE(moves());
+    tap("Canvas/Menu/buttons/exited");
+    step();
+    tap("Canvas/exitPanel/no");
+    EXPECT_TRUE(moves());
 }
 
 TEST_F(SettingsTest, BackKeyInTheSettingsStillAsksAndNoReturnsToThem) {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr Color kPressed{0.5f, 0.5f, 0.5f, 1};
+constexpr int UiEventsLimit() { return engine::UiEvents::kMaxPointers; }
 
 class TouchTest : public EngineTest {
 protected:
@@ -116,6 +117,32 @@ TEST_F(TouchTest, ButtonZoneShowsPressedWhileHeldAndReportsItsRole) {
     fire_->animator()->setNeutralColor({1, 1, 1, 0.6f});
     EXPECT_EQ(shown(fire_), Color(1, 1, 1, 0.6f));
     EXPECT_FALSE(Touch::GetButton("Jump"));
+}
+
+// Two thumbs: one steers with the stick while the other holds Fire; each lifts on its own.
+TEST_F(TouchTest, TwoFingersHoldTwoZonesAtOnce) {
+    rt().ui.pointerDown({250, 200}, 0);
+    rt().ui.pointerDown({1100, 200}, 1);
+    step();
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-5);
+    EXPECT_TRUE(Touch::GetButton("Fire"));
+    EXPECT_TRUE(rt().ui.pressed(0));
+    EXPECT_TRUE(rt().ui.pressed(1));
+
+    rt().ui.pointerMove({200, 150}, 0);  // the stick's finger moves; Fire stays held
+    step();
+    EXPECT_NEAR(Input::GetAxis("Vertical"), -0.5f, 1e-5);
+    EXPECT_TRUE(Touch::GetButton("Fire"));
+
+    rt().ui.pointerUp({1100, 200}, 1);
+    step();
+    EXPECT_FALSE(Touch::GetButton("Fire"));
+    EXPECT_NEAR(Input::GetAxis("Vertical"), -0.5f, 1e-5) << "the other finger still steers";
+    rt().ui.pointerUp({200, 150}, 0);
+    rt().ui.pointerDown({1100, 200}, UiEventsLimit());  // a pointer past the last is ignored
+    step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0);
+    EXPECT_FALSE(Touch::GetButton("Fire"));
 }
 
 TEST_F(TouchTest, KeysMirrorZonesBothWays) {

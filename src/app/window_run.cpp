@@ -1,0 +1,326 @@
+#include "app/window_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "adsdk/ad_networks.h"
+#include "app/automation.h"
+#include "app/input_actions.h"
+#include "app/recorder.h"
+#include "app/subsystems.h"
+#include "engine/runtime.h"
+#include "front/openal_audio.h"
+#include "front/png_file.h"
+#include "front/renderer.h"
+#include "front/window.h"
+#include "platform/log.h"
+#include "play/gamecontroller.h"
+
+namespace {
+
+static_assert(front::Window::kMaxPointers == engine::UiEvents::kMaxPointers, "one pointer slot per finger");
+
+// A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kMinFrameSeconds = 0.0001;
+// Without a working swap interval (Xvfb) the loop paces itself to this.
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+// Degrees the view turns per pixel of captured mouse motion.
+constexpr float kMouseDegreesPerPixel = 0.15f;
+
+// Lines of the script, read on their own thread so that a quiet standard input never holds
+// up a frame. A file is read the same way, so both behave alike.
+class ScriptReader {
+public:
+    bool start(const std::string& source) {
+        if (source != "-") {
+            shared_->file = std::make_unique<std::ifstream>(source);
+            if (!*shared_->file) return false;
+        }
+        // The thread owns the state with us: standard input cannot be interrupted, so the
+        // reader is left to end with the process and must never outlive what it writes to.
+        std::thread([shared = shared_] {
+            std::istream& in = shared->file ? *shared->file : std::cin;
+            std::string line;
+            while (std::getline(in, line)) {
+                std::lock_guard lock(shared->mutex);
+                shared->lines.push_back(std::move(line));
+            }
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+        }).detach();
+        return true;
+    }
+    std::optional<std::string> next() {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->lines.empty()) return std::nullopt;
+        std::string line = std::move(shared_->lines.front());
+        shared_->lines.pop_front();
+        return line;
+    }
+    bool ended() {
+        std::lock_guard lock(shared_->mutex);
+        return shared_->ended && shared_->lines.empty();
+    }
+
+private:
+    struct Shared {
+        std::unique_ptr<std::ifstream> file;
+        std::mutex mutex;
+        std::deque<std::string> lines;
+        bool ended = false;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
+// The pointer is the player's view while a level is played, and the finger again whenever
+// a pause or result panel, the ad-loading overlay or an ad is up, and on every other screen.
+bool wantsCapture(engine::Runtime& rt) {
+    // A full-screen ad is not the level.
+    if (const auto* ads = rt.services().find<adsdk::AdNetworks>(); ads && ads->overlay()) return false;
+    Gamecontroller* gc = Gamecontroller::Instance();
+    if (!gc || !gc->isActiveAndEnabled()) return false;
+    for (const Ref<GameObject>* panel : {&gc->cleared, &gc->paused, &gc->failed, &gc->adLoading}) {
+        if (GameObject* p = panel->get(); p && p->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
+class WindowGame {
+public:
+    WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
+
+    int run() {
+        front::WindowDef def;
+        def.width = rt_.config().screenWidth;
+        def.height = rt_.config().screenHeight;
+        std::string error;
+        const front::WindowStatus status = window_.create(def, &error);
+        if (status != front::WindowStatus::Ok) {
+            if (status == front::WindowStatus::NoDisplay) {
+                std::fprintf(stderr, "commando: no display to open the window on: %s. Run with --headless --script FILE "
+                                     "for a game without one\n", error.c_str());
+            } else {
+                std::fprintf(stderr, "commando: the window has no OpenGL 3.3 core context (%s)\n", error.c_str());
+            }
+            return 2;
+        }
+        int dw = 0, dh = 0;
+        window_.drawableSize(dw, dh);
+        if (!renderer_.create(dw, dh, &error)) {
+            std::fprintf(stderr, "commando: cannot draw in the window: %s\n", error.c_str());
+            return 2;
+        }
+        front::addDrawSteps(rt_, renderer_);
+
+        // No sound card is no reason to stop: the null device still keeps its books.
+        if (audio_.open(&error)) {
+            rt_.audio.setOutput(&audio_);
+            rt_.phases().add(engine::Phase::LateUpdateEnd, order::kAudio, "audio: OpenAL", [this] { audio_.update(rt_); });
+        } else {
+            Debug::LogWarning("audio: " + error + "; the game plays silently");
+        }
+
+        if (!opt_.record.empty() &&
+            !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight,
+                         rt_.scenes.activeName(), rt_.config().frameSeconds)) {
+            std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
+            return 2;
+        }
+        if (!opt_.script.empty() && !script_.start(opt_.script)) {
+            std::fprintf(stderr, "commando: cannot read the script %s\n", opt_.script.c_str());
+            return 2;
+        }
+        automation_.setFrameRunner([this](double dt) { frame(dt); });
+        automation_.setScreenshotter([this](const std::string& file) { return screenshot(file); });
+
+        last_ = window_.seconds();
+        while (!closed_ && !automation_.finished()) {
+            if (!opt_.script.empty()) {
+                if (std::optional<std::string> line = script_.next()) {
+                    answer(*line);
+                    continue;
+                }
+                // Standard input closing ends the run as in a headless one; a file that has
+                // been read to its end leaves the game to the person at the window.
+                if (opt_.script == "-" && script_.ended()) break;
+            }
+            frame(0);
+        }
+        recorder_.close();
+        return 0;
+    }
+
+    ~WindowGame() { rt_.audio.setOutput(nullptr); }
+
+private:
+    void answer(const std::string& line) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+        const Recorder::Request kind = recorder_.active() ? Recorder::kindOf(line) : Recorder::Request::Left;
+        // A request that changes the game runs its frames at the fixed frame time and goes in
+        // whole, so the replay runs the same frames; its frames do not go in on their own.
+        scripted_ = kind == Recorder::Request::Changes;
+        const std::string out = automation_.handleLine(line);
+        scripted_ = false;
+        const bool ok = out.rfind("{\"ok\":true", 0) == 0;
+        if (ok && (kind == Recorder::Request::Reads || kind == Recorder::Request::Changes)) recorder_.request(line);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    // One turn of the loop: the window's events, one frame of the game, the picture shown.
+    // `fixedDt` is a frame time given by a script; 0 takes the real one.
+    void frame(double fixedDt) {
+        const double start = window_.seconds();
+        // What a person does while a recorded script request runs waits for it to end, so
+        // the recording has it where the replay will do it.
+        window_.poll(events_);
+        if (!scripted_) {
+            for (const front::InputEvent& e : events_) handle(e);
+            events_.clear();
+        }
+
+        double dt = fixedDt > 0 ? fixedDt : std::clamp(start - last_, kMinFrameSeconds, kMaxFrameSeconds);
+        if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
+        last_ = start;
+        if (!scripted_) recorder_.frame(dt);
+        rt_.runFrame(dt);
+        if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
+        window_.present();
+
+        const double spent = window_.seconds() - start;
+        if (spent < kPacedFrameSeconds * 0.5) window_.sleep(kPacedFrameSeconds - spent);
+    }
+
+    Vector2 toCanvas(float x, float y) const {
+        int ww = 0, wh = 0;
+        window_.windowSize(ww, wh);
+        const float cw = static_cast<float>(rt_.config().screenWidth);
+        const float ch = static_cast<float>(rt_.config().screenHeight);
+        if (ww <= 0 || wh <= 0) return {x, ch - y};
+        // The canvas keeps the start size and is stretched over the window; its origin is
+        // the bottom-left corner, the window's the top-left one.
+        return {x * cw / static_cast<float>(ww), ch - y * ch / static_cast<float>(wh)};
+    }
+
+    void pointer(PointerAction action, Vector2 at, int id) {
+        if (id < 0 || id >= front::Window::kMaxPointers) return;
+        recorder_.pointer(action, at, id);
+        applyPointer(rt_, action, at, id);
+        if (action == PointerAction::Down) pointerHeld_[id] = true;
+        if (action == PointerAction::Up) pointerHeld_[id] = false;
+        lastPointer_[id] = at;
+    }
+
+    void key(const std::string& name, bool held) {
+        if (!isKeyName(name)) return;
+        recorder_.key(name, held);
+        applyKey(rt_, name, held);
+    }
+
+    void handle(const front::InputEvent& e) {
+        using K = front::InputEvent::Kind;
+        switch (e.kind) {
+            case K::PointerDown: {
+                const Vector2 at = toCanvas(e.x, e.y);
+                // Freed with Escape, a click on the level itself (no UI under it) takes the
+                // mouse back; a click on a button, the pause button say, is that button's.
+                if (freedByPlayer_ && !rt_.ui.hitTest(at)) freedByPlayer_ = false;
+                pointer(PointerAction::Down, at, e.pointer);
+                break;
+            }
+            case K::PointerMove:
+                // Moves count only while pressed, as a finger's would.
+                if (held(e.pointer)) pointer(PointerAction::Move, toCanvas(e.x, e.y), e.pointer);
+                break;
+            case K::PointerUp:
+                if (held(e.pointer)) pointer(PointerAction::Up, toCanvas(e.x, e.y), e.pointer);
+                break;
+            case K::KeyDown:
+                // Escape frees the mouse, as desktop games do, so the pause button can be
+                // clicked; it is the back key to the game all the same.
+                if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;
+                key(e.key, true);
+                break;
+            case K::KeyUp: key(e.key, false); break;
+            case K::Look: {
+                const float dx = e.dx * kMouseDegreesPerPixel, dy = -e.dy * kMouseDegreesPerPixel;
+                recorder_.turn(dx, dy);
+                applyTurn(rt_, dx, dy);
+                break;
+            }
+            case K::Resized: renderer_.resize(e.width, e.height); break;
+            case K::FocusLost:
+                // Keys let go while another window has the keyboard would stay held.
+                releaseHeldKeys();
+                break;
+            case K::Quit: closed_ = true; break;
+        }
+    }
+
+    void releaseHeldKeys() {
+        for (std::string_view name : heldKeyNames(rt_)) key(std::string(name), false);
+    }
+
+    void updateCapture() {
+        const bool level = wantsCapture(rt_);
+        if (!level) freedByPlayer_ = false;  // the next time play goes on, it has the mouse again
+        const bool want = level && !freedByPlayer_;
+        if (want == window_.captured()) return;
+        if (want) {
+            // Presses in progress end where they are, or the buttons under them would stay down.
+            for (int i = 0; i < front::Window::kMaxPointers; ++i) {
+                if (pointerHeld_[i]) pointer(PointerAction::Up, lastPointer_[i], i);
+            }
+        } else {
+            // Fire and aim are mouse buttons while captured: let them go with the capture.
+            for (std::string_view name : heldKeyNames(rt_)) {
+                if (name == "MouseLeft" || name == "MouseRight") key(std::string(name), false);
+            }
+        }
+        window_.setCaptured(want);
+    }
+
+    std::string screenshot(const std::string& file) {
+        // The renderer draws into a framebuffer of its own, so the last frame is still there.
+        renderer_.readPixels(pixels_);
+        std::string error;
+        if (!front::writePng(file, renderer_.width(), renderer_.height(), pixels_, &error)) return error;
+        return {};
+    }
+
+    engine::Runtime& rt_;
+    const WindowRunOptions& opt_;
+    Automation automation_;
+    front::Window window_;
+    front::Renderer renderer_;
+    front::OpenAlAudio audio_;
+    Recorder recorder_;
+    ScriptReader script_;
+    std::vector<front::InputEvent> events_;
+    std::vector<uint8_t> pixels_;
+    double last_ = 0;
+    bool closed_ = false;
+    bool held(int id) const { return id >= 0 && id < front::Window::kMaxPointers && pointerHeld_[id]; }
+
+    bool pointerHeld_[front::Window::kMaxPointers] = {};
+    bool freedByPlayer_ = false;
+    bool scripted_ = false;  // a recorded script request is running its frames
+    Vector2 lastPointer_[front::Window::kMaxPointers];
+};
+
+}  // namespace
+
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options) {
+    WindowGame game(rt, options);
+    return game.run();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The game in its window: the frame loop at the display's pace with the real frame time,
+// input from the mouse and keyboard, drawing, audio, and the automation protocol beside it.
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+struct WindowRunOptions {
+    std::string script;  // automation script: a file, "-" for standard input, or empty
+    std::string record;  // where to write the recording, or empty
+};
+
+// Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when
+// there is no display or no OpenGL 3.3 (with a message on standard error).
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options);

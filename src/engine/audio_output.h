@@ -1,0 +1,21 @@
+#pragma once
+// A sound device behind the audio sources. The null device (AudioLog) records every play
+// whatever is attached; an output attached here also makes it heard. It is told of starts
+// and stops as they happen and follows the sources itself between them.
+
+class AudioSource;
+struct AudioClip;
+
+namespace engine {
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // `volume` is the clip's own volume (the source's, times a one-shot's scale), before the
+    // listener volume and distance. A main play replaces the source's earlier main play.
+    virtual void play(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) = 0;
+    // The source's main clip and one-shots fall silent.
+    virtual void stop(AudioSource& source) = 0;
+};
+
+}  // namespace engine

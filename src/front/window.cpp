@@ -1,0 +1,239 @@
+#include "front/window.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace front {
+
+namespace {
+
+// SDL keys to the game's key names; everything else is not the game's business.
+const char* keyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_w: return "W";
+        case SDLK_a: return "A";
+        case SDLK_s: return "S";
+        case SDLK_d: return "D";
+        case SDLK_c: return "C";
+        case SDLK_z: return "Z";
+        case SDLK_q: return "Q";
+        case SDLK_e: return "E";
+        case SDLK_r: return "R";
+        case SDLK_1: return "1";
+        case SDLK_2: return "2";
+        case SDLK_3: return "3";
+        case SDLK_4: return "4";
+        case SDLK_5: return "5";
+        case SDLK_6: return "6";
+        case SDLK_7: return "7";
+        case SDLK_SPACE: return "Space";
+        case SDLK_LSHIFT: return "LeftShift";
+        case SDLK_LCTRL: return "LeftControl";
+        case SDLK_RETURN: return "Return";
+        case SDLK_TAB: return "Tab";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "Escape";  // the phone's back key
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool captured = false;
+    bool mouseDown = false;
+    // Touches by pointer: 0 (the mouse's) goes to a finger when the mouse is up, so a lone
+    // finger works as the mouse does; further fingers take 1, 2, ...
+    SDL_FingerID fingers[kMaxPointers] = {};
+    bool fingerHeld[kMaxPointers] = {};
+
+    int pointerOf(SDL_FingerID id) const {
+        for (int i = 0; i < kMaxPointers; ++i) {
+            if (fingerHeld[i] && fingers[i] == id) return i;
+        }
+        return -1;
+    }
+    int freePointer() const {
+        for (int i = mouseDown ? 1 : 0; i < kMaxPointers; ++i) {
+            if (!fingerHeld[i]) return i;
+        }
+        return -1;
+    }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    // SDL's video stays up until the process ends: shutting it down unloads the GL driver,
+    // whose own small leaks would then show under the leak checker as nobody's.
+}
+
+WindowStatus Window::create(const WindowDef& def, std::string* error) {
+    // Fingers come as fingers (pointers of their own), not as a copy of the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return WindowStatus::NoDisplay;
+    }
+    // With no display SDL falls back to drawing nowhere; a person would see no window, so
+    // that counts as none unless SDL_VIDEODRIVER asked for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no X11 or Wayland display (DISPLAY is not set or cannot be reached)";
+        return WindowStatus::NoDisplay;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    impl_->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                                     def.height, flags);
+    if (!impl_->window) {
+        if (error) *error = SDL_GetError();
+        return WindowStatus::NoGlContext;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        if (error) *error = std::string("OpenGL 3.3 core: ") + SDL_GetError();
+        return WindowStatus::NoGlContext;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    // Adaptive sync where offered, plain sync otherwise; without either the loop paces itself.
+    if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    return WindowStatus::Ok;
+}
+
+bool Window::open() const { return impl_->context != nullptr; }
+
+void Window::poll(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ev;
+        switch (e.type) {
+            case SDL_QUIT: ev.kind = InputEvent::Kind::Quit; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    ev.kind = InputEvent::Kind::Resized;
+                    drawableSize(ev.width, ev.height);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ev.kind = InputEvent::Kind::FocusLost;
+                } else {
+                    continue;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const char* name = keyName(e.key.keysym.sym);
+                if (!name || e.key.repeat) continue;
+                ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                ev.key = name;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (impl_->captured) {
+                    // Captured in gameplay: the buttons fire and aim.
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        ev.key = "MouseLeft";
+                    } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                        ev.key = "MouseRight";
+                    } else {
+                        continue;
+                    }
+                    ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                } else {
+                    if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
+                    // A finger holding pointer 0 keeps it; the mouse waits its turn.
+                    if (down && impl_->fingerHeld[0]) continue;
+                    impl_->mouseDown = down;
+                    ev.kind = down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+                    ev.x = static_cast<float>(e.button.x);
+                    ev.y = static_cast<float>(e.button.y);
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int pointer = impl_->pointerOf(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (pointer < 0) pointer = impl_->freePointer();
+                    if (pointer < 0) continue;  // more fingers than pointers
+                    impl_->fingers[pointer] = e.tfinger.fingerId;
+                    impl_->fingerHeld[pointer] = true;
+                    ev.kind = InputEvent::Kind::PointerDown;
+                } else if (pointer < 0) {
+                    continue;
+                } else if (e.type == SDL_FINGERUP) {
+                    impl_->fingerHeld[pointer] = false;
+                    ev.kind = InputEvent::Kind::PointerUp;
+                } else {
+                    ev.kind = InputEvent::Kind::PointerMove;
+                }
+                int w = 0, h = 0;
+                windowSize(w, h);
+                ev.pointer = pointer;
+                ev.x = e.tfinger.x * static_cast<float>(w);
+                ev.y = e.tfinger.y * static_cast<float>(h);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
+                if (impl_->captured) {
+                    ev.kind = InputEvent::Kind::Look;
+                    ev.dx = static_cast<float>(e.motion.xrel);
+                    ev.dy = static_cast<float>(e.motion.yrel);
+                } else {
+                    ev.kind = InputEvent::Kind::PointerMove;
+                    ev.x = static_cast<float>(e.motion.x);
+                    ev.y = static_cast<float>(e.motion.y);
+                }
+                break;
+            default: continue;
+        }
+        out.push_back(std::move(ev));
+    }
+}
+
+void Window::present() {
+    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::drawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &width, &height);
+}
+
+void Window::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &width, &height);
+}
+
+void Window::setCaptured(bool captured) {
+    if (captured == impl_->captured || !impl_->window) return;
+    impl_->captured = captured;
+    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::captured() const { return impl_->captured; }
+
+double Window::seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Window::sleep(double seconds) const {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+}
+
+}  // namespace front

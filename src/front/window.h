@@ -1,0 +1,85 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, and its events turned
+// into plain input events. No SDL or GL type appears here.
+//
+//   front::Window window;
+//   if (window.create(def, &error) != front::WindowStatus::Ok) ...   // context now current
+//   while (...) { window.poll(events); ...draw...; window.present(); }
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace front {
+
+enum class WindowStatus {
+    Ok,
+    NoDisplay,    // no video device (no X display, no Wayland)
+    NoGlContext,  // the window opened but OpenGL 3.3 core could not be had
+};
+
+struct WindowDef {
+    std::string title = "Commando";
+    int width = 1280;  // window size in screen pixels
+    int height = 720;
+    bool resizable = true;
+    bool vsync = true;  // at the display's pace where the driver offers it
+};
+
+struct InputEvent {
+    enum class Kind {
+        PointerDown,   // x, y: window pixels, origin top-left; pointer: 0 mouse, 1.. touches
+        PointerMove,
+        PointerUp,
+        KeyDown,       // key: the game's key name ("W", "Space", "Escape", "MouseLeft", ...)
+        KeyUp,
+        Look,          // dx, dy: relative mouse motion in pixels while the pointer is captured
+        Resized,       // width, height: the new drawable size
+        FocusLost,
+        Quit,          // the window was closed
+    };
+    Kind kind = Kind::Quit;
+    int pointer = 0;
+    float x = 0, y = 0;
+    float dx = 0, dy = 0;
+    int width = 0, height = 0;
+    std::string key;
+};
+
+class Window {
+public:
+    static constexpr int kMaxPointers = 10;  // the mouse or first finger, and nine more
+
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its GL context current. `error` says why not.
+    WindowStatus create(const WindowDef& def, std::string* error = nullptr);
+    bool open() const;
+
+    // Appends the events that arrived since the last call; never waits.
+    void poll(std::vector<InputEvent>& out);
+    void present();
+
+    // Framebuffer pixels (may differ from the window size on high-density screens).
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+
+    // Relative mouse mode: the pointer is hidden and held, motion comes as Look events and
+    // the buttons as MouseLeft and MouseRight keys instead of pointer presses.
+    void setCaptured(bool captured);
+    bool captured() const;
+
+    // Seconds since an arbitrary start, from the high-resolution counter.
+    double seconds() const;
+    void sleep(double seconds) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace front
