@@ -5,7 +5,7 @@ Each (mode, level) runs in its own game process from a fresh preference file: th
 chosen as the level selection would choose it, loaded, the bot switched on, and the game
 stepped in chunks until the bot stops at the cleared or failed panel or the game-time limit
 passes (then the level counts as stuck). The table has the result, the game seconds, the
-bot's shots and the enemies killed. Exit status 1 when a level got stuck, a game process
+bot's shots, the enemies killed and the player's health at the end. Exit status 1 when a level got stuck, a game process
 failed, or its error output holds a sanitizer report.
 
     python3 tools/bot_soak.py --game build-asan/bin/game
@@ -33,7 +33,7 @@ def script(mode, level, limit_seconds):
              {"op": "bot", "on": True}]
     for _ in range(int(limit_seconds * FPS) // CHUNK + 1):
         lines += [{"op": "step", "frames": CHUNK}, {"op": "bot"}]
-    lines += [{"op": "find", "tag": "Enemy"}, {"op": "quit"}]
+    lines += [{"op": "find", "tag": "Enemy"}, {"op": "player"}, {"op": "quit"}]
     return "".join(json.dumps(line) + "\n" for line in lines)
 
 
@@ -44,7 +44,7 @@ def play(game, mode, level, limit_seconds, seed, timeout):
             [game, "--headless", "--prefs", os.path.join(tmp, "prefs.sqlite3"), "--seed", str(seed), "--script", "-"],
             input=script(mode, level, limit_seconds), capture_output=True, text=True, timeout=timeout, env=env)
     answers = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
-    row = {"mode": mode, "level": level, "result": "stuck", "seconds": None, "shots": 0, "kills": 0,
+    row = {"mode": mode, "level": level, "result": "stuck", "seconds": None, "shots": 0, "kills": 0, "health": None,
            "exit": proc.returncode, "report": "Sanitizer" in proc.stderr or "runtime error:" in proc.stderr}
     if len(answers) < 5 or not all(a.get("ok") for a in answers[:5]):
         row["result"] = "error"
@@ -62,6 +62,9 @@ def play(game, mode, level, limit_seconds, seed, timeout):
                 break
     left = next((a for a in reversed(answers) if "paths" in a), {"paths": []})
     row["kills"] = enemies - len(left["paths"])
+    player = next((a for a in reversed(answers) if "hitPoints" in a), None)
+    if player:
+        row["health"] = player["hitPoints"]
     row["seconds"] = round(frames / FPS, 1)
     return row
 
@@ -80,7 +83,7 @@ def main():
         wanted = {tuple(o.split(":")) for o in args.only}
         pairs = [(m, l) for m, l in pairs if (m, str(l)) in wanted]
     failed = False
-    print(f"{'level':<10} {'result':<8} {'game s':>7} {'shots':>6} {'kills':>6}")
+    print(f"{'level':<10} {'result':<8} {'game s':>7} {'shots':>6} {'kills':>6} {'health':>7}")
     for mode, level in pairs:
         row = play(args.game, mode, level, args.limit, args.seed, args.timeout)
         bad = row["result"] not in ("cleared", "failed") or row["exit"] != 0 or row["report"]
@@ -93,7 +96,7 @@ def main():
         if "why" in row:
             note += "  " + row["why"]
         print(f"{mode + ' ' + str(level):<10} {row['result']:<8} {row['seconds'] if row['seconds'] is not None else '-':>7} "
-              f"{row['shots']:>6} {row['kills']:>6}{note}", flush=True)
+              f"{row['shots']:>6} {row['kills']:>6} {row['health'] if row['health'] is not None else '-':>7}{note}", flush=True)
     return 1 if failed else 0
 
 
