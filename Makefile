@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan bench fuzz-build fuzz fuzz-ci clean
+.PHONY: setup build play test asan bench soak fuzz-build fuzz fuzz-ci clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +25,12 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build-release/bin/bench_*; do $$b; done
+
+# The autoplay bot plays all 24 levels in the sanitizer build; fails on a stuck level or a report.
+SOAK_SECONDS ?= 300
+
+soak: asan
+	@python3 tools/bot_soak.py --game build-asan/bin/game --limit $(SOAK_SECONDS)
 
 # libFuzzer targets (clang, preset "fuzz"): `make fuzz` runs each for FUZZ_SECONDS (FUZZ_JOBS
 # jobs in parallel when set); `make fuzz-ci` runs a fixed number of inputs and fails on any finding.

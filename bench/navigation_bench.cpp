@@ -92,8 +92,11 @@ BENCHMARK(BM_LevelLoadWithMesh)->Arg(0)->Arg(1)->ArgNames({"cached"})->Unit(benc
 
 void BM_PathAcrossALevel(benchmark::State& state) {
     const engine::NavBuildResult r = engine::buildNavMesh(largestEnvironment());
-    // Corner to corner of the 260 x 330 m ground, around whatever stands between.
-    const Vector3 from{-120, 0, -120}, to{120, 0, 190};
+    // Corner to corner of Green 8's ground, 5 m inside its fence, around whatever stands between.
+    auto rt = levelRuntime("lv-8");
+    const Transform& ground = rt->world.findByPath("GreenScene/Ground")->transform();
+    const Vector3 c = ground.position(), half = ground.localScale() * 0.5f - Vector3(5, 0, 5);
+    const Vector3 from{c.x - half.x, 0, c.z - half.z}, to{c.x + half.x, 0, c.z + half.z};
     for (auto _ : state) {
         engine::NavPath p = r.mesh->findPath(from, to);
         benchmark::DoNotOptimize(p.corners.data());
@@ -106,21 +109,23 @@ void BM_CrowdStep1000Agents(benchmark::State& state) {
     GameObject* green = rt->world.findByPath("GreenScene");
     engine::Navigation& nav = rt->service<engine::Navigation>();
     nav.bakeScene();
-    // A 40 x 25 block of agents, each sent to the far side of the level.
+    // A 40 x 25 block of agents over the ground, each sent to the far side of the level.
+    const Vector3 c = rt->world.findByPath("GreenScene/Ground")->transform().position();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 1000; ++i) {
         GameObject* go = rt->world.createObject("Agent " + std::to_string(i), &green->transform());
-        go->transform().setPosition({-100.0f + 5.0f * static_cast<float>(i % 40), 0, -100.0f + 5.0f * static_cast<float>(i / 40)});
+        const float x = 3.5f * static_cast<float>(i % 40), z = 2.5f * static_cast<float>(i / 40);
+        go->transform().setPosition({c.x - 68 + x, 0, c.z - 68 + z});
         NavMeshAgent* a = go->AddComponent<NavMeshAgent>();
         a->acceleration = 60;
-        a->SetDestination({100.0f - 5.0f * static_cast<float>(i % 40), 0, 150.0f - 5.0f * static_cast<float>(i / 40)});
+        a->SetDestination({c.x + 68 - x, 0, c.z + 68 - z});
         agents.push_back(a);
     }
     for (int i = 0; i < 50; ++i) nav.step(0.02f);  // paths planned, everyone on the move
     int onMesh = 0;
     for (NavMeshAgent* a : agents) onMesh += a->isOnNavMesh() ? 1 : 0;
     for (auto _ : state) nav.step(0.02f);
-    state.counters["onMesh"] = onMesh;  // one starts inside a landmark
+    state.counters["onMesh"] = onMesh;  // those that start inside something stand
 }
 BENCHMARK(BM_CrowdStep1000Agents)->Unit(benchmark::kMillisecond);
 

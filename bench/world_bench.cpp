@@ -167,14 +167,16 @@ void BM_Lv8Frame(benchmark::State& state) {
     }
     GameObject* env = GameObject::Find("GreenScene");
     std::vector<Vector3> posts;
-    for (int i = 1; i <= 4; ++i) posts.push_back(GameObject::Find("GreenScene/Enemy " + std::to_string(i))->transform().position());
+    for (int i = 1; i <= 4; ++i) posts.push_back(GameObject::Find("GreenScene/Guard " + std::to_string(i))->transform().position());
     const int crates = static_cast<int>(state.range(0));
     std::vector<Redrop*> drops;
     std::vector<NavMeshAgent*> walkers;
     for (int i = 0; i < crates; ++i) {
         GameObject* go = rt->world.createObject("Falling Crate", &env->transform());
         go->setLayer(19);
-        const Vector3 top{static_cast<float>(i % 6) * 1.5f, 3.0f + static_cast<float>(i / 6) * 1.2f, 40.0f + static_cast<float>(i % 4)};
+        // A stack in the air beside the first post, over the open ground round it.
+        const Vector3 top = posts[0] + Vector3(static_cast<float>(i % 6) * 1.5f - 3.75f, 3.0f + static_cast<float>(i / 6) * 1.2f,
+                                               2.0f + static_cast<float>(i % 4));
         go->transform().setPosition(top);
         go->transform().setEulerAngles({0, static_cast<float>(i) * 17.0f, static_cast<float>(i % 3) * 10.0f});
         auto* drop = go->AddComponent<Redrop>();

@@ -1,24 +1,26 @@
 #!/usr/bin/env python3
-"""Writes the gameplay scenes content/scenes/lv-1.json .. lv-8.json from content/levels/levels.json.
+"""Writes the gameplay scenes content/scenes/lv-1.json .. lv-8.json from content/levels/.
 
 Run it by hand after changing the layouts; the build only reads the scenes it wrote.
 
-Every level scene holds all three environments side by side, one player and the level
-controller, because the controller picks the environment, start point and sky of the
-chosen mode and level at load (src/play/level_table.cpp). Ground and landmarks are unit
-boxes centred on their position and scaled, each with a box collider on its layer (ground
-20, buildings, walls and rocks 10, cover 19) and marked for the navigation mesh. Before
-writing, the layouts are checked
-against that table: each start point must stand on its mode's ground or on top of a
-landmark, never inside one.
+content/levels/levels.json holds what every level shares (player, HUD values, enemy
+defaults) and names one layout file per mode (green.json, snow.json, desert.json), each
+with the eight levels of that mode. Level N of a mode is the environment root of that mode
+in scene lv-N: every level scene holds all three environments side by side, one player and
+the level controller, because the controller picks the environment, start point and sky of
+the chosen mode and level at load (src/play/level_table.cpp).
 
-Each environment has its enemies (tagged "Enemy", on layer 13 with a body capsule, the kit's
-damage component and a dead body waiting inside them). Only one environment is on at a time and the controller
-counts only active enemies, so every environment has the same number of them and the
-controller's `total` is that number, right for every mode. The HUD, the result and pause
-panels and the ad overlay are the same in every level; every button is named after the
-controller operation it calls, every panel and HUD group after the controller field that
-holds it.
+An environment is a ground, buildings and walls (layer 10), cover (crates, sandbags,
+vehicles: layer 19) and terrain (layer 20: hills, ramps, mounds), each a unit box sized by
+its scale with a box collider, marked for the navigation mesh and drawn from the static
+batch in the mode's materials; trees and vehicles are small trees of such parts. Its
+enemies are "Enemy"-tagged soldiers on layer 13 with the enemy behaviour: guards at their
+post, patrollers on waypoint routes, hunters, a spawner's template, and faction 1 sentries
+that stay friendly until shot. Before writing, the layouts are checked against the level
+table (each start point on open ground of its environment, never in or against a solid),
+every enemy, waypoint and spawner stands on open ground, every environment of a level
+starts with the same number of enemies (the controller's `total`), and no component that
+undoes the pause (EnemyAI_Patrol, helicopter_moving) ends up in a level.
 
     python3 tools/gen_levels.py            writes the scenes
     python3 tools/gen_levels.py --check    fails if a written scene is out of date
@@ -32,7 +34,8 @@ import sys
 
 from scene_json import H, ROOT, SCENES, W, binding, click_object, write_scenes
 
-LAYOUTS = ROOT / "content" / "levels" / "levels.json"
+LEVELS_DIR = ROOT / "content" / "levels"
+LAYOUTS = LEVELS_DIR / "levels.json"
 ASSETS = ROOT / "content" / "assets.json"
 LEVEL_TABLE = ROOT / "src" / "play" / "level_table.cpp"
 
@@ -40,6 +43,7 @@ LEVEL_TABLE = ROOT / "src" / "play" / "level_table.cpp"
 SKY_FIELDS = ["skybox17", "skybox15", "skybox8", "skybox12", "skybox2", "skybox4", "skybox10",
               "sky12", "sky7", "sky14", "sky10", "sky8"]
 ENV_FIELDS = {"Green": "GreenScene", "Snow": "snowScene", "Desert": "DesertScene"}
+MODES = ["Green", "Snow", "Desert"]
 TABLES = {"Green": "kGreen", "Snow": "kSnow", "Desert": "kDesert"}
 # The player rig: its root, the body (tagged "Player"; the level controller moves and turns
 # it), the lean object beside the body, and the camera rig that the look turns.
@@ -52,15 +56,27 @@ WEAPONS = f"{MAIN_CAMERA}/Weapons"
 ENEMY_TAG = "Enemy"
 CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
+NPC_MANAGER = "NPC Manager"
 SCREEN = (W, H)
-# Every enemy stands at least this far (on the ground plane) from each start point of its
-# mode, so no level begins next to one.
-START_GAP = 10.0
+# Every enemy stands at least this far (on the ground plane) from the start of its level,
+# so no level begins next to one.
+START_GAP = 20.0
+# Components that set the time scale back to 1 while they run: in a gameplay level they
+# would undo the pause and the result panels' freeze.
+PAUSE_BREAKERS = {"EnemyAI_Patrol", "helicopter_moving"}
 
-# Room kept between a start point and the side of a landmark.
+# Room kept between a start point (or an enemy's post) and the side of a solid.
 CLEARANCE = 1.0
 # Slack for standing exactly on a surface given in decimal.
 SURFACE_EPS = 1e-4
+# Kinds of level objects: their layer, and whether one may stand on their top.
+KIND_LAYERS = {"building": 10, "wall": 10, "rock": 10, "tree": 10,
+               "cover": 19, "vehicle": 19, "helicopter": 19,
+               "terrain": 20, "ramp": 20}
+# Footprints of the composite objects, for the checks: (width, height, length).
+TREE_FOOTPRINT = (0.6, None, 0.6)
+VEHICLE_SIZE = (2.4, 2.6, 5.2)
+HELICOPTER_SIZE = (2.6, 2.4, 7.5)
 
 
 class LayoutError(Exception):
@@ -100,71 +116,173 @@ def top_of(box):
     return box["position"][1] + box.get("scale", [1, 1, 1])[1] / 2
 
 
-def check_spot(env, where, x, y, z):
+def ramp_box(obj):
+    """The ramp's box: its top face runs from `top` (the middle of its upper edge, on the
+    hill's rim) down the heading `yaw` at `slope` degrees to the ground and a metre on."""
+    tx, h, tz = obj["top"]
+    slope, yaw = math.radians(obj["slope"]), math.radians(obj["yaw"])
+    length = h / math.sin(slope) + 1.0
+    thick = 1.0
+    fwd = (math.sin(yaw) * math.cos(slope), -math.sin(slope), math.cos(yaw) * math.cos(slope))
+    up = (math.sin(yaw) * math.sin(slope), math.cos(slope), math.cos(yaw) * math.sin(slope))
+    centre = [obj["top"][i] + fwd[i] * length / 2 - up[i] * thick / 2 for i in range(3)]
+    return {"position": [round(v, 4) for v in centre], "rotation": [obj["slope"], obj["yaw"], 0],
+            "scale": [obj["width"], thick, round(length, 4)]}
+
+
+def footprint(obj):
+    """The solid space an object takes, as an upright box turned about Y, for the checks."""
+    kind = obj["kind"]
+    yaw = obj.get("rotation", [0, 0, 0])[1]
+    x, y, z = obj.get("position", [0, 0, 0])
+    if kind == "ramp":
+        h = obj["top"][1]
+        run = h / math.tan(math.radians(obj["slope"]))
+        a = math.radians(obj["yaw"])
+        cx, cz = obj["top"][0] + math.sin(a) * run / 2, obj["top"][2] + math.cos(a) * run / 2
+        return {"position": [cx, h / 2, cz], "rotation": [0, obj["yaw"], 0], "scale": [obj["width"], h, run]}
+    if kind == "tree":
+        h = obj["height"]
+        return {"position": [x, h / 2, z], "scale": [TREE_FOOTPRINT[0], h, TREE_FOOTPRINT[2]]}
+    if kind in ("vehicle", "helicopter"):
+        w, h, l = VEHICLE_SIZE if kind == "vehicle" else HELICOPTER_SIZE
+        return {"position": [x, h / 2, z], "rotation": [0, yaw, 0], "scale": [w, h, l]}
+    return obj
+
+
+def check_spot(env, where, x, y, z, clearance=CLEARANCE):
+    """On open ground: on the ground or on a terrain top, off and clear of every solid."""
     ground = env["ground"]
     if not box_contains(ground, x, z, 0.0):
-        raise LayoutError(f"{where} ({x}, {y}, {z}) is off the ground of {env['root']}")
+        raise LayoutError(f"{where} ({x}, {y}, {z}) is off the ground of {env['where']}")
     if y < top_of(ground) - SURFACE_EPS:
-        raise LayoutError(f"{where} ({x}, {y}, {z}) is below the ground of {env['root']}")
-    for lm in env["landmarks"]:
-        on_top = abs(y - top_of(lm)) <= SURFACE_EPS and box_contains(lm, x, z, 0.0)
-        bottom = lm["position"][1] - lm["scale"][1] / 2
-        if not on_top and box_contains(lm, x, z, CLEARANCE) and bottom - CLEARANCE < y < top_of(lm) + SURFACE_EPS:
-            raise LayoutError(f"{where} ({x}, {y}, {z}) is inside or against {env['root']}/{lm['name']}")
+        raise LayoutError(f"{where} ({x}, {y}, {z}) is below the ground of {env['where']}")
+    on_something = abs(y - top_of(ground)) <= SURFACE_EPS
+    for obj in env["objects"]:
+        box = footprint(obj)
+        on_top = abs(y - top_of(box)) <= SURFACE_EPS and box_contains(box, x, z, 0.0)
+        if on_top and obj["kind"] != "terrain":
+            raise LayoutError(f"{where} ({x}, {y}, {z}) stands on {env['where']}/{obj['name']}, "
+                              "which is no open ground")
+        if on_top:
+            on_something = True
+            continue
+        bottom = box["position"][1] - box["scale"][1] / 2
+        if box_contains(box, x, z, clearance) and bottom - clearance < y < top_of(box) + SURFACE_EPS:
+            raise LayoutError(f"{where} ({x}, {y}, {z}) is inside or against {env['where']}/{obj['name']}")
+    if not on_something:
+        raise LayoutError(f"{where} ({x}, {y}, {z}) floats above {env['where']}")
 
 
-def check_layouts(layouts, tables, materials):
+def enemy_count(env):
+    """The enemies in play when the level starts: the placed ones and what the spawners make
+    before the first frame (the templates are switched off and never count)."""
+    return len(env["enemies"]) + sum(s.get("spawnAtStart", 1) for s in env["spawners"])
+
+
+def check_env(env, start, materials):
+    where = env["where"]
+    names = [o["name"] for o in env["objects"]] + [e["name"] for e in env["enemies"]] + \
+        [r["name"] for r in env["routes"]] + [s["name"] for s in env["spawners"]] + \
+        [template_name(s) for s in env["spawners"]]
+    dupes = sorted({n for n in names if names.count(n) > 1})
+    if dupes or "Ground" in names or any("/" in n for n in names):
+        raise LayoutError(f"{where}: object names must be unique, not \"Ground\", without '/': {dupes}")
+    for obj in env["objects"]:
+        if obj["kind"] not in KIND_LAYERS:
+            raise LayoutError(f"{where}/{obj['name']}: unknown kind \"{obj['kind']}\"")
+        rot = obj.get("rotation", [0, 0, 0])
+        if rot[0] != 0 or rot[2] != 0:
+            raise LayoutError(f"{where}/{obj['name']}: only ramps tilt; the rest turn about Y only")
+        material = object_material(env["mode"], obj)
+        if material not in materials:
+            raise LayoutError(f"{where}/{obj['name']}: material \"{material}\" is missing from {ASSETS.name}")
+    if not env["enemies"]:
+        raise LayoutError(f"{where}: no enemies")
+    # Hunters are always faction 2, and factions 2 and 3 fight each other.
+    hostile = {2 if e.get("role") == "hunter" or e.get("huntPlayer") else e.get("faction", 1)
+               for e in env["enemies"] + env["spawners"]} - {1}
+    if len(hostile) > 1:
+        raise LayoutError(f"{where}: hostile factions {sorted(hostile)} would fight each other")
+    x, y, z = start
+    check_spot(env, f"{where} start", x, y, z)
+    routes = {r["name"]: r for r in env["routes"]}
+    for route in env["routes"]:
+        if not route["points"]:
+            raise LayoutError(f"{where}/{route['name']}: a route needs waypoints")
+        for i, p in enumerate(route["points"], start=1):
+            check_spot(env, f"{where}/{route['name']} waypoint {i}", *p)
+    for e in env["enemies"] + env["spawners"]:
+        px, py, pz = e["position"]
+        check_spot(env, f"{where}/{e['name']}", px, py, pz)
+        if math.hypot(px - x, pz - z) < START_GAP:
+            raise LayoutError(f"{where}/{e['name']} is within {START_GAP} of the start")
+        faction = e.get("faction", 1)
+        if faction not in (1, 2, 3) or (faction == 1 and (e.get("role") == "hunter" or e.get("huntPlayer"))):
+            raise LayoutError(f"{where}/{e['name']}: faction {faction} (1, 2 or 3; hunters are hostile)")
+        role = e.get("role", "guard")
+        if role not in ("guard", "patrol", "hunter"):
+            raise LayoutError(f"{where}/{e['name']}: unknown role \"{role}\"")
+        if (role == "patrol" or "route" in e and "role" not in e) and e.get("route") not in routes:
+            raise LayoutError(f"{where}/{e['name']}: no route \"{e.get('route')}\"")
+        first = e.get("firstWaypoint", 1)
+        if "route" in e and not 1 <= first <= len(routes[e["route"]]["points"]):
+            raise LayoutError(f"{where}/{e['name']}: firstWaypoint {first} is not on {e['route']}")
+
+
+def check_layouts(layouts, modes, tables, materials):
     if layouts["sky"] not in materials:
         raise LayoutError(f"scene sky \"{layouts['sky']}\" is not a material of {ASSETS.name}")
     for field in SKY_FIELDS:
         if field not in materials:
             raise LayoutError(f"sky material \"{field}\" is missing from {ASSETS.name}")
-    envs = layouts["environments"]
-    if sorted(e["mode"] for e in envs) != sorted(ENV_FIELDS):
-        raise LayoutError("levels.json needs exactly one environment per mode")
-    if sum(1 for e in envs if e["active"]) != 1:
-        raise LayoutError("exactly one environment is on in the scene as authored")
-    enemy_count(layouts)
-    for name in sorted(level_materials(layouts)):
+    for name in sorted(figure_materials()):
         if name not in materials:
-            raise LayoutError(f"level material \"{name}\" is missing from {ASSETS.name}")
-    for env in envs:
-        if env["root"] != ENV_FIELDS[env["mode"]]:
-            raise LayoutError(f"the {env['mode']} environment's root is named {ENV_FIELDS[env['mode']]}")
-        names = [lm["name"] for lm in env["landmarks"]]
-        if "Ground" in names or len(set(names)) != len(names) or any("/" in n for n in names):
-            raise LayoutError(f"{env['root']}: landmark names must be unique, not \"Ground\", without '/'")
-        for box in [env["ground"]] + env["landmarks"]:
-            rot = box.get("rotation", [0, 0, 0])
-            if rot[0] != 0 or rot[2] != 0 or (box is env["ground"] and rot[1] != 0):
-                raise LayoutError(f"{env['root']}: only landmarks turn, and only about Y")
-        for level, (x, y, z, _, sky) in enumerate(tables[env["mode"]], start=1):
+            raise LayoutError(f"material \"{name}\" is missing from {ASSETS.name}")
+    if sorted(modes) != sorted(MODES):
+        raise LayoutError("levels.json needs exactly one layout file per mode")
+    if layouts["active"] not in MODES:
+        raise LayoutError(f"levels.json: \"active\" names no mode: {layouts['active']}")
+    for mode, data in modes.items():
+        if data["mode"] != mode or data["root"] != ENV_FIELDS[mode]:
+            raise LayoutError(f"{data['file']}: the {mode} environment's root is named {ENV_FIELDS[mode]}")
+        if len(data["levels"]) != layouts["levels"]:
+            raise LayoutError(f"{data['file']}: {len(data['levels'])} levels, expected {layouts['levels']}")
+    for level in range(1, layouts["levels"] + 1):
+        counts = set()
+        for mode in MODES:
+            env = level_env(modes, mode, level)
+            x, y, z, _, sky = tables[mode][level - 1]
             if sky not in SKY_FIELDS:
-                raise LayoutError(f"{env['mode']} level {level}: unknown sky {sky}")
-            check_spot(env, f"{env['mode']} level {level} start", x, y, z)
-        enemies = [e["name"] for e in env["enemies"]]
-        if not enemies or len(set(enemies)) != len(enemies) or set(enemies) & set(names + ["Ground"]) \
-                or any("/" in n for n in enemies):
-            raise LayoutError(f"{env['root']}: enemy names must be unique, apart from the landmarks', without '/'")
-        for enemy in env["enemies"]:
-            x, y, z = enemy["position"]
-            check_spot(env, f"{env['root']}/{enemy['name']}", x, y, z)
-            for level, (sx, _, sz, _, _) in enumerate(tables[env["mode"]], start=1):
-                if math.hypot(x - sx, z - sz) < START_GAP:
-                    raise LayoutError(f"{env['root']}/{enemy['name']} is within {START_GAP} of the start of "
-                                      f"{env['mode']} level {level}")
-        # The player's authored spot shows whichever environment is on.
-        px, py, pz = layouts["player"]["position"]
-        check_spot(env, "the player's scene position", px, py, pz)
+                raise LayoutError(f"{mode} level {level}: unknown sky {sky}")
+            check_env(env, (x, y, z), materials)
+            counts.add(enemy_count(env))
+        if len(counts) != 1:
+            raise LayoutError(f"lv-{level}: every environment needs the same number of enemies at the start, "
+                              f"not {sorted(counts)}")
 
 
-def enemy_count(layouts):
-    """The enemies of one environment; the same in all, or the controller's total would be
-    wrong for some mode."""
-    counts = {len(env["enemies"]) for env in layouts["environments"]}
-    if len(counts) != 1:
-        raise LayoutError("every environment needs the same number of enemies")
-    return counts.pop()
+def level_env(modes, mode, level):
+    """One environment's layout with what the checks and the writer need beside it."""
+    data = modes[mode]
+    env = dict(data["levels"][level - 1])
+    env.setdefault("routes", [])
+    env.setdefault("spawners", [])
+    env["mode"], env["root"], env["level"] = mode, data["root"], level
+    env["where"] = f"{data['file']} level {level} ({data['root']})"
+    return env
+
+
+def check_scene(scene):
+    """Refuses components that undo the pause."""
+    def walk(obj, path):
+        for c in obj.get("components", []):
+            if c["type"] in PAUSE_BREAKERS:
+                raise LayoutError(f"{scene['name']}: {path} has {c['type']}, which undoes the pause")
+        for child in obj.get("children", []):
+            walk(child, f"{path}/{child['name']}")
+    for obj in scene["objects"]:
+        walk(obj, obj["name"])
 
 
 def transform(layout):
@@ -186,7 +304,7 @@ GROUPS = ["G11", "G22", "G33", "G44", "G55"]
 PANELS = ["adLoading", "cleared", "paused", "failed"]
 
 
-def controller(layouts):
+def controller(layouts, total):
     # Each environment field names the root of the same name.
     fields = {root: root for root in ENV_FIELDS.values()}
     fields["playerTag"] = PLAYER
@@ -194,7 +312,7 @@ def controller(layouts):
     fields.update({
         "healthbar": HEALTH_BAR,
         "remaining_enemy": ENEMY_LABEL,
-        "total": enemy_count(layouts),
+        "total": total,
     })
     fields.update({panel: f"{CANVAS}/{panel}" for panel in PANELS})
     fields.update({group: f"{CANVAS}/{group}" for group in GROUPS})
@@ -204,36 +322,47 @@ def controller(layouts):
 
 
 # Layers of the level geometry, as the physics world and the enemies' sight mask know them.
-LAYER_SIGHT_BLOCKING = 10  # buildings, walls, rocks
 LAYER_ENEMY = 13
-LAYER_COVER = 19           # crates and the like
 LAYER_GROUND = 20
-# The enemies' body capsule, standing on the ground at the object's pivot.
+# The enemies' body capsule, standing on the ground at the object's pivot (its feet).
 ENEMY_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
+SOLDIER_CLIPS = ["idle", "walk", "run", "shoot"]
 
-
-# What the level geometry is drawn in (materials of assets.json): the ground per mode, each
-# landmark by its name, the enemies' uniform per mode.
+# What the level geometry is drawn in (materials of assets.json): the ground per mode, the
+# rest by kind and mode, or by the first word of a building's or cover's name.
 GROUND_MATERIALS = {"Green": "grass", "Snow": "snow", "Desert": "sand"}
-LANDMARK_MATERIALS = {
-    "Hill": "grass", "Tower": "metal", "Hut": "wood", "Rock": "rock", "Oak": "foliage",
-    "Crate": "woodCrate", "Wall": "concrete",
-    "Ice Ridge": "snow", "Radio Tower": "metal", "Cabin": "wood", "Ice Rock": "iceRock", "Pine": "foliage",
-    "Supply Crate": "woodCrate",
-    "Dune": "sand", "Water Tower": "metal", "Tent": "canvas", "Well": "rock", "Sandstone": "sandstone",
+KIND_MATERIALS = {
+    "Green": {"building": "wood", "wall": "concrete", "rock": "rock", "cover": "woodCrate", "terrain": "grass",
+              "ramp": "grass", "vehicle": "olive", "helicopter": "olive"},
+    "Snow": {"building": "wood", "wall": "concrete", "rock": "iceRock", "cover": "woodCrate", "terrain": "snow",
+             "ramp": "snow", "vehicle": "metal", "helicopter": "metal"},
+    "Desert": {"building": "sandstone", "wall": "sandstone", "rock": "rock", "cover": "woodCrate", "terrain": "sand",
+               "ramp": "sand", "vehicle": "sandstone", "helicopter": "olive"},
 }
+NAME_MATERIALS = {"Farmhouse": "concrete", "Bunker": "concrete", "Garage": "metal", "Depot": "metal",
+                  "Hangar": "metal", "Tent": "canvas", "Outpost": "concrete", "Sandbags": "sandbag",
+                  "Hay": "hay", "Ice": "iceRock", "Barrel": "metal", "Fence": "wood"}
+TREE_MATERIALS = {"Green": ("bark", "foliage"), "Snow": ("bark", "pine"), "Desert": ("bark", "foliage")}
 UNIFORM_MATERIALS = {"Green": "uniformGreen", "Snow": "uniformSnow", "Desert": "uniformDesert"}
+FACTION_MATERIALS = {1: "faction1", 2: "faction2", 3: "faction3"}
 SKIN_MATERIAL = "skin"
+PARTS_MATERIALS = {"rotor": "metal", "wheel": "rubber", "glass": "metal"}
 
 
-def level_materials(layouts):
-    """Every material the geometry names, for the check against assets.json."""
-    names = set(GROUND_MATERIALS.values()) | set(UNIFORM_MATERIALS.values()) | {SKIN_MATERIAL}
-    for env in layouts["environments"]:
-        for lm in env["landmarks"]:
-            if lm["name"] not in LANDMARK_MATERIALS:
-                raise LayoutError(f"{env['root']}/{lm['name']}: no material in LANDMARK_MATERIALS")
-            names.add(LANDMARK_MATERIALS[lm["name"]])
+def object_material(mode, obj):
+    if "material" in obj:
+        return obj["material"]
+    first = obj["name"].split()[0]
+    if obj["kind"] in ("building", "cover", "wall") and first in NAME_MATERIALS:
+        return NAME_MATERIALS[first]
+    if obj["kind"] == "tree":
+        return TREE_MATERIALS[mode][0]
+    return KIND_MATERIALS[mode][obj["kind"]]
+
+
+def figure_materials():
+    names = set(GROUND_MATERIALS.values()) | set(UNIFORM_MATERIALS.values()) | set(FACTION_MATERIALS.values())
+    names |= {m for pair in TREE_MATERIALS.values() for m in pair} | set(PARTS_MATERIALS.values()) | {SKIN_MATERIAL}
     return names
 
 
@@ -244,28 +373,93 @@ def mesh_renderer(mesh, material, static=False):
     return {"type": "MeshRenderer", "fields": fields}
 
 
-def figure(mode):
-    """A standing soldier of simple shapes, feet at the pivot, as tall as the body capsule."""
-    return [
-        {"name": "Body", "position": [0, 0.75, 0], "scale": [0.8, 0.75, 0.8],
-         "components": [mesh_renderer("capsule", UNIFORM_MATERIALS[mode])]},
-        {"name": "Head", "position": [0, 1.62, 0.02], "scale": [0.34, 0.34, 0.34],
-         "components": [mesh_renderer("sphere", SKIN_MATERIAL)]},
-    ]
+def part(name, position, scale, mesh, material, rotation=None, components=()):
+    out = {"name": name, "position": position}
+    if rotation:
+        out["rotation"] = rotation
+    out["scale"] = scale
+    out["components"] = [mesh_renderer(mesh, material)] + list(components)
+    return out
 
 
-def enemy(env, layout, hit_points):
+def figure(mode, faction):
+    """A standing soldier of simple shapes, feet at the pivot, as tall as the body capsule.
+    The clips bob and sway "Model"; the jacket shows the faction, the trousers the mode."""
+    jacket, trousers = FACTION_MATERIALS[faction], UNIFORM_MATERIALS[mode]
+    return {"name": "Model", "position": [0, 0, 0], "children": [
+        part("Torso", [0, 1.15, 0], [0.5, 0.6, 0.3], "box", jacket),
+        part("Head", [0, 1.62, 0.02], [0.3, 0.3, 0.3], "sphere", SKIN_MATERIAL),
+        part("Arm L", [-0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "box", jacket, [-20, 0, 0]),
+        part("Arm R", [0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "box", jacket, [-20, 0, 0]),
+        part("Leg L", [-0.13, 0.42, 0], [0.2, 0.84, 0.22], "box", trousers),
+        part("Leg R", [0.13, 0.42, 0], [0.2, 0.84, 0.22], "box", trousers),
+        part("Gun", [0.2, 1.2, 0.45], [0.08, 0.1, 0.7], "box", "metal"),
+    ]}
+
+
+def enemy(env, layout, settings, name=None, active=True, spawned=False):
+    """One soldier. `layout` is an enemy of the level data, or a spawner for its template."""
+    name = name or layout["name"]
+    path = f"{env['root']}/{name}"
+    level = env["level"]
+    faction = layout.get("faction", 1)
+    role = layout.get("role", "guard")
+    ai = {"factionNum": faction, "footSteps": ["footstep"],
+          "runSpeed": settings["runSpeed"], "walkSpeed": settings["walkSpeed"],
+          # Sharper eyes and a longer reach the further into a mode.
+          "attackRange": settings["attackRange"] + 2 * (level - 1), "shootRange": settings["shootRange"],
+          "listenRange": settings["listenRange"], "eyeHeight": 1.6}
+    if spawned:
+        ai["spawned"] = True
+    if role == "hunter":
+        ai["huntPlayer"] = True
+    if "route" in layout:
+        ai["waypointGroup"] = f"{env['root']}/{layout['route']}"
+        if layout.get("firstWaypoint", 1) != 1:
+            ai["firstWaypoint"] = layout["firstWaypoint"]
+    if layout.get("patrolOnce"):
+        ai["patrolOnce"] = True
+    gun = {"damage": round(settings["damage"] + 0.5 * (level - 1), 2), "fireSounds": ["gunshot"],
+           "muzzle": f"{path}/Model/Gun", "inaccuracy": round(max(0.8, 2.5 - 0.2 * (level - 1)), 2)}
     # The dead body waits switched off inside the enemy; the damage component moves it out.
     # It lies along the ground where it fell.
     body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [
-        {"name": "Corpse", "position": [0, 0.2, 0], "rotation": [90, 0, 0], "scale": [0.8, 0.8, 0.4],
-         "components": [mesh_renderer("capsule", UNIFORM_MATERIALS[env["mode"]])]}]}
-    return {"name": layout["name"], "tag": ENEMY_TAG, "layer": LAYER_ENEMY, **transform(layout),
-            "components": [{"type": "CapsuleCollider", "fields": ENEMY_CAPSULE},
-                           {"type": "DamageReceiver", "fields": {
-                               "hitPoints": hit_points,
-                               "deadReplacement": f"{env['root']}/{layout['name']}/Dead Body"}}],
-            "children": figure(env["mode"]) + [body]}
+        part("Corpse", [0, 0.2, 0], [0.8, 0.8, 0.4], "capsule", FACTION_MATERIALS[faction], [90, 0, 0])]}
+    out = {"name": name, "tag": ENEMY_TAG, "layer": LAYER_ENEMY}
+    if not active:
+        out["active"] = False
+    out.update(transform(layout))
+    out["components"] = [
+        {"type": "CapsuleCollider", "fields": ENEMY_CAPSULE},
+        {"type": "NavMeshAgent", "fields": {"radius": ENEMY_CAPSULE["radius"], "height": ENEMY_CAPSULE["height"]}},
+        {"type": "NPCAttack", "fields": gun},
+        {"type": "DamageReceiver", "fields": {"hitPoints": settings["hitPoints"], "deadReplacement": f"{path}/Dead Body"}},
+        {"type": "Animation", "fields": {"clips": SOLDIER_CLIPS, "clip": "idle"}},
+        {"type": "AI", "fields": ai},
+    ]
+    out["children"] = [figure(env["mode"], faction), body]
+    return out
+
+
+def template_name(spawner):
+    return f"{spawner['name']} Soldier"
+
+
+def spawner(env, layout, settings):
+    """The spawner beside its template, which stays switched off: the copies come to life."""
+    fields = {"NPCPrefab": f"{env['root']}/{template_name(layout)}", "spawnAtStart": layout.get("spawnAtStart", 1)}
+    if "route" in layout:
+        fields["waypointGroup"] = f"{env['root']}/{layout['route']}"
+    if layout.get("huntPlayer"):
+        fields["huntPlayer"] = True
+    return [enemy(env, layout, settings, template_name(layout), active=False, spawned=True),
+            {"name": layout["name"], **transform(layout), "components": [{"type": "NPCSpawner", "fields": fields}]}]
+
+
+def route(layout):
+    return {"name": layout["name"], "position": [0, 0, 0], "components": [{"type": "WaypointGroup"}],
+            "children": [{"name": f"Waypoint {i}", "position": list(p)}
+                         for i, p in enumerate(layout["points"], start=1)]}
 
 
 def solid(layer, material):
@@ -275,13 +469,93 @@ def solid(layer, material):
                                            mesh_renderer("box", material, static=True)]}
 
 
-def environment(env, layouts):
+def solid_part(name, position, scale, layer, material, rotation=None):
+    out = {"name": name, "position": position}
+    if rotation:
+        out["rotation"] = rotation
+    out["scale"] = scale
+    out.update(solid(layer, material))
+    return out
+
+
+def tree(env, obj):
+    """A trunk to hide behind under a crown: a round one in Green, a pine's tiers in Snow."""
+    h = obj["height"]
+    trunk, crown = TREE_MATERIALS[env["mode"]]
+    parts = [solid_part("Trunk", [0, h / 2, 0], [TREE_FOOTPRINT[0], h, TREE_FOOTPRINT[2]], KIND_LAYERS["tree"], trunk)]
+    if env["mode"] == "Snow":
+        for i, (w, y) in enumerate([(3.2, 0.45), (2.4, 0.65), (1.4, 0.85)], start=1):
+            parts.append(part(f"Tier {i}", [0, round(h * y, 3), 0], [w, round(h * 0.25, 3), w], "box", crown,
+                              [0, 45 * i, 0]))
+    else:
+        parts.append(part("Crown", [0, round(h + 0.6, 3), 0], [3.6, 3, 3.6], "sphere", crown))
+    return {"name": obj["name"], **transform(obj), "children": parts}
+
+
+def wheel(vehicle_path, name, position):
+    # The cylinder's axis (its local Y) lies along the axle; WheelRotate spins it about it.
+    path = f"{vehicle_path}/{name}"
+    return part(name, position, [0.9, 0.15, 0.9], "cylinder", PARTS_MATERIALS["wheel"], [0, 0, 90],
+                [{"type": "WheelRotate", "fields": {"body": path, "speed": 360}}])
+
+
+def vehicle(env, obj):
+    """A parked truck, cover on layer 19, its wheels turning over."""
+    path = f"{env['root']}/{obj['name']}"
+    material = object_material(env["mode"], obj)
+    w, h, l = VEHICLE_SIZE
+    layer = KIND_LAYERS["vehicle"]
+    children = [solid_part("Hull", [0, 1.3, -0.6], [w, 1.6, 3.6], layer, material),
+                solid_part("Cab", [0, 1.3, 1.8], [w, h - 0.4, 1.4], layer, material)]
+    for name, x, z in [("Wheel FL", -1.25, 1.6), ("Wheel FR", 1.25, 1.6), ("Wheel RL", -1.25, -1.5),
+                       ("Wheel RR", 1.25, -1.5)]:
+        children.append(wheel(path, name, [x, 0.45, z]))
+    return {"name": obj["name"], **transform(obj), "children": children}
+
+
+def helicopter(env, obj):
+    """A landed helicopter, cover on layer 19, its rotors turning."""
+    material = object_material(env["mode"], obj)
+    layer = KIND_LAYERS["helicopter"]
+    rotor = PARTS_MATERIALS["rotor"]
+    children = [
+        solid_part("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6], layer, material),
+        solid_part("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6], layer, material),
+        # Its local Z points up, so the main rotor's spin about Z turns it flat.
+        part("Main Rotor", [0, 2.6, 0.8], [9, 0.3, 0.08], "box", rotor, [-90, 0, 0],
+             [{"type": "helicopter_script", "fields": {"speed": 12}}]),
+        part("Tail Rotor", [0.35, 1.8, -4.2], [0.06, 1.6, 0.2], "box", rotor, None, [{"type": "helix"}]),
+        part("Skid L", [-1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
+        part("Skid R", [1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
+    ]
+    return {"name": obj["name"], **transform(obj), "children": children}
+
+
+def level_object(env, obj):
+    kind = obj["kind"]
+    if kind == "tree":
+        return tree(env, obj)
+    if kind == "vehicle":
+        return vehicle(env, obj)
+    if kind == "helicopter":
+        return helicopter(env, obj)
+    box = ramp_box(obj) if kind == "ramp" else obj
+    return {"name": obj["name"], **transform(box), **solid(KIND_LAYERS[kind], object_material(env["mode"], obj))}
+
+
+def environment(env, layouts, active):
+    settings = layouts["enemy"]
     children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND, GROUND_MATERIALS[env["mode"]])}]
-    children += [{"name": lm["name"], **transform(lm),
-                  **solid(LAYER_COVER if lm.get("cover") else LAYER_SIGHT_BLOCKING, LANDMARK_MATERIALS[lm["name"]])}
-                 for lm in env["landmarks"]]
-    children += [enemy(env, e, layouts["enemy"]["hitPoints"]) for e in env["enemies"]]
-    return {"name": env["root"], "active": env["active"], "position": [0, 0, 0], "children": children}
+    children += [level_object(env, obj) for obj in env["objects"]]
+    children += [route(r) for r in env["routes"]]
+    children += [enemy(env, e, settings) for e in env["enemies"]]
+    for s in env["spawners"]:
+        children += spawner(env, s, settings)
+    return {"name": env["root"], "active": active, "position": [0, 0, 0], "children": children}
+
+
+def npc_manager():
+    return {"name": NPC_MANAGER, "position": [0, 0, 0], "components": [{"type": "NPCRegistry"}]}
 
 
 # Layers of the player's body capsule and of its lean collider.
@@ -410,13 +684,12 @@ def panel(name, title, ops, extra_children=()):
     return ui(name, (SCREEN[0] / 2, SCREEN[1] / 2), (640, 420), PANEL_COLOR, active=False, children=children)
 
 
-def canvas(layouts):
+def canvas(layouts, total):
     # No buttons for the controller's Settings and Ok: Settings shows nothing of its own and
     # hides the HUD, and a scene binding cannot switch an object on, so an Ok button could
     # only stay on screen all the time. Both operations stay registered for the scenes.
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
-    total = enemy_count(layouts)
     children = [
         group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.8], LABELS["pausebtn"], op="pausebtn")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
@@ -510,12 +783,28 @@ def touch_hud(path):
     ]}
 
 
-def scene(layouts, level):
-    order = {"Green": 0, "Snow": 1, "Desert": 2}
-    envs = sorted(layouts["environments"], key=lambda e: order[e["mode"]])
-    objects = [controller(layouts)] + [environment(e, layouts) for e in envs]
-    objects += [player(layouts), canvas(layouts), click_object()]
-    return {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
+def scene(layouts, modes, tables, level):
+    envs = [level_env(modes, mode, level) for mode in MODES]
+    total = enemy_count(envs[0])
+    # The authored player stands at the start of the environment that is on in the file.
+    x, y, z, yaw, _ = tables[layouts["active"]][level - 1]
+    rig = dict(layouts["player"], position=[x, y, z], rotation=[0, yaw % 360, 0])
+    objects = [controller(layouts, total), npc_manager()]
+    objects += [environment(e, layouts, e["mode"] == layouts["active"]) for e in envs]
+    objects += [player(dict(layouts, player=rig)), canvas(layouts, total), click_object()]
+    out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
+    check_scene(out)
+    return out
+
+
+def read_modes(layouts):
+    modes = {}
+    for name in layouts["modes"]:
+        path = LEVELS_DIR / name
+        data = json.loads(path.read_text())
+        data["file"] = path.name
+        modes[data.get("mode")] = data
+    return modes
 
 
 def main():
@@ -526,12 +815,14 @@ def main():
     layouts = json.loads(LAYOUTS.read_text())
     materials = json.loads(ASSETS.read_text())["materials"]
     try:
-        check_layouts(layouts, read_level_table(LEVEL_TABLE), materials)
+        modes = read_modes(layouts)
+        tables = read_level_table(LEVEL_TABLE)
+        check_layouts(layouts, modes, tables, materials)
+        scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level)
+                  for level in range(1, layouts["levels"] + 1)}
     except LayoutError as e:
         print(f"gen_levels: {e}", file=sys.stderr)
         return 1
-
-    scenes = {SCENES / f"lv-{level}.json": scene(layouts, level) for level in range(1, layouts["levels"] + 1)}
     return write_scenes(scenes, args.check, "tools/gen_levels.py")
 
 

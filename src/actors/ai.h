@@ -14,6 +14,7 @@
 // Patrol and StandWatch wait for the AttackTarget they start, so the enemy goes back to
 // what it was doing once the attack ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,7 @@ class AI : public NPC {
 public:
     // Layers 10, 11, 13, 19 and 20: buildings, the player's body, enemies, cover, ground.
     static constexpr int32_t kSearchMask = 1584128;
+    static constexpr std::size_t kSightHitRoom = 64;
     static constexpr const char* kNoNavmeshLog =
         "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh.";
 

@@ -8,10 +8,17 @@
 namespace engine {
 
 void AudioLog::record(AudioPlay play) {
-    // Bounded like the log: footsteps over a long window session must not pile up.
-    constexpr std::size_t kMaxPlays = 20000;
+    // Bounded like the log: footsteps over a long window session must not pile up. The room
+    // is taken at once, so a level full of footsteps never grows it frame by frame.
+    if (plays_.capacity() < kMaxPlays) plays_.reserve(kMaxPlays);
     if (plays_.size() >= kMaxPlays) plays_.erase(plays_.begin(), plays_.begin() + kMaxPlays / 2);
-    plays_.push_back(std::move(play));
+    plays_.push_back(play);
+}
+
+std::string_view AudioLog::intern(std::string_view path) {
+    auto it = paths_.find(path);
+    if (it == paths_.end()) it = paths_.emplace(path).first;
+    return *it;
 }
 
 std::vector<AudioPlay> AudioLog::take() {

@@ -2,6 +2,7 @@
 // The null audio device: what was played, in order, and the listener volume.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ class AudioOutput;
 
 struct AudioPlay {
     int64_t frame = 0;
-    std::string path;    // scene path of the source's object
-    std::string clip;
-    std::string kind;    // "play" or "oneShot"
+    // Views that last as long as the log: path and clip name are kept in the log's own store
+    // (one copy per distinct name, so a footstep allocates nothing), the kind is a literal.
+    std::string_view path;  // scene path of the source's object
+    std::string_view clip;
+    std::string_view kind;  // "play" or "oneShot"
     float volume = 1;    // the source's volume, times the one-shot's scale
     float pitch = 1;
     float listenerVolume = 1;
@@ -29,7 +32,12 @@ struct AudioPlay {
 
 class AudioLog {
 public:
+    // At most this many plays are kept; the oldest half goes when it fills.
+    static constexpr std::size_t kMaxPlays = 20000;
+
     void record(AudioPlay play);
+    // The log's lasting copy of a name, made once per distinct name.
+    std::string_view intern(std::string_view path);
     const std::vector<AudioPlay>& plays() const { return plays_; }
     // Plays since the last take.
     std::vector<AudioPlay> take();
@@ -51,6 +59,7 @@ public:
 private:
     std::vector<Component*> listeners_;
     std::vector<AudioPlay> plays_;
+    std::set<std::string, std::less<>> paths_;
     float listenerVolume_ = 1;
     AudioOutput* output_ = nullptr;
 };

@@ -953,7 +953,22 @@ PhysicsWorld* PhysicsWorld::find() {
     return rt ? rt->services().find<PhysicsWorld>() : nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(uint64_t runtimeSerial) : serial_(runtimeSerial), impl_(std::make_unique<Impl>(*this)) {}
+namespace {
+// Room for the hits of a crowded cast, taken once: an enemy's sight and shots then never
+// grow a list mid-level when a cast meets more than any before it.
+constexpr std::size_t kHitRoom = 64;
+
+template <typename T>
+void keepRoom(std::vector<T>& v) {
+    if (v.capacity() < kHitRoom) v.reserve(kHitRoom);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(uint64_t runtimeSerial) : serial_(runtimeSerial), impl_(std::make_unique<Impl>(*this)) {
+    keepRoom(impl_->hits);
+    keepRoom(impl_->overlapScratch);
+    keepRoom(impl_->overlapColliders);
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -1102,6 +1117,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
 void PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
                               std::vector<RaycastHit>& out) {
     out.clear();
+    keepRoom(out);
     const Vector3 dir = direction.normalized();
     const float len = castLength(maxDistance);
     if (dir == Vector3::zero() || len <= 0) return;
@@ -1137,6 +1153,7 @@ void PhysicsWorld::overlapSphere(Vector3 center, float radius, uint32_t mask, Qu
 void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
                                  QueryTriggers triggers, std::vector<RaycastHit>& out) {
     out.clear();
+    keepRoom(out);
     if (!(radius > 0)) return;
     Impl& m = *impl_;
     // What the sphere already overlaps where it starts: distance 0, before everything else.

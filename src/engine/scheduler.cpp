@@ -1,5 +1,6 @@
 #include "engine/scheduler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,7 @@ constexpr std::size_t kFrameClasses = 32;  // pooled up to 2 KiB
 // goes straight back to the heap.
 struct FramePool {
     std::array<std::vector<void*>, kFrameClasses> lists;
+    std::array<std::size_t, kFrameClasses> made{};  // frames of each class taken from the heap
     ~FramePool() {
         for (auto& list : lists) {
             for (void* p : list) ::operator delete(p);
@@ -43,6 +45,13 @@ void* allocateSequenceFrame(std::size_t size) {
         void* p = gFramePool.lists[c].back();
         gFramePool.lists[c].pop_back();
         return p;
+    }
+    if (c < kFrameClasses && !FramePool::gone) {
+        // Room on the free list for every frame of the class, taken now, while allocating
+        // anyway: a sequence ending later never grows the list.
+        std::vector<void*>& list = gFramePool.lists[c];
+        const std::size_t made = ++gFramePool.made[c];
+        if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
     }
     return ::operator new(c < kFrameClasses ? c * kFrameClass : size);
 }

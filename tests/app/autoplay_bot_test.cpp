@@ -216,7 +216,7 @@ TEST_F(AutoplayBotTest, StopsAndLetsGoWhenTheLevelIsFailed) {
     LevelSelection::Gareen = 1;
     load("lv-1");
     bot().setOn(true);
-    step(kFps);
+    step(kFps / 2);  // Green 1's nearest guards are in sight of the hill: it is at the first
     ASSERT_TRUE(bot().on());
     ASSERT_NE(bot().target(), nullptr);
     auto* health = GameObject::FindWithTag("Player")->GetComponent<PlayerHealth>();

@@ -77,6 +77,43 @@ TEST_F(BotScenarioTest, ClearsGreenOneWithinTwoMinutesTheSameWayEveryRun) {
     EXPECT_EQ(second.lines, first.lines);
 }
 
+// The typical event: Green 3 chosen on the level selection, the interstitial pause, the
+// level; the bot clears it with real shots, "g3" is written and 1500 coins are paid. The same
+// seed gives the same bytes, another seed another fight.
+TEST_F(BotScenarioTest, GreenThreeFromTheLevelSelectionIsClearedByTheBot) {
+    const auto lines = script("green3_bot.jsonl");
+    GameRun r = run(lines, {"--seed", "7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), lines.size()) << r.err;
+    std::vector<json> a;
+    for (const auto& l : r.lines) a.push_back(json::parse(l));
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << lines[i] << " -> " << r.lines[i];
+
+    EXPECT_EQ(a[6]["scene"], "lv-3");
+    const std::size_t enemies = a[7]["paths"].size();
+    EXPECT_GT(enemies, 0u);
+    std::string stopped;
+    int shots = 0;
+    for (std::size_t i = 9; i + 6 < a.size(); ++i) {
+        if (!a[i].contains("stopped")) continue;
+        shots = a[i]["shots"].get<int>();
+        if (a[i]["stopped"].is_string()) {
+            stopped = a[i]["stopped"].get<std::string>();
+            break;
+        }
+    }
+    EXPECT_EQ(stopped, "cleared");
+    EXPECT_GE(static_cast<std::size_t>(shots), enemies) << "cleared with real shots";
+    const std::size_t n = a.size();
+    EXPECT_EQ(a[n - 6]["paths"], json::array());
+    EXPECT_EQ(a[n - 4]["activeSelf"], true) << "cleared panel";
+    EXPECT_EQ(a[n - 2]["int"]["g3"], 1);
+    EXPECT_EQ(a[n - 2]["int"]["TotalScore"], 1500);
+
+    EXPECT_EQ(run(lines, {"--seed", "7"}).lines, r.lines);
+    EXPECT_NE(run(lines, {"--seed", "8"}).lines, r.lines) << "another seed, another fight";
+}
+
 TEST_F(BotScenarioTest, BotFlagTurnsItOnAtTheFirstGameplayScene) {
     const GameRun r = run({R"({"op":"step","frames":3})", R"({"op":"bot"})",
                            R"({"op":"statics","set":{"LevelSelection.Gareen":1}})", R"({"op":"load","scene":"lv-1"})",

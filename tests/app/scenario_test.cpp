@@ -190,10 +190,12 @@ TEST_F(ScenarioTest, AShotgunBoughtInTheShopKillsAnEnemyInGreenOneWithRealShots)
     const json& near = a[12];
     EXPECT_EQ(near["weapon"], 3) << "the shotgun in hand";
     EXPECT_EQ(near["magazine"], 6);
-    EXPECT_LT(near["position"][0].get<double>(), -30 - 4) << "walked down the hill towards Enemy 3";
-    EXPECT_GT(near["position"][2].get<double>(), 60 - 7);
-    EXPECT_EQ(a[17]["paths"], json::array({"GreenScene/Enemy 1", "GreenScene/Enemy 2", "GreenScene/Enemy 4"}))
-        << "Enemy 3 fell to the shots";
+    // Off the hill at (-70.72, 20.91) and across to Guard 3's post at (-36.95, 36.38), which
+    // the guard has left to come for the player.
+    EXPECT_GT(near["position"][0].get<double>(), -70.72 + 15) << "walked down the hill towards Guard 3";
+    EXPECT_GT(near["position"][2].get<double>(), 20.91 + 5);
+    EXPECT_EQ(a[17]["paths"], json::array({"GreenScene/Guard 1", "GreenScene/Guard 2", "GreenScene/Patrol 1"}))
+        << "Guard 3 fell to the shots";
     EXPECT_EQ(a[18]["magazine"], 4) << "two shells spent";
     EXPECT_EQ(a[21]["activeSelf"], true) << "cleared panel";
     EXPECT_EQ(a[22]["int"]["g1"], 1);
@@ -303,8 +305,8 @@ TEST_F(ScenarioTest, BadStartsAreRefusedWithAClearMessage) {
 // collider, and nothing on a layer outside the mask even when it is nearer.
 TEST_F(ScenarioTest, RaycastSeesTheLevelGeometryNearestFirst) {
     GameRun r = run({R"({"op":"load","scene":"lv-1"})",
-                     R"({"op":"raycast","from":[30,1,100],"direction":[0,0,1],"distance":60})",
-                     R"({"op":"raycast","from":[30,1,100],"direction":[0,0,2],"distance":60,"mask":1024})",
+                     R"({"op":"raycast","from":[-58.16,1,75],"direction":[0,0,-1],"distance":60})",
+                     R"({"op":"raycast","from":[-58.16,1,75],"direction":[0,0,-2],"distance":60,"mask":1024})",
                      R"({"op":"raycast","from":[0,50,35],"direction":[0,-1,0],"distance":100,"mask":1048576})",
                      R"({"op":"raycast","from":[0,50,35],"direction":[0,-1,0],"distance":40})",
                      R"({"op":"raycast","from":[0,50,35],"direction":[0,0,0],"distance":40})",
@@ -317,12 +319,14 @@ TEST_F(ScenarioTest, RaycastSeesTheLevelGeometryNearestFirst) {
         for (const auto& h : answer["hits"]) out.push_back(h["path"]);
         return out;
     };
-    EXPECT_EQ(paths(a[1]), (std::vector<std::string>{"GreenScene/Enemy 1", "GreenScene/Wall"}));
+    // Green 1's Guard 2 stands 9.7 m down the ray in front of the Barn's north wall.
+    ASSERT_EQ(paths(a[1]), (std::vector<std::string>{"GreenScene/Guard 2", "GreenScene/Barn"}));
     EXPECT_LT(a[1]["hits"][0]["distance"], a[1]["hits"][1]["distance"]);
-    EXPECT_EQ(a[1]["hits"][1]["distance"], 49.5);
-    EXPECT_EQ(paths(a[2]), (std::vector<std::string>{"GreenScene/Wall"})) << "the enemy's layer 13 is not in the mask";
-    EXPECT_EQ(paths(a[3]), (std::vector<std::string>{"GreenScene/Ground"}));
-    EXPECT_EQ(a[3]["hits"][0]["point"], json::array({0, 0, 35}));
+    EXPECT_NEAR(a[1]["hits"][0]["distance"].get<double>(), 75 - 65.32 - 0.4, 1e-3) << "the capsule's front";
+    EXPECT_NEAR(a[1]["hits"][1]["distance"].get<double>(), 75 - (53.17 + 9.48 / 2), 1e-3);
+    EXPECT_EQ(paths(a[2]), (std::vector<std::string>{"GreenScene/Barn"})) << "the enemy's layer 13 is not in the mask";
+    ASSERT_EQ(paths(a[3]), (std::vector<std::string>{"GreenScene/Ground"}));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[3]["hits"][0]["point"][i].get<double>(), (json::array({0, 0, 35}))[i].get<double>(), 1e-4);
     EXPECT_EQ(a[4]["hits"], json::array()) << "the ground is 50 m down, beyond the ray";
     EXPECT_EQ(a[5]["error"], "raycast: \"direction\" must not be zero");
     EXPECT_EQ(a[6]["error"], "raycast: \"from\" must be [x, y, z] in the range of a float");

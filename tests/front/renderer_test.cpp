@@ -16,6 +16,7 @@
 #include "front/renderer.h"
 #include "gl_context.h"
 #include "levels/level_selection.h"
+#include "platform/animation.h"
 #include "platform/gui.h"
 #include "platform/camera.h"
 #include "platform/kit_npc_weapon.h"
@@ -330,6 +331,72 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
     EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";
     EXPECT_GT(renderer_.stats().texts, 0);
+}
+
+// Each environment's enemies stand in view of a camera put in front of a guard: the figure
+// covers the middle of the frame (switching its model off changes those pixels), and the
+// shooting pose is drawn as the clip leaves it. RENDER_TEST_PNG keeps the frames.
+TEST_F(RendererTest, EveryEnvironmentShowsItsEnemiesAndTheirShootingPose) {
+    struct Env {
+        int* mode;
+        const char* root;
+    };
+    const Env envs[] = {{&LevelSelection::Gareen, "GreenScene"}, {&LevelSelection::snow, "snowScene"},
+                        {&LevelSelection::desert, "DesertScene"}};
+    // The centre of the frame, where the guard stands.
+    auto centre = [&] {
+        std::vector<uint8_t> out;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+            for (int x = kWidth * 3 / 8; x < kWidth * 5 / 8; ++x) {
+                const Rgb p = at(x, y);
+                out.insert(out.end(), {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b)});
+            }
+        return out;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < a.size(); i += 3)
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++n;
+        return n;
+    };
+    for (const Env& env : envs) {
+        SCOPED_TRACE(env.root);
+        *env.mode = 1;
+        load("lv-1");
+        *env.mode = 0;
+        step(2);
+        GameObject* guard = rt().world.findByPath(std::string(env.root) + "/Guard 1");
+        ASSERT_NE(guard, nullptr);
+        GameObject* model = rt().world.findByPath(std::string(env.root) + "/Guard 1/Model");
+        ASSERT_NE(model, nullptr);
+        // Our own camera, 4 m in front of the guard; the player's camera is switched off.
+        Camera::main()->setEnabled(false);
+        GameObject* eye = make("Test Camera");
+        eye->setTag("MainCamera");
+        eye->AddComponent<Camera>();
+        const Vector3 at = guard->transform().position();
+        eye->transform().setPosition(at + guard->transform().forward() * 4 + Vector3(0, 1.1f, 0));
+        eye->transform().LookAt(at + Vector3(0, 1.0f, 0));
+        ASSERT_EQ(Camera::main(), eye->GetComponent<Camera>());
+
+        draw();
+        const auto withGuard = centre();
+        model->SetActive(false);
+        draw();
+        const auto without = centre();
+        model->SetActive(true);
+        EXPECT_GT(differing(withGuard, without), static_cast<int>(withGuard.size() / 3 / 10))
+            << "the guard's figure fills a good part of the middle";
+
+        auto* anim = guard->GetComponent<Animation>();
+        ASSERT_NE(anim, nullptr);
+        ASSERT_NE(anim->state("shoot"), nullptr);
+        anim->CrossFade("shoot", 0.05f);
+        step(12);
+        EXPECT_TRUE(anim->IsPlaying("shoot"));
+        draw();
+        EXPECT_GT(differing(centre(), without), static_cast<int>(withGuard.size() / 3 / 10)) << "the shooting pose";
+    }
 }
 
 // A touch button shows its image's colour: the neutral one idle, the pressed one while a

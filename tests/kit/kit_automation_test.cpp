@@ -56,17 +56,19 @@ TEST_F(KitAutomationTest, HurtDamagesThePlayerThroughTheKit) {
 }
 
 TEST_F(KitAutomationTest, KillByPathOrTagLeavesBodiesAndClearsTheLevel) {
-    json a = ask({{"op", "kill"}, {"path", "GreenScene/Enemy 2"}});
-    EXPECT_EQ(a["killed"], json::array({"GreenScene/Enemy 2"}));
-    EXPECT_EQ(a["bodies"], json::array({"GreenScene/Enemy 2 (dead)"}));
+    json a = ask({{"op", "kill"}, {"path", "GreenScene/Guard 2"}});
+    EXPECT_EQ(a["killed"], json::array({"GreenScene/Guard 2"}));
+    EXPECT_EQ(a["bodies"], json::array({"GreenScene/Guard 2 (dead)"}));
     ask({{"op", "step"}});
-    EXPECT_EQ(ask({{"op", "object"}, {"path", "Canvas/G33/remaining_enemy"}})["text"], "3  / 4");
+    EXPECT_EQ(ask({{"op", "object"}, {"path", "Canvas/G33/remaining_enemy"}})["text"], "5  / 6");
 
     a = ask({{"op", "kill"}, {"tag", "Enemy"}});
-    EXPECT_EQ(a["killed"], json::array({"GreenScene/Enemy 1", "GreenScene/Enemy 3", "GreenScene/Enemy 4"}));
+    EXPECT_EQ(a["killed"], json::array({"GreenScene/Guard 1", "GreenScene/Guard 3", "GreenScene/Patrol 1", "GreenScene/Patrol 2",
+                                          "GreenScene/Reinforcements Soldier 1"}))
+        << "the spawner's soldier among them";
     EXPECT_EQ(ask({{"op", "find"}, {"tag", "Enemy"}})["paths"], json::array());
     // Only the active environment's enemies: the others stay for their own modes.
-    EXPECT_NE(rt().world.findByPath("snowScene/Enemy 1"), nullptr);
+    EXPECT_NE(rt().world.findByPath("snowScene/Guard 1"), nullptr);
 
     ask({{"op", "wait"}, {"seconds", 2.1}});
     EXPECT_EQ(ask({{"op", "object"}, {"path", "Canvas/cleared"}})["activeSelf"], true);

@@ -165,13 +165,13 @@ TEST_F(NavTest, LevelEnvironmentsCarryTheirOwnMeshes) {
     ASSERT_NE(green, nullptr);
     const engine::NavMesh* mesh = nav.meshOf(green);
     ASSERT_NE(mesh, nullptr);
-    // Enemy posts stand on it, landmark tops are islands of their own.
-    const Vector3 post1 = GameObject::Find("GreenScene/Enemy 1")->transform().position();
-    const Vector3 post2 = GameObject::Find("GreenScene/Enemy 2")->transform().position();
+    // Enemy posts stand on it, roofs are islands of their own.
+    const Vector3 post1 = GameObject::Find("GreenScene/Guard 1")->transform().position();
+    const Vector3 post2 = GameObject::Find("GreenScene/Guard 3")->transform().position();
     const engine::NavPath path = mesh->findPath(post1, post2);
     ASSERT_EQ(path.status, NavStatus::Ok);
     EXPECT_FALSE(path.partial);
-    const Vector3 towerTop = GameObject::Find("GreenScene/Tower")->transform().position() + Vector3(0, 8.5f, 0);
+    const Vector3 towerTop = GameObject::Find("GreenScene/Barn")->transform().position() + Vector3(0, 2.91f, 0);
     const engine::NavPolyRef top = mesh->nearestPoly(towerTop, {1, 1, 1});
     ASSERT_NE(top, 0u);
     EXPECT_NE(mesh->island(top), mesh->island(mesh->nearestPoly(post1, {1, 2, 1})));

@@ -23,6 +23,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "play/gamecontroller.h"
+#include "platform/kit_spawner.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -30,7 +31,8 @@ namespace {
 constexpr int kFps = 60;  // the fixture's fixed frame time
 int frames(float seconds) { return static_cast<int>(std::lround(seconds * kFps)); }
 
-constexpr int kEnemies = 4;  // per environment in every level scene
+// Enemies at the start of level N, the same in every mode: more the further in.
+int enemiesAt(int level) { return 3 + level; }
 const char* const kGroups[] = {"Canvas/G11", "Canvas/G22", "Canvas/G33", "Canvas/G44", "Canvas/G55"};
 
 void setInputs(int32_t green, int32_t snow, int32_t desert) {
@@ -172,7 +174,7 @@ TEST_F(LevelControllerTest, StartUpResetsTheAttemptAndReadsTheBalanceOnce) {
     EXPECT_FALSE(shown("Canvas/paused"));
     EXPECT_FALSE(shown("Canvas/adLoading"));
     EXPECT_TRUE(groupsShown());
-    EXPECT_EQ(label(), "4  / 4");
+    EXPECT_EQ(label(), "5  / 5");
     EXPECT_EQ(bannersShown(), (std::vector<bool>{false, true, false, false}));
 
     // The reward goes onto the balance read at start-up.
@@ -185,24 +187,24 @@ TEST_F(LevelControllerTest, CountsOnlyActiveEnemiesOfTheModePlayedOverTheTotal) 
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE(mode);
         play(mode == 0 ? 5 : 0, mode == 1 ? 5 : 0, mode == 2 ? 5 : 0, 5);
-        EXPECT_EQ(gc()->total, kEnemies);
-        EXPECT_EQ(label(), "4  / 4");
+        EXPECT_EQ(gc()->total, enemiesAt(5));
+        EXPECT_EQ(label(), "8  / 8");
         GameObject::FindGameObjectsWithTag("Enemy").front()->GetComponent<DamageReceiver>()->Kill();
         step();
-        EXPECT_EQ(label(), "3  / 4");
+        EXPECT_EQ(label(), "7  / 8");
     }
 
     // An enemy inside a HUD group drops out of the count while play is suspended.
     GameObject* e = GameObject::FindGameObjectsWithTag("Enemy").front();
     e->transform().SetParent(&at("Canvas/G44")->transform());
     step();
-    EXPECT_EQ(label(), "3  / 4");
+    EXPECT_EQ(label(), "7  / 8");
     gc()->Settings();
     step();
-    EXPECT_EQ(label(), "2  / 4");
+    EXPECT_EQ(label(), "6  / 8");
     gc()->Ok();
     step();
-    EXPECT_EQ(label(), "3  / 4");
+    EXPECT_EQ(label(), "7  / 8");
 }
 
 TEST_F(LevelControllerTest, ClearIsConfirmedTwoSecondsAfterTheLastEnemyAndPaysOnce) {
@@ -211,7 +213,7 @@ TEST_F(LevelControllerTest, ClearIsConfirmedTwoSecondsAfterTheLastEnemyAndPaysOn
     ASSERT_FALSE(PlayerPrefs::HasKey("TotalScore"));
     killAll();
     step();  // the first frame without enemies starts the confirmation
-    EXPECT_EQ(label(), "0  / 4");
+    EXPECT_EQ(label(), "0  / 6");
     step(frames(Gamecontroller::kConfirmSeconds) - 1);
     EXPECT_EQ(logged("clear"), 0);
     step();  // confirmed after this frame's per-frame step ...
@@ -382,7 +384,7 @@ TEST_F(LevelControllerTest, RestartAfterAClearPlaysTheSameLevelAndPaysAgain) {
     tap("restart");  // on the cleared panel; the reload lands at the end of this frame
     EXPECT_EQ(LevelSelection::Gareen, 3);
     step();
-    EXPECT_EQ(label(), "4  / 4");
+    EXPECT_EQ(label(), "6  / 6");
     EXPECT_TRUE(groupsShown());
     clearLevel();
     EXPECT_EQ(stored("TotalScore"), 3000);
@@ -539,9 +541,16 @@ TEST_F(LevelControllerTest, SceneButtonsPanelsAndEnemiesMatchTheController) {
                 EXPECT_EQ(d->gameObject()->tag(), "Enemy");
                 ASSERT_TRUE(d->deadReplacement);
                 EXPECT_EQ(d->deadReplacement->tag(), "Untagged");
-                ++enemies;
+                // A spawner's template stays switched off; its copies count once they exist.
+                if (d->gameObject()->activeSelf()) ++enemies;
+            }
+            for (NPCSpawner* s : at(env)->GetComponentsInChildren<NPCSpawner>(true)) {
+                ASSERT_TRUE(s->NPCPrefab);
+                EXPECT_FALSE(s->NPCPrefab->activeSelf());
+                enemies += s->spawnAtStart;
             }
             EXPECT_EQ(enemies, g->total) << env;
+            EXPECT_EQ(g->total, enemiesAt(level));
         }
     }
 }

@@ -1,0 +1,118 @@
+"""The level generator's checks: the written scenes are up to date, and broken layouts are
+refused with a message that names the file, the level and the object."""
+
+import copy
+import json
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+
+import gen_levels as g  # noqa: E402
+
+
+class GenLevelsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.layouts = json.loads(g.LAYOUTS.read_text())
+        cls.modes = g.read_modes(cls.layouts)
+        cls.tables = g.read_level_table(g.LEVEL_TABLE)
+        cls.materials = json.loads(g.ASSETS.read_text())["materials"]
+
+    def check(self, modes):
+        g.check_layouts(self.layouts, modes, self.tables, self.materials)
+
+    def test_written_scenes_are_up_to_date(self):
+        r = subprocess.run([sys.executable, str(ROOT / "tools" / "gen_levels.py"), "--check"],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_the_layouts_pass(self):
+        self.check(self.modes)
+
+    def test_broken_layouts_are_refused_by_name(self):
+        green1 = lambda m: m["Green"]["levels"][0]
+
+        def start_on_roof(m):
+            barn = next(o for o in green1(m)["objects"] if o["name"] == "Barn")
+            # Move the Barn under the start: the start would stand inside it.
+            barn["position"] = [-70.72, 2.91, 20.91]
+
+        def enemy_in_barn(m):
+            barn = next(o for o in green1(m)["objects"] if o["name"] == "Barn")
+            guard = next(e for e in green1(m)["enemies"] if e["name"] == "Guard 2")
+            guard["position"] = [barn["position"][0], 0, barn["position"][2]]
+
+        def one_more_enemy(m):
+            extra = copy.deepcopy(green1(m)["enemies"][0])
+            extra["name"] = "Guard 9"
+            extra["position"][0] -= 3
+            green1(m)["enemies"].append(extra)
+
+        def mixed_factions(m):
+            green1(m)["enemies"][0]["faction"] = 3
+
+        def friendly_hunter(m):
+            green1(m)["enemies"][0].update(role="hunter", faction=1)
+
+        def missing_route(m):
+            next(e for e in green1(m)["enemies"] if e["role"] == "patrol")["route"] = "Nowhere"
+
+        def waypoint_off_route(m):
+            next(e for e in green1(m)["enemies"] if e["role"] == "patrol")["firstWaypoint"] = 9
+
+        def waypoint_in_wall(m):
+            wall = next(o for o in green1(m)["objects"] if o["name"] == "Wall 2")
+            green1(m)["routes"][0]["points"][0] = [wall["position"][0], 0, wall["position"][2]]
+
+        def enemy_off_ground(m):
+            green1(m)["enemies"][0]["position"] = [500, 0, 500]
+
+        def enemy_at_start(m):
+            green1(m)["enemies"][0]["position"] = [-70.72 + 12, 0, 20.91]
+
+        def duplicate_name(m):
+            green1(m)["enemies"][1]["name"] = green1(m)["enemies"][0]["name"]
+
+        def unknown_material(m):
+            green1(m)["objects"][0]["material"] = "chrome"
+
+        cases = [
+            (start_on_roof, "start", "Barn"),
+            (enemy_in_barn, "Guard 2", "inside or against"),
+            (one_more_enemy, "lv-1", "same number of enemies"),
+            (mixed_factions, "green.json level 1", "fight each other"),
+            (friendly_hunter, "Guard 1", "hunters are hostile"),
+            (missing_route, "Patrol 1", "Nowhere"),
+            (waypoint_off_route, "Patrol 1", "firstWaypoint 9"),
+            (waypoint_in_wall, "Route 1 waypoint 1", "Wall 2"),
+            (enemy_off_ground, "Guard 1", "off the ground"),
+            (enemy_at_start, "Guard 1", "within"),
+            (duplicate_name, "green.json level 1", "unique"),
+            (unknown_material, "Hill", "chrome"),
+        ]
+        for mutate, where, what in cases:
+            with self.subTest(mutate.__name__):
+                modes = copy.deepcopy(self.modes)
+                mutate(modes)
+                with self.assertRaises(g.LayoutError) as e:
+                    self.check(modes)
+                self.assertIn(where, str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+    def test_a_component_that_undoes_the_pause_is_refused(self):
+        for breaker in ["EnemyAI_Patrol", "helicopter_moving"]:
+            with self.subTest(breaker):
+                scene = g.scene(self.layouts, self.modes, self.tables, 2)
+                env = next(o for o in scene["objects"] if o["name"] == "snowScene")
+                env["children"][3].setdefault("components", []).append({"type": breaker})
+                with self.assertRaises(g.LayoutError) as e:
+                    g.check_scene(scene)
+                self.assertIn(f"lv-2: snowScene/{env['children'][3]['name']} has {breaker}", str(e.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
