@@ -268,5 +268,40 @@ TEST_F(QueryTest, CapsuleAxisFollowsItsDirection) {
     }
 }
 
+// A crowd of moving capsules, past the number the rays test one by one: they are found
+// through the broadphase at their new places, nearest first, and not where they were.
+TEST_F(QueryTest, RaysFindACrowdOfMovedCapsulesWhereTheyAreNow) {
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = make("Enemy " + std::to_string(i));
+        go->setLayer(13);
+        go->transform().setPosition({static_cast<float>(i % 20) * 3 - 30, 0, 10 + static_cast<float>(i / 20) * 3});
+        auto* cap = go->AddComponent<CapsuleCollider>();
+        cap->radius = 0.4f;
+        cap->height = 1.8f;
+        crowd.push_back(go);
+    }
+    box("Wall", {0, 0, 60}, {4, 4, 1}, 10);
+    step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, 100, kSightMask));  // places them all
+    EXPECT_EQ(hit.gameObject, crowd[10]);
+    // Everyone takes a step to the side; three of them step onto the ray along x = 0.
+    for (GameObject* go : crowd) go->transform().setPosition(go->transform().position() + Vector3(1, 0, 0));
+    crowd[15]->transform().setPosition({0, 0, 40});
+    crowd[3]->transform().setPosition({0, 0, 20});
+    crowd[77]->transform().setPosition({0, 0, 30});
+    step();
+
+    EXPECT_THAT(names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, kSightMask)),
+                ElementsAre("Enemy 3", "Enemy 77", "Enemy 15", "Wall"));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, 100, kSightMask));
+    EXPECT_EQ(hit.gameObject, crowd[3]);
+    EXPECT_NEAR(hit.distance, 19.6f, 1e-3f);
+    // Where one of them stood before its step: nothing now (x = -30 + 3 * 5 = -15, z = 10).
+    EXPECT_THAT(names(Physics::RaycastAll({-15, 0, 0}, {0, 0, 1}, 12, kSightMask)), IsEmpty());
+    EXPECT_THAT(names(Physics::RaycastAll({-14, 0, 0}, {0, 0, 1}, 12, kSightMask)), ElementsAre("Enemy 5"));
+}
+
 }  // namespace
 }  // namespace physicstest
