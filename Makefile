@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan bench soak fuzz-build fuzz fuzz-ci clean
+.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci clean
 
 setup:
 	@bash scripts/setup.sh
@@ -16,9 +16,11 @@ play: build
 test: build
 	@ctest --preset default -j $(JOBS)
 
-asan: setup
+asan-build: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+asan: asan-build
 	@ctest --preset asan -j $(JOBS)
 
 bench: setup
@@ -29,7 +31,7 @@ bench: setup
 # The autoplay bot plays all 24 levels in the sanitizer build; fails on a stuck level or a report.
 SOAK_SECONDS ?= 300
 
-soak: asan
+soak: asan-build
 	@python3 tools/bot_soak.py --game build-asan/bin/game --limit $(SOAK_SECONDS)
 
 # libFuzzer targets (clang, preset "fuzz"): `make fuzz` runs each for FUZZ_SECONDS (FUZZ_JOBS
