@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/ai.h"
+#include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
 #include "platform/camera.h"
@@ -39,24 +40,7 @@ Yard makeYard(int enemies) {
     ground->AddComponent<NavigationStatic>();
     w.createObject("NPC Manager", nullptr)->AddComponent<NPCRegistry>();
 
-    GameObject* body = w.createObject("Player", nullptr);
-    body->SetActive(false);
-    body->setTag("Player");
-    body->setLayer(11);
-    auto* cc = body->AddComponent<CharacterController>();
-    cc->radius = 0.4f;
-    cc->height = 1.8f;
-    body->AddComponent<PlayerHealth>()->hitPoints = 1e9f;
-    GameObject* lean = w.createObject("Lean", &body->transform());
-    lean->setLayer(12);
-    lean->AddComponent<SphereCollider>()->radius = 0.25f;
-    auto* walker = body->AddComponent<PlayerWalker>();
-    walker->leanObj = lean;
-    GameObject* camera = w.createObject("Main Camera", nullptr);
-    camera->setTag("MainCamera");
-    camera->AddComponent<Camera>();
-    camera->AddComponent<CameraKick>()->playerObj = body;
-    body->SetActive(true);
+    addPlayerStandIn(w, {0, 0, 0});
 
     for (int i = 0; i < enemies; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(enemies);

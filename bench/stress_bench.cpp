@@ -12,6 +12,7 @@
 #include <string>
 
 #include "actors/ai.h"
+#include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
 #include "platform/camera.h"
@@ -57,24 +58,7 @@ std::unique_ptr<engine::Runtime> makeStressLevel() {
     }
     w.createObject("NPC Manager", nullptr)->AddComponent<NPCRegistry>();
 
-    GameObject* body = w.createObject("Player", nullptr);
-    body->SetActive(false);
-    body->setTag("Player");
-    body->setLayer(11);
-    body->transform().setPosition({0, 1, -115});
-    auto* cc = body->AddComponent<CharacterController>();
-    cc->radius = 0.4f;
-    cc->height = 1.8f;
-    body->AddComponent<PlayerHealth>()->hitPoints = 1e9f;
-    GameObject* lean = w.createObject("Lean", &body->transform());
-    lean->setLayer(12);
-    lean->AddComponent<SphereCollider>()->radius = 0.25f;
-    body->AddComponent<PlayerWalker>()->leanObj = lean;
-    GameObject* camera = w.createObject("Main Camera", nullptr);
-    camera->setTag("MainCamera");
-    camera->AddComponent<Camera>();
-    camera->AddComponent<CameraKick>()->playerObj = body;
-    body->SetActive(true);
+    addPlayerStandIn(w, {0, 1, -115});
 
     const AudioClip* footstep = rt->assets.clip("footstep");
     WaypointGroup* route = nullptr;
