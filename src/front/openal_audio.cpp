@@ -25,21 +25,21 @@ struct Voice {
 
 // A WAV file as an OpenAL buffer; 0 when SDL cannot read it or OpenAL cannot take its format.
 ALuint loadWav(const std::string& path, std::string* why) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
         *why = SDL_GetError();
         return 0;
     }
     ALenum format = 0;
-    const bool stereo = spec.channels == 2;
-    if (spec.channels <= 2 && spec.format == AUDIO_U8) format = stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
-    if (spec.channels <= 2 && spec.format == AUDIO_S16LSB) format = stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    const bool stereo = wav.channels == 2;
+    if (wav.channels <= 2 && wav.format == AUDIO_U8) format = stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
+    if (wav.channels <= 2 && wav.format == AUDIO_S16LSB) format = stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     ALuint buffer = 0;
     if (format) {
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, format, data, static_cast<ALsizei>(length), spec.freq);
+        alBufferData(buffer, format, data, static_cast<ALsizei>(length), wav.freq);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             buffer = 0;
