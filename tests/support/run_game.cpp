@@ -6,15 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
 extern char** environ;
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script) {
-    GameRun run;
+GameProcess startGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    GameProcess game;
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return game;
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -28,6 +29,16 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
     std::vector<char*> argv;
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env_s;
+    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+    for (const std::string& e : extraEnv) {
+        const std::string key = e.substr(0, e.find('=') + 1);
+        std::erase_if(env_s, [&](const std::string& x) { return x.rfind(key, 0) == 0; });
+        env_s.push_back(e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     // A game that quits before reading the whole script closes its end of the pipe; writing on
     // must then fail with EPIPE, not kill the test. The game itself keeps the default action.
@@ -41,7 +52,7 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid;
-    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     close(in[0]);
@@ -51,33 +62,43 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
         close(in[1]);
         close(out[0]);
         close(err[0]);
-        return run;
+        return game;
     }
+    game.pid = pid;
+    game.in = in[1];
+    game.out = out[0];
+    game.err = err[0];
+    return game;
+}
 
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script) {
+    GameRun run;
+    const GameProcess game = startGame(args);
+    if (game.pid < 0) return run;
     std::string input;
     for (const auto& l : script) input += l + "\n";
     std::string stdoutText, stderrText;
     std::size_t written = 0;
-    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    fcntl(game.in, F_SETFL, O_NONBLOCK);
     bool inOpen = true, outOpen = true, errOpen = true;
     if (input.empty()) {
-        close(in[1]);
+        close(game.in);
         inOpen = false;
     }
     while (outOpen || errOpen) {
         pollfd fds[3];
         int n = 0;
-        if (outOpen) fds[n++] = {out[0], POLLIN, 0};
-        if (errOpen) fds[n++] = {err[0], POLLIN, 0};
-        if (inOpen) fds[n++] = {in[1], POLLOUT, 0};
+        if (outOpen) fds[n++] = {game.out, POLLIN, 0};
+        if (errOpen) fds[n++] = {game.err, POLLIN, 0};
+        if (inOpen) fds[n++] = {game.in, POLLOUT, 0};
         if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) break;
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
-            if (fds[i].fd == in[1]) {
-                const ssize_t w = write(in[1], input.data() + written, input.size() - written);
+            if (fds[i].fd == game.in) {
+                const ssize_t w = write(game.in, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
                 if (w < 0 || written == input.size()) {
-                    close(in[1]);
+                    close(game.in);
                     inOpen = false;
                 }
                 continue;
@@ -86,17 +107,17 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
             const ssize_t r = read(fds[i].fd, buf, sizeof buf);
             if (r <= 0) {
                 close(fds[i].fd);
-                (fds[i].fd == out[0] ? outOpen : errOpen) = false;
+                (fds[i].fd == game.out ? outOpen : errOpen) = false;
             } else {
-                (fds[i].fd == out[0] ? stdoutText : stderrText).append(buf, static_cast<std::size_t>(r));
+                (fds[i].fd == game.out ? stdoutText : stderrText).append(buf, static_cast<std::size_t>(r));
             }
         }
     }
-    if (inOpen) close(in[1]);
-    if (outOpen) close(out[0]);
-    if (errOpen) close(err[0]);
+    if (inOpen) close(game.in);
+    if (outOpen) close(game.out);
+    if (errOpen) close(game.err);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(game.pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = stderrText;
     std::size_t start = 0;

@@ -1,4 +1,5 @@
 #include "support/xvfb.h"
+#include "support/run_game.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -146,28 +147,15 @@ WindowedGame::~WindowedGame() {
 }
 
 bool WindowedGame::start(const std::string& display, const std::vector<std::string>& args) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-    std::vector<std::string> a = {GAME_BINARY};
-    a.insert(a.end(), args.begin(), args.end());
+    std::vector<std::string> a = args;
     a.push_back("--script");
     a.push_back("-");
-    std::signal(SIGPIPE, SIG_IGN);
-    pid_ = spawn(a, {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, &fa);
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    errFd_ = err[0];
-    fcntl(errFd_, F_SETFL, O_NONBLOCK);
+    const GameProcess game = startGame(a, {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"});
+    pid_ = game.pid;
+    in_ = game.in;
+    out_ = game.out;
+    errFd_ = game.err;
+    if (errFd_ >= 0) fcntl(errFd_, F_SETFL, O_NONBLOCK);
     return pid_ > 0;
 }
 
