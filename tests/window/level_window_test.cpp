@@ -1,0 +1,493 @@
+// A level of each environment in the real window with its enemies in view: the player turns
+// towards an enemy a ray from its eye reaches, and the screenshot shows the enemy's faction
+// colour where the camera projects it, the sky where rays from the eye meet nothing and the
+// ground where they meet it. Then an enemy that attacks the player, drawn in its shooting pose.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "front/renderer.h"
+#include "levels/level_selection.h"
+#include "platform/camera.h"
+#include "platform/render.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace windowtest;
+using nlohmann::json;
+
+constexpr float kPi = 3.14159265358979f;
+float radians(float deg) { return deg * kPi / 180; }
+float degrees(float rad) { return rad * 180 / kPi; }
+// An angle difference in (-180, 180].
+float wrap(float deg) {
+    deg = std::fmod(deg + 180, 360.0f);
+    return (deg < 0 ? deg + 360 : deg) - 180;
+}
+Vector3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+std::string str(Vector3 v) {
+    std::ostringstream s;
+    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+
+struct Environment {
+    const char* statics;  // the level selection's class-wide field of the mode
+    int32_t* mode;        // the same field in this process, for the level's data
+    int level;
+};
+
+// The main camera as the window drew it: where a world point lands in window pixels (origin
+// top-left), and the ray through a pixel.
+struct View {
+    Vector3 eye, forward, right, up;
+    float tanHalfFov = 0, aspect = 1;
+
+    std::optional<Vector2> project(Vector3 p) const {
+        const Vector3 d = p - eye;
+        const float z = Vector3::Dot(d, forward);
+        if (z < 0.2f) return std::nullopt;
+        const float nx = Vector3::Dot(d, right) / z / (tanHalfFov * aspect);
+        const float ny = Vector3::Dot(d, up) / z / tanHalfFov;
+        return Vector2{(nx + 1) / 2 * kWidth, (1 - ny) / 2 * kHeight};
+    }
+    Vector3 rayThrough(float x, float y) const {
+        const float nx = x / kWidth * 2 - 1, ny = 1 - y / kHeight * 2;
+        return (forward + right * (nx * tanHalfFov * aspect) + up * (ny * tanHalfFov)).normalized();
+    }
+    // Metres per pixel at a point's distance.
+    float metresPerPixel(Vector3 p) const {
+        return Vector3::Dot(p - eye, forward) * tanHalfFov * 2 / kHeight;
+    }
+};
+
+const front::RendererDef kLight{};  // the window draws with the renderer's defaults
+
+// A surface in that material as the renderer lights it, facing the light by `diffuse`
+// (0..1) and fogged towards the sky by `fog` (0..1).
+Color shade(Color m, float diffuse, float fog, Color sky) {
+    auto one = [&](float c, float light, float s) {
+        const float lit = c * (kLight.ambient + (1 - kLight.ambient) * diffuse * light);
+        return lit + (s - lit) * fog;
+    };
+    return Color(one(m.r, kLight.lightColor.r, sky.r), one(m.g, kLight.lightColor.g, sky.g), one(m.b, kLight.lightColor.b, sky.b), 1);
+}
+float fogAt(float distance) {
+    return std::clamp((distance - kLight.fogStart) / (kLight.fogEnd - kLight.fogStart), 0.0f, 1.0f);
+}
+bool near(const uint8_t* px, Color c, int tolerance) {
+    return std::abs(px[0] - c.r * 255) <= tolerance && std::abs(px[1] - c.g * 255) <= tolerance &&
+           std::abs(px[2] - c.b * 255) <= tolerance;
+}
+// Some face of a box in that material, unfogged (the enemies stand well inside the fog's start).
+bool litIn(const uint8_t* px, Color material) {
+    for (int i = 0; i <= 20; ++i) {
+        if (near(px, shade(material, i / 20.0f, 0, Color()), 5)) return true;
+    }
+    return false;
+}
+// Pixels lit in that material within `radius` of a point.
+int countLit(const Picture& p, Vector2 at, int radius, Color material) {
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
+        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height && litIn(p.at(x, y), material)) ++n;
+        }
+    }
+    return n;
+}
+
+class LevelWindowTest : public WindowTest {
+protected:
+    // Starts the game and plays that level, chosen as the level selection chooses it; loads
+    // the same level here for its data (materials, the HUD's rectangles, the camera's view).
+    void enter(const Environment& env) {
+        window_.clear();
+        startGame({"--prefs", file("game-" + std::to_string(env.level) + ".sqlite3")});
+        json set = {{"LevelSelection.Gareen", 0}, {"LevelSelection.snow", 0}, {"LevelSelection.desert", 0}};
+        set[env.statics] = env.level;
+        ASSERT_EQ(ask(json{{"op", "statics"}, {"set", set}}.dump())["ok"], true);
+        const std::string scene = "lv-" + std::to_string(env.level);
+        ASSERT_EQ(ask(json{{"op", "load"}, {"scene", scene}}.dump())["scene"], scene);
+        ASSERT_TRUE(waitForNoAd(8)) << ask(R"({"op":"ads"})");
+        wait(0.3);
+
+        *env.mode = env.level;
+        load(scene);
+        *env.mode = 0;
+        step(2);
+        const Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        fieldOfView_ = cam->fieldOfView;
+        hud_.clear();
+        for (Transform* root : rt().world.roots()) {
+            for (Image* image : root->gameObject()->GetComponentsInChildren<Image>()) {
+                if (image->enabled() && image->color.a > 0.02f) hud_.push_back(image->GetComponent<RectTransform>()->screenRect());
+            }
+            for (Text* text : root->gameObject()->GetComponentsInChildren<Text>()) {
+                if (text->enabled() && !text->text.empty()) hud_.push_back(text->GetComponent<RectTransform>()->screenRect());
+            }
+        }
+    }
+
+    // Window pixels the HUD draws over.
+    bool underHud(Vector2 px, float margin = 4) const {
+        const float cx = px.x, cy = kHeight - px.y;
+        for (const Rect& r : hud_) {
+            if (cx >= r.x - margin && cx <= r.x + r.width + margin && cy >= r.y - margin && cy <= r.y + r.height + margin) return true;
+        }
+        return false;
+    }
+
+    View view() {
+        const json found = ask(R"({"op":"find","tag":"MainCamera"})");
+        EXPECT_EQ(found["paths"].size(), 1u) << found;
+        const json cam = ask(json{{"op", "object"}, {"path", found["paths"][0]}}.dump());
+        View v;
+        v.eye = vec3(cam["position"]);
+        const Quaternion q = Quaternion::Euler(vec3(cam["rotation"]));
+        v.forward = q * Vector3::forward();
+        v.right = q * Vector3::right();
+        v.up = q * Vector3::up();
+        v.tanHalfFov = std::tan(radians(fieldOfView_) / 2);
+        v.aspect = static_cast<float>(kWidth) / kHeight;
+        return v;
+    }
+
+    struct Sighted {
+        std::string path;
+        Vector3 chest;
+        float distance = 0;
+    };
+    // The nearest living enemy whose chest a ray from the eye reaches before anything else.
+    std::optional<Sighted> nearestInSight(const View& v, float maxDistance = 60) {
+        std::optional<Sighted> best;
+        const json enemies = ask(R"({"op":"find","tag":"Enemy"})");
+        for (const json& path : enemies["paths"]) {
+            const std::string state = ask(json{{"op", "ai"}, {"path", path}}.dump()).value("state", "dead");
+            if (state == "dead") continue;
+            const Vector3 chest = vec3(ask(json{{"op", "object"}, {"path", path}}.dump())["position"]) + Vector3(0, 1.15f, 0);
+            const Vector3 d = chest - v.eye;
+            const float distance = d.magnitude();
+            if (distance > maxDistance || (best && distance >= best->distance)) continue;
+            const json hits = ask(json{{"op", "raycast"}, {"from", {v.eye.x, v.eye.y, v.eye.z}}, {"direction", {d.x, d.y, d.z}},
+                                       {"distance", distance + 1}}.dump())["hits"];
+            if (hits.empty() || hits[0]["path"].get<std::string>().rfind(path.get<std::string>(), 0) != 0) continue;
+            best = Sighted{path.get<std::string>(), chest, distance};
+        }
+        return best;
+    }
+
+    // Turns the player's view so the point lies `yaw` degrees left of the view's centre and
+    // `pitch` degrees below it (clear of the crosshair), and lets the window draw it.
+    void turnTowards(const View& v, Vector3 point, float yaw, float pitch) {
+        const Vector3 d = (point - v.eye).normalized();
+        const float wantYaw = degrees(std::atan2(d.x, d.z)) + yaw;
+        const float wantDown = -degrees(std::asin(d.y)) - pitch;  // the camera's x angle: down is positive
+        const float haveYaw = degrees(std::atan2(v.forward.x, v.forward.z));
+        const float haveDown = -degrees(std::asin(v.forward.y));
+        ASSERT_EQ(ask(json{{"op", "look"}, {"dx", wrap(wantYaw - haveYaw)}, {"dy", -(wantDown - haveDown)}, {"frames", 2}}.dump())["ok"],
+                  true);
+        wait(0.25);
+    }
+
+    // The sky where rays through the upper part of the view meet nothing, and the top of the
+    // ground where they meet it, lit from above and fogged by its distance: most probes clear
+    // of the HUD agree (tree crowns have no collider, so a few may stand in front).
+    void expectSkyAndGround(const Picture& shot, const View& v) {
+        const json scene = ask(R"({"op":"scene"})");
+        const Color sky = skyColour(scene["sky"]);
+        const float up = std::clamp(Vector3::Dot(Vector3::up(), -kLight.lightDirection.normalized()), 0.0f, 1.0f);
+        int skyProbes = 0, skyHits = 0, groundProbes = 0, groundHits = 0;
+        std::string misses;
+        for (int row = 0; row < 10; ++row) {
+            const float y = row < 5 ? kHeight * (0.08f + 0.06f * row) : kHeight * (0.72f + 0.06f * (row - 5));
+            for (int col = 0; col < 16; ++col) {
+                const Vector2 px{40.0f + 80.0f * col, y};
+                if (underHud(px)) continue;
+                const Vector3 ray = v.rayThrough(px.x, px.y);
+                const json hits = ask(json{{"op", "raycast"}, {"from", {v.eye.x, v.eye.y, v.eye.z}},
+                                           {"direction", {ray.x, ray.y, ray.z}}, {"distance", 900}}.dump())["hits"];
+                const uint8_t* got = shot.at(static_cast<int>(px.x), static_cast<int>(px.y));
+                std::optional<Color> want;
+                if (hits.empty()) {
+                    ++skyProbes;
+                    want = sky;
+                } else if (const GameObject* go = rt().world.findByPath(hits[0]["path"].get<std::string>())) {
+                    // A box's top face, lying level: the ground, a mound's top.
+                    const MeshRenderer* r = go->GetComponent<MeshRenderer>();
+                    const Transform& t = go->transform();
+                    const float top = t.position().y + t.lossyScale().y / 2;
+                    if (r && r->mesh == "box" && r->material && std::abs(Vector3::Dot(t.up(), Vector3::up()) - 1) < 1e-4f &&
+                        std::abs(vec3(hits[0]["point"]).y - top) < 0.02f) {
+                        ++groundProbes;
+                        want = shade(r->material->color, up, fogAt(hits[0]["distance"].get<float>()), sky);
+                    }
+                }
+                if (!want) continue;
+                if (near(got, *want, 8)) {
+                    (hits.empty() ? skyHits : groundHits)++;
+                } else if (misses.size() < 600) {
+                    misses += " (" + std::to_string(int(px.x)) + "," + std::to_string(int(px.y)) + ") " + std::to_string(got[0]) + " " +
+                              std::to_string(got[1]) + " " + std::to_string(got[2]) + (hits.empty() ? " sky" : " ground") + ";";
+                }
+            }
+        }
+        EXPECT_GE(skyProbes, 8) << "rays to the sky above the horizon";
+        EXPECT_GE(groundProbes, 8) << "rays onto the ground below it";
+        EXPECT_GE(skyHits * 10, skyProbes * 8) << scene["sky"] << " of " << skyProbes << " probes:" << misses;
+        EXPECT_GE(groundHits * 10, groundProbes * 8) << "ground, of " << groundProbes << " probes:" << misses;
+    }
+
+    // The colour of the enemy's jacket: its faction's material, which its figure wears here too.
+    Color factionColour(const std::string& enemy) {
+        const int faction = ask(json{{"op", "ai"}, {"path", enemy}}.dump()).value("factionNum", -1);
+        const Material* m = rt().assets.material("faction" + std::to_string(faction));
+        EXPECT_NE(m, nullptr) << "faction " << faction;
+        const GameObject* go = rt().world.findByPath(enemy);
+        bool worn = false;
+        if (go) {
+            for (const MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>()) worn = worn || r->material == m;
+        }
+        EXPECT_TRUE(worn) << enemy << " wears its faction's colour";
+        return m ? m->color : Color();
+    }
+
+    void keep(const std::string& name) {
+        if (std::getenv("WINDOW_TEST_KEEP")) {
+            std::filesystem::copy_file(file(name), "/tmp/wt-" + name, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
+    float fieldOfView_ = 60;
+    std::vector<Rect> hud_;  // canvas rectangles of the HUD's visible images and texts
+};
+
+TEST_F(LevelWindowTest, EachEnvironmentShowsItsEnemiesSkyAndGround) {
+    const Environment envs[] = {{"LevelSelection.Gareen", &LevelSelection::Gareen, 3},
+                                {"LevelSelection.snow", &LevelSelection::snow, 5},
+                                {"LevelSelection.desert", &LevelSelection::desert, 7}};
+    for (const Environment& env : envs) {
+        SCOPED_TRACE(std::string(env.statics) + " " + std::to_string(env.level));
+        enter(env);
+        if (HasFatalFailure()) return;
+        const View before = view();
+        const auto enemy = nearestInSight(before);
+        ASSERT_TRUE(enemy) << "no enemy in sight from " << str(before.eye);
+        turnTowards(before, enemy->chest, 7, 4);
+        const View v = view();
+        const std::string name = "env-" + std::to_string(env.level) + ".png";
+        const Picture shot = screenshot(name);
+        keep(name);
+        // Between where it stood before and after the screenshot, in case it walked meanwhile.
+        const Vector3 chest = vec3(ask(json{{"op", "object"}, {"path", enemy->path}}.dump())["position"]) + Vector3(0, 1.15f, 0);
+        const auto from = v.project(enemy->chest), to = v.project(chest);
+        ASSERT_TRUE(from && to) << enemy->path << " behind the camera";
+        const Vector2 at = (*from + *to) * 0.5f;
+        EXPECT_FALSE(underHud(at, 12)) << "the enemy lies clear of the HUD at " << at.x << ", " << at.y;
+        const int radius = std::max(6, static_cast<int>(0.5f / v.metresPerPixel(chest))) +
+                           static_cast<int>(std::max(std::abs(to->x - from->x), std::abs(to->y - from->y)) / 2);
+        EXPECT_GE(countLit(shot, at, radius, factionColour(enemy->path)), 6)
+            << enemy->path << " at " << enemy->distance << " m, expected around (" << at.x << ", " << at.y << ")";
+        expectSkyAndGround(shot, v);
+        EXPECT_EQ(ask(R"({"op":"quit"})")["ok"], true);
+        EXPECT_EQ(game_->finish(), 0) << game_->err();
+    }
+}
+
+// The face of a box that looks most towards the eye: its centre and outward normal.
+struct Face {
+    Vector3 centre, normal;
+};
+Face faceTowards(Vector3 centre, Quaternion rotation, Vector3 size, Vector3 eye) {
+    Face best{centre, Vector3::up()};
+    float most = -1e9f;
+    const Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    const float half[3] = {size.x / 2, size.y / 2, size.z / 2};
+    for (int i = 0; i < 3; ++i) {
+        for (float sign : {1.0f, -1.0f}) {
+            const Vector3 n = rotation * (axes[i] * sign);
+            const float towards = Vector3::Dot(n, (eye - centre).normalized());
+            if (towards > most) {
+                most = towards;
+                best = {centre + n * half[i], n};
+            }
+        }
+    }
+    return best;
+}
+// The mean colour of the 3 x 3 pixels around a point.
+Color meanAround(const Picture& p, Vector2 at) {
+    float c[3] = {0, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint8_t* px = p.at(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+            for (int i = 0; i < 3; ++i) c[i] += px[i] / 255.0f / 9;
+        }
+    }
+    return Color(c[0], c[1], c[2], 1);
+}
+float farthestChannel(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) * 255;
+}
+
+// An enemy attacking the player, in view: its figure is drawn in its parts' colours where the
+// camera projects them, idle before it noticed the player and in the shooting pose while its
+// shoot clip plays. That clip leans the figure back, which turns the jacket's front towards the
+// light: the face is lit as the pose turns it, brighter than in the idle pose after the shot.
+// The other enemies are killed first: with one shooter the player lives long enough, and no
+// hit mark of another's shot lies between the eye and the figure.
+TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
+    const Environment env{"LevelSelection.Gareen", &LevelSelection::Gareen, 3};
+    enter(env);
+    if (HasFatalFailure()) return;
+    const View before = view();
+    const auto enemy = nearestInSight(before);
+    ASSERT_TRUE(enemy) << "no enemy in sight from " << str(before.eye);
+    const json all = ask(R"({"op":"find","tag":"Enemy"})");
+    for (const json& other : all["paths"]) {
+        if (other != enemy->path) ask(json{{"op", "kill"}, {"path", other}}.dump());
+    }
+    turnTowards(before, enemy->chest, 7, 4);
+    View v = view();
+
+    // Its parts as the level dresses them, each in its material; the jacket's biggest box is
+    // the torso.
+    const GameObject* figure = rt().world.findByPath(enemy->path);
+    ASSERT_NE(figure, nullptr);
+    const Color jacket = factionColour(enemy->path);
+    struct Part {
+        std::string path;
+        Color colour;
+        Vector3 size;
+    };
+    std::vector<Part> parts;
+    std::size_t torso = 0;
+    float torsoVolume = 0;
+    for (const MeshRenderer* r : figure->GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->material) continue;
+        const Vector3 size = r->transform().lossyScale();
+        parts.push_back({r->gameObject()->path(), r->material->color, size});
+        if (r->mesh == "box" && r->material->color == jacket && size.x * size.y * size.z > torsoVolume) {
+            torsoVolume = size.x * size.y * size.z;
+            torso = parts.size() - 1;
+        }
+    }
+    ASSERT_GE(parts.size(), 4u);
+    ASSERT_GT(torsoVolume, 0) << "a box in the jacket's colour";
+    std::swap(parts[0], parts[torso]);  // read first, right after each screenshot
+    torso = 0;
+
+    auto state = [&] { return ask(json{{"op", "object"}, {"path", enemy->path}}.dump()); };
+    auto clip = [](const json& object, const std::string& name) -> std::optional<json> {
+        for (const json& c : object["animation"]["playing"]) {
+            if (c["clip"] == name) return c;
+        }
+        return std::nullopt;
+    };
+    // The figure as the last frame posed it: each part's world position and rotation.
+    using Pose = std::vector<json>;
+    auto posed = [&] {
+        Pose pose;
+        for (const Part& part : parts) pose.push_back(ask(json{{"op", "object"}, {"path", part.path}}.dump()));
+        return pose;
+    };
+    auto partsDrawn = [&](const Picture& shot, const Pose& pose, std::string* why) {
+        int drawn = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const Vector3 at = vec3(pose[i]["position"]);
+            const auto px = v.project(at);
+            const int n = px ? countLit(shot, *px, std::max(3, static_cast<int>(0.15f / v.metresPerPixel(at))), parts[i].colour) : 0;
+            drawn += n >= 3;
+            *why += " " + parts[i].path + ": " + std::to_string(n);
+        }
+        return drawn;
+    };
+    // The torso's face towards the eye as that pose turns it, and the colour it is lit in.
+    const Vector3 towardsLight = -kLight.lightDirection.normalized();
+    auto torsoFace = [&](const Pose& pose) {
+        const json& t = pose[torso];
+        const Face f = faceTowards(vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size, v.eye);
+        return std::pair{f, shade(jacket, std::max(0.0f, Vector3::Dot(f.normal, towardsLight)), 0, Color())};
+    };
+
+    const json idleState = state();
+    const Picture idle = screenshot("pose-idle.png");
+    keep("pose-idle.png");
+    std::string why;
+    EXPECT_FALSE(clip(idleState, "shoot")) << "not shooting yet: " << idleState;
+    EXPECT_GE(partsDrawn(idle, posed(), &why), static_cast<int>(parts.size()) - 2) << "idle:" << why;
+
+    // A shot at the player with the clip well in and the figure leaning back, before the shot
+    // itself leaves its tracer and mark; then the same figure at the same place once the clip
+    // is over. Between shots it may close in: the view follows it.
+    std::optional<Picture> shot, after;
+    Pose shotPose, afterPose;
+    Vector3 standing = vec3(idleState["position"]);
+    for (int polls = 0; polls < 600 && !after; ++polls) {
+        const json now = state();
+        const Vector3 at = vec3(now["position"]);
+        const auto c = clip(now, "shoot");
+        if (!shot) {
+            if (!c && Vector3::Distance(at, standing) > 0.5f) {
+                standing = at;
+                turnTowards(view(), standing + Vector3(0, 1.15f, 0), 7, 4);
+                v = view();
+            }
+            if (!c || (*c)["weight"].get<float>() < 0.6f || (*c)["time"].get<float>() < 0.15f || (*c)["time"].get<float>() > 0.32f) {
+                wait(0.02);
+                continue;
+            }
+            const Picture p = screenshot("pose-shoot.png");
+            shotPose = posed();
+            if (Vector3::Distance(vec3(state()["position"]), at) < 0.02f) shot = p;
+            standing = at;
+            continue;
+        }
+        if (c) {
+            wait(0.05);
+            continue;
+        }
+        if (Vector3::Distance(at, standing) > 0.02f) {
+            shot.reset();  // it walked on before standing still again: another shot
+            continue;
+        }
+        after = screenshot("pose-after.png");
+        afterPose = posed();
+    }
+    ASSERT_TRUE(after) << enemy->path << " never shot at the player from one place in view: "
+                       << ask(json{{"op", "ai"}, {"path", enemy->path}}.dump());
+    keep("pose-shoot.png");
+    keep("pose-after.png");
+    why.clear();
+    EXPECT_GE(partsDrawn(*shot, shotPose, &why), static_cast<int>(parts.size()) - 2) << "shooting:" << why;
+
+    const auto [shotFace, shotLit] = torsoFace(shotPose);
+    const auto [afterFace, afterLit] = torsoFace(afterPose);
+    const float lean = degrees(std::acos(std::clamp(Vector3::Dot(shotFace.normal, afterFace.normal), -1.0f, 1.0f)));
+    EXPECT_GT(lean, 1.5f) << "the shoot clip leans the torso back";
+    const auto shotAt = v.project(shotFace.centre), afterAt = v.project(afterFace.centre);
+    ASSERT_TRUE(shotAt && afterAt);
+    const Color shotSeen = meanAround(*shot, *shotAt), afterSeen = meanAround(*after, *afterAt);
+    EXPECT_LT(farthestChannel(shotSeen, shotLit), 4) << "the torso's face lit as the shooting pose turns it";
+    EXPECT_LT(farthestChannel(afterSeen, afterLit), 4) << "and as the idle pose does";
+    // Facing away from the light, the face is lit by the ambient share alone and a lean
+    // changes nothing; otherwise the shooting pose's shade is the one drawn, not the idle one's.
+    if (farthestChannel(shotLit, afterLit) >= 2.5f) {
+        EXPECT_LT(farthestChannel(shotSeen, shotLit), farthestChannel(shotSeen, afterLit)) << "the poses drawn apart";
+        EXPECT_GE(farthestChannel(shotSeen, afterSeen), 2.5f);
+    }
+    EXPECT_EQ(ask(R"({"op":"quit"})")["ok"], true);
+    EXPECT_EQ(game_->finish(), 0) << game_->err();
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// The game in its window on a private Xvfb for the window tests: start it, ask it script
+// lines, click and type with xdotool, and read its screenshots back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/run_game.h"
+#include "support/xvfb.h"
+
+namespace windowtest {
+
+using nlohmann::json;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+class WindowTest : public EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        display_ = std::make_unique<XvfbDisplay>();
+        if (!display_->start(kWidth, kHeight, &why_)) display_.reset();
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!display_) GTEST_SKIP() << "window tests need Xvfb: " << why_;
+        EngineTest::SetUp();
+    }
+
+    std::string file(const std::string& name) const { return tempDir() + "/" + name; }
+
+    // Starts the game in its window and finds the window.
+    void startGame(const std::vector<std::string>& args) {
+        game_ = std::make_unique<WindowedGame>();
+        std::vector<std::string> all = {"--seed", "1", "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+        all.insert(all.end(), args.begin(), args.end());
+        ASSERT_TRUE(game_->start(display_->name(), all));
+        // The window exists once the game answers: the script starts after it opened.
+        const json first = ask(R"({"op":"scene"})");
+        if (first["ok"] != true) {
+            game_->finish(1);
+            FAIL() << "the game did not answer: " << first << " " << game_->err();
+        }
+        for (int i = 0; i < 50 && window_.empty(); ++i) {
+            window_ = display_->xdotool({"search", "--name", "^Commando$"});
+            if (const auto nl = window_.find('\n'); nl != std::string::npos) window_.resize(nl);
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(window_.empty()) << "no window named Commando on " << display_->name();
+    }
+
+    json ask(const std::string& line) {
+        const std::string answer = game_->ask(line);
+        if (answer.empty()) return json{{"ok", false}, {"error", "no answer: " + game_->err()}};
+        history_.emplace_back(json::parse(line), json::parse(answer));
+        return history_.back().second;
+    }
+    void wait(double seconds) { ask(json{{"op", "wait"}, {"seconds", seconds}}.dump()); }
+    std::string scene() { return ask(R"({"op":"scene"})").value("scene", ""); }
+    bool waitForScene(const std::string& name, double seconds) {
+        for (double t = 0; t < seconds; t += 0.25) {
+            if (scene() == name) return true;
+            wait(0.25);
+        }
+        return scene() == name;
+    }
+
+    bool waitForNoAd(double seconds) {
+        for (double t = 0; t < seconds; t += 0.25) {
+            if (ask(R"({"op":"ads"})")["overlay"].is_null()) return true;
+            wait(0.25);
+        }
+        return false;
+    }
+
+    // Where a finger would touch the UI object of that scene: its RectTransform's centre on
+    // the canvas, in window pixels (the window's origin is its top-left corner).
+    std::pair<int, int> pixelOf(const std::string& sceneName, const std::string& path) {
+        load(sceneName);
+        GameObject* go = rt().world.findByPath(path);
+        EXPECT_NE(go, nullptr) << path;
+        const RectTransform* rect = go ? go->GetComponent<RectTransform>() : nullptr;
+        EXPECT_NE(rect, nullptr) << path;
+        const Vector2 c = rect ? rect->center() : Vector2();
+        return {static_cast<int>(c.x), kHeight - static_cast<int>(c.y)};
+    }
+    // A real click: the X pointer moves there and the left button goes down and up.
+    void click(const std::string& sceneName, const std::string& path) {
+        const auto [x, y] = pixelOf(sceneName, path);
+        display_->xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+        wait(0.2);
+    }
+    void keys(const std::vector<std::string>& args) {
+        std::vector<std::string> a = {"key", "--window", window_};
+        a.insert(a.end(), args.begin(), args.end());
+        display_->xdotool(a);
+    }
+
+    Picture screenshot(const std::string& name) {
+        const std::string path = file(name);
+        const json a = ask(json{{"op", "screenshot"}, {"file", path}}.dump());
+        EXPECT_EQ(a["ok"], true) << a;
+        Picture p;
+        EXPECT_TRUE(readPng(path, p)) << path;
+        return p;
+    }
+
+    // The sky material's colour as the scene op names it.
+    static Color skyColour(const std::string& material) {
+        std::ifstream in(std::string(GAME_CONTENT_DIR) + "/assets.json");
+        const json assets = json::parse(in);
+        const json& c = assets["materials"][material]["color"];
+        return Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), 1);
+    }
+
+    inline static std::unique_ptr<XvfbDisplay> display_;
+    inline static std::string why_;
+    std::unique_ptr<WindowedGame> game_;
+    std::string window_;
+    std::vector<std::pair<json, json>> history_;  // every request to the window and its answer
+};
+
+// Each channel within `tolerance` of the colour.
+inline ::testing::AssertionResult looksLike(const Picture& p, int x, int y, Color c, int tolerance = 8) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return ::testing::AssertionFailure() << "off the picture";
+    const uint8_t* px = p.at(x, y);
+    const float want[3] = {c.r * 255, c.g * 255, c.b * 255};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(px[i] - want[i]) > tolerance) {
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " " << int(px[1])
+                                                 << " " << int(px[2]) << ", not " << want[0] << " " << want[1] << " " << want[2];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How many distinct colours a picture has: a blank or cleared frame has one or two.
+inline int colourCount(const Picture& p) {
+    std::vector<uint32_t> seen;
+    for (int y = 0; y < p.height; y += 4) {
+        for (int x = 0; x < p.width; x += 4) {
+            const uint8_t* px = p.at(x, y);
+            const uint32_t c = (px[0] << 16) | (px[1] << 8) | px[2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            if (seen.size() > 64) return static_cast<int>(seen.size());
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// Pixels of a canvas rectangle close to a colour (a text's glyphs in its own colour).
+inline int pixelsLike(const Picture& p, Rect canvasRect, Color c) {
+    int n = 0;
+    const Rect& r = canvasRect;
+    for (int y = static_cast<int>(kHeight - (r.y + r.height)); y < kHeight - r.y; ++y) {
+        for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x) {
+            if (looksLike(p, x, y, c, 40)) ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace windowtest
