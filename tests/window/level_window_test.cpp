@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -168,20 +169,24 @@ protected:
         Vector3 chest;
         float distance = 0;
     };
-    // The nearest living enemy whose chest a ray from the eye reaches before anything else.
+    // Whether a ray from the eye reaches the enemy's chest before anything else.
+    bool inSight(const View& v, const std::string& enemy, Vector3 chest) {
+        const Vector3 d = chest - v.eye;
+        const json hits = ask(json{{"op", "raycast"}, {"from", {v.eye.x, v.eye.y, v.eye.z}}, {"direction", {d.x, d.y, d.z}},
+                                   {"distance", d.magnitude() + 1}}.dump())["hits"];
+        return !hits.empty() && hits[0]["path"].get<std::string>().rfind(enemy, 0) == 0;
+    }
+    static Vector3 chestOf(const json& object) { return vec3(object["position"]) + Vector3(0, 1.15f, 0); }
+
+    // The nearest living enemy in sight within `maxDistance`.
     std::optional<Sighted> nearestInSight(const View& v, float maxDistance = 60) {
         std::optional<Sighted> best;
         const json enemies = ask(R"({"op":"find","tag":"Enemy"})");
         for (const json& path : enemies["paths"]) {
-            const std::string state = ask(json{{"op", "ai"}, {"path", path}}.dump()).value("state", "dead");
-            if (state == "dead") continue;
-            const Vector3 chest = vec3(ask(json{{"op", "object"}, {"path", path}}.dump())["position"]) + Vector3(0, 1.15f, 0);
-            const Vector3 d = chest - v.eye;
-            const float distance = d.magnitude();
-            if (distance > maxDistance || (best && distance >= best->distance)) continue;
-            const json hits = ask(json{{"op", "raycast"}, {"from", {v.eye.x, v.eye.y, v.eye.z}}, {"direction", {d.x, d.y, d.z}},
-                                       {"distance", distance + 1}}.dump())["hits"];
-            if (hits.empty() || hits[0]["path"].get<std::string>().rfind(path.get<std::string>(), 0) != 0) continue;
+            if (ask(json{{"op", "ai"}, {"path", path}}.dump()).value("state", "dead") == "dead") continue;
+            const Vector3 chest = chestOf(ask(json{{"op", "object"}, {"path", path}}.dump()));
+            const float distance = (chest - v.eye).magnitude();
+            if (distance > maxDistance || (best && distance >= best->distance) || !inSight(v, path, chest)) continue;
             best = Sighted{path.get<std::string>(), chest, distance};
         }
         return best;
@@ -340,24 +345,46 @@ float farthestChannel(Color a, Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) * 255;
 }
 
-// An enemy attacking the player, in view: its figure is drawn in its parts' colours where the
-// camera projects them, idle before it noticed the player and in the shooting pose while its
-// shoot clip plays. That clip leans the figure back, which turns the jacket's front towards the
-// light: the face is lit as the pose turns it, brighter than in the idle pose after the shot.
-// The other enemies are killed first: with one shooter the player lives long enough, and no
-// hit mark of another's shot lies between the eye and the figure.
+// An enemy shooting at the player, in view: its figure is drawn in its parts' colours where the
+// camera projects them, in the shooting pose while its shoot clip plays and in the idle pose
+// after it. That clip leans the figure back, which turns the jacket's front towards the light:
+// the face is lit as each pose turns it. The other enemies are killed first: with one shooter
+// the player lives long enough, and no hit mark of another's shot on the player's body lies
+// between the eye and the figure.
 TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     const Environment env{"LevelSelection.Gareen", &LevelSelection::Gareen, 3};
     enter(env);
     if (HasFatalFailure()) return;
-    const View before = view();
-    const auto enemy = nearestInSight(before);
-    ASSERT_TRUE(enemy) << "no enemy in sight from " << str(before.eye);
+    auto clip = [](const json& object, const std::string& name) -> std::optional<json> {
+        for (const json& c : object["animation"]["playing"]) {
+            if (c["clip"] == name) return c;
+        }
+        return std::nullopt;
+    };
+    // The nearest hostile enemy in sight, preferring one whose front, once it turns to the
+    // player, catches the light: a lean then changes its shade. The others are killed.
+    const Vector3 towardsLight = -kLight.lightDirection.normalized();
+    const View start = view();
+    std::optional<Sighted> enemy;
+    bool lit = false;
     const json all = ask(R"({"op":"find","tag":"Enemy"})");
+    for (const json& path : all["paths"]) {
+        const json ai = ask(json{{"op", "ai"}, {"path", path}}.dump());
+        if (ai.value("state", "dead") == "dead" || ai.value("factionNum", 1) == 1) continue;  // faction 1 attacks only once hit
+        const Vector3 chest = chestOf(ask(json{{"op", "object"}, {"path", path}}.dump()));
+        const Vector3 toPlayer = Vector3(start.eye.x - chest.x, 0, start.eye.z - chest.z).normalized();
+        const bool catchesLight = Vector3::Dot(toPlayer, towardsLight) > 0.15f;
+        const float distance = (chest - start.eye).magnitude();
+        const bool better = !enemy || (catchesLight && !lit) || (catchesLight == lit && distance < enemy->distance);
+        if (distance > 60 || !better || !inSight(start, path, chest)) continue;
+        enemy = Sighted{path, chest, distance};
+        lit = catchesLight;
+    }
+    ASSERT_TRUE(enemy) << "no hostile enemy in sight from " << str(start.eye);
     for (const json& other : all["paths"]) {
         if (other != enemy->path) ask(json{{"op", "kill"}, {"path", other}}.dump());
     }
-    turnTowards(before, enemy->chest, 7, 4);
+    turnTowards(start, enemy->chest, 7, 4);
     View v = view();
 
     // Its parts as the level dresses them, each in its material; the jacket's biggest box is
@@ -388,12 +415,6 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     torso = 0;
 
     auto state = [&] { return ask(json{{"op", "object"}, {"path", enemy->path}}.dump()); };
-    auto clip = [](const json& object, const std::string& name) -> std::optional<json> {
-        for (const json& c : object["animation"]["playing"]) {
-            if (c["clip"] == name) return c;
-        }
-        return std::nullopt;
-    };
     // The figure as the last frame posed it: each part's world position and rotation.
     using Pose = std::vector<json>;
     auto posed = [&] {
@@ -412,33 +433,27 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
         }
         return drawn;
     };
-    // The torso's face towards the eye as that pose turns it, and the colour it is lit in.
-    const Vector3 towardsLight = -kLight.lightDirection.normalized();
-    auto torsoFace = [&](const Pose& pose) {
-        const json& t = pose[torso];
+    // The torso's face towards the eye as a pose turns it, and the colour it is lit in.
+    auto torsoFace = [&](const json& t) {
         const Face f = faceTowards(vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size, v.eye);
         return std::pair{f, shade(jacket, std::max(0.0f, Vector3::Dot(f.normal, towardsLight)), 0, Color())};
     };
+    auto torsoNow = [&] { return ask(json{{"op", "object"}, {"path", parts[torso].path}}.dump()); };
 
-    const json idleState = state();
-    const Picture idle = screenshot("pose-idle.png");
-    keep("pose-idle.png");
-    std::string why;
-    EXPECT_FALSE(clip(idleState, "shoot")) << "not shooting yet: " << idleState;
-    EXPECT_GE(partsDrawn(idle, posed(), &why), static_cast<int>(parts.size()) - 2) << "idle:" << why;
-
-    // A shot at the player with the clip well in and the figure leaning back, before the shot
-    // itself leaves its tracer and mark; then the same figure at the same place once the clip
-    // is over. Between shots it may close in: the view follows it.
+    // Its next shot with the clip well in and the figure leaning back, before the shot itself
+    // leaves its tracer and mark; then the same figure at the same place in its idle pose once
+    // the clip is over. Between shots it may close in: the view follows it where it stops.
     std::optional<Picture> shot, after;
     Pose shotPose, afterPose;
-    Vector3 standing = vec3(idleState["position"]);
-    for (int polls = 0; polls < 600 && !after; ++polls) {
+    json torsoBeforeShot;
+    Vector3 standing = vec3(state()["position"]);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); !after && std::chrono::steady_clock::now() < until;) {
         const json now = state();
         const Vector3 at = vec3(now["position"]);
         const auto c = clip(now, "shoot");
         if (!shot) {
-            if (!c && Vector3::Distance(at, standing) > 0.5f) {
+            if (ask(R"({"op":"player"})").value("hitPoints", 0.0) < 20) break;
+            if (!c && Vector3::Distance(at, standing) > 0.5f && vec3(now["velocity"]).magnitude() < 0.05f) {
                 standing = at;
                 turnTowards(view(), standing + Vector3(0, 1.15f, 0), 7, 4);
                 v = view();
@@ -447,6 +462,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
                 wait(0.02);
                 continue;
             }
+            torsoBeforeShot = torsoNow();
             const Picture p = screenshot("pose-shoot.png");
             shotPose = posed();
             if (Vector3::Distance(vec3(state()["position"]), at) < 0.02f) shot = p;
@@ -461,30 +477,40 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
             shot.reset();  // it walked on before standing still again: another shot
             continue;
         }
-        after = screenshot("pose-after.png");
+        const Picture p = screenshot("pose-after.png");
         afterPose = posed();
+        const json then = state();
+        if (Vector3::Distance(vec3(then["position"]), standing) > 0.02f || clip(then, "walk") || clip(then, "run")) {
+            shot.reset();  // it set off while the picture was taken
+            continue;
+        }
+        after = p;
     }
     ASSERT_TRUE(after) << enemy->path << " never shot at the player from one place in view: "
-                       << ask(json{{"op", "ai"}, {"path", enemy->path}}.dump());
+                       << ask(json{{"op", "ai"}, {"path", enemy->path}}.dump()) << ask(R"({"op":"player"})");
     keep("pose-shoot.png");
     keep("pose-after.png");
-    why.clear();
+    std::string why;
     EXPECT_GE(partsDrawn(*shot, shotPose, &why), static_cast<int>(parts.size()) - 2) << "shooting:" << why;
+    why.clear();
+    EXPECT_GE(partsDrawn(*after, afterPose, &why), static_cast<int>(parts.size()) - 2) << "idle:" << why;
 
-    const auto [shotFace, shotLit] = torsoFace(shotPose);
-    const auto [afterFace, afterLit] = torsoFace(afterPose);
+    // The torso as read just before the shot's screenshot: writing the picture takes frames,
+    // and the lean eases off meanwhile.
+    const auto [shotFace, shotLit] = torsoFace(torsoBeforeShot);
+    const auto [afterFace, afterLit] = torsoFace(afterPose[torso]);
     const float lean = degrees(std::acos(std::clamp(Vector3::Dot(shotFace.normal, afterFace.normal), -1.0f, 1.0f)));
     EXPECT_GT(lean, 1.5f) << "the shoot clip leans the torso back";
     const auto shotAt = v.project(shotFace.centre), afterAt = v.project(afterFace.centre);
     ASSERT_TRUE(shotAt && afterAt);
     const Color shotSeen = meanAround(*shot, *shotAt), afterSeen = meanAround(*after, *afterAt);
-    EXPECT_LT(farthestChannel(shotSeen, shotLit), 4) << "the torso's face lit as the shooting pose turns it";
-    EXPECT_LT(farthestChannel(afterSeen, afterLit), 4) << "and as the idle pose does";
+    EXPECT_LT(farthestChannel(shotSeen, shotLit), 2.5f) << "the torso's face lit as the shooting pose turns it";
+    EXPECT_LT(farthestChannel(afterSeen, afterLit), 2.5f) << "and as the idle pose does";
     // Facing away from the light, the face is lit by the ambient share alone and a lean
-    // changes nothing; otherwise the shooting pose's shade is the one drawn, not the idle one's.
-    if (farthestChannel(shotLit, afterLit) >= 2.5f) {
-        EXPECT_LT(farthestChannel(shotSeen, shotLit), farthestChannel(shotSeen, afterLit)) << "the poses drawn apart";
-        EXPECT_GE(farthestChannel(shotSeen, afterSeen), 2.5f);
+    // changes nothing; a lit one is drawn apart in the two poses.
+    if (lit) {
+        EXPECT_GE(farthestChannel(shotLit, afterLit), 3.0f) << "a lit front changes its shade as it leans";
+        EXPECT_GE(farthestChannel(shotSeen, afterSeen), 3.0f) << "the poses drawn apart";
     }
     EXPECT_EQ(ask(R"({"op":"quit"})")["ok"], true);
     EXPECT_EQ(game_->finish(), 0) << game_->err();
