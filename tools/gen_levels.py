@@ -285,6 +285,40 @@ def check_scene(scene):
         walk(obj, obj["name"])
 
 
+def hud_rects(canvas_obj):
+    """(path, (x0, y0, x1, y1)) of every active HUD item of the default layout, in canvas
+    pixels. The look area is left out: it is the background that takes what nothing else does."""
+    out = []
+
+    def walk(obj, path, ox, oy):
+        if obj.get("active", True) is False or obj["name"] == "LookArea":
+            return
+        x, y = ox + obj["position"][0], oy + obj["position"][1]
+        scale = obj.get("scale", [1, 1, 1])
+        for c in obj.get("components", []):
+            if c["type"] == "RectTransform":
+                sw, sh = c["fields"]["size"][0] * scale[0] / 2, c["fields"]["size"][1] * scale[1] / 2
+                out.append((path, (x - sw, y - sh, x + sw, y + sh)))
+        for child in obj.get("children", []):
+            walk(child, f"{path}/{child['name']}", x, y)
+    walk(canvas_obj, canvas_obj["name"], 0, 0)
+    return out
+
+
+def check_hud(scene):
+    """Refuses a default layout in which two HUD items overlap or one leaves the screen."""
+    canvas_obj = next(o for o in scene["objects"] if o["name"] == CANVAS)
+    rects = hud_rects(canvas_obj)
+    for i, (a, (ax0, ay0, ax1, ay1)) in enumerate(rects):
+        if ax0 < 0 or ay0 < 0 or ax1 > SCREEN[0] or ay1 > SCREEN[1]:
+            raise LayoutError(f"{scene['name']}: {a} leaves the screen")
+        for b, (bx0, by0, bx1, by1) in rects[i + 1:]:
+            if b.startswith(a + "/") or a.startswith(b + "/"):
+                continue  # a group and what it holds
+            if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
+                raise LayoutError(f"{scene['name']}: {a} overlaps {b}")
+
+
 def transform(layout):
     """Position, rotation and scale in file order, leaving out the defaults."""
     out = {"position": list(layout.get("position", [0, 0, 0]))}
@@ -650,12 +684,15 @@ def kick_animation():
     return {"type": "Animation", "fields": {"clips": KICK_CLIPS, "playAutomatically": False}}
 
 
-def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):
+def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None, sprite=None):
     """A UI object: screen pixels relative to its parent, centred on its position. Only
     buttons take taps; images and labels around them let taps through."""
     components = [{"type": "RectTransform", "fields": {"size": list(size)}}]
     if color is not None:
-        components.append({"type": "Image", "fields": {"color": list(color), "raycastTarget": op is not None}})
+        fields = {"color": list(color), "raycastTarget": op is not None}
+        if sprite:
+            fields["sprite"] = sprite
+        components.append({"type": "Image", "fields": fields})
     if text is not None:
         components.append({"type": "Text", "fields": {"text": text, "raycastTarget": False}})
     if op is not None:
@@ -678,7 +715,7 @@ def group(name, children):
 BUTTON = (160, 70)
 BUTTON_COLOR = [0.95, 0.75, 0.2, 1]
 PANEL_COLOR = [0.05, 0.08, 0.1, 0.9]
-LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume", "pausebtn": "II"}
+LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume"}
 
 
 def button(op, x, y):
@@ -697,15 +734,17 @@ def canvas(layouts, total):
     # No buttons for the controller's Settings and Ok: Settings shows nothing of its own and
     # hides the HUD, and a scene binding cannot switch an object on, so an Ok button could
     # only stay on screen all the time. Both operations stay registered for the scenes.
+    # The pause icon, the crosshair's ticks and the radar's scope are drawn by the window from
+    # these sprites and the Radar; the radar has no image, so switched off it shows nothing.
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
     children = [
-        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.8], LABELS["pausebtn"], op="pausebtn")]),
+        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
-        group("G33", [ui("remaining_enemy", (w / 2, h - 40), (220, 40), text=f"{total}  / {total}")]),
+        group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}")]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
-        group("G55", [ui("Crosshair", (w / 2, h / 2), (24, 24), [1, 1, 1, 0.7])]),
-        ui("rs", (w - 100, h - 200), (160, 160), [0, 0, 0, 0.35], extra=[radar]),
+        group("G55", [ui("Crosshair", (w / 2, h / 2), (48, 48), [1, 1, 1, 0.9], sprite="crosshair")]),
+        ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
         panel("cleared", "Level Cleared", ["home", "restart", "next"],
               [ui("LevelScore", (0, 60), (300, 50), text="0")]),
         panel("failed", "Level Failed", ["home", "restart"]),
@@ -727,6 +766,8 @@ CONTROL_PLACES = [(1140, 200), (1140, 380), (980, 120), (960, 300), (1000, 480),
 SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
                  ("Grenade", (840, 120)), ("Melee", (840, 260))]
 WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
+# Top right, between the counter, the Aim button, Prone and pause.
+RADAR_PLACE, RADAR_SIZE = (1000, 625), 170
 
 
 def touch_zone(kind, role=None, key=None, draw=True, report=True):
@@ -803,6 +844,7 @@ def scene(layouts, modes, tables, level):
     objects += [player(dict(layouts, player=rig)), canvas(layouts, total), click_object()]
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
+    check_hud(out)
     return out
 
 

@@ -62,6 +62,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int radars = 0;             // radar scopes drawn (switched-on radars)
+    int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers
     int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
     int muzzleFlashes = 0;      // the player's

@@ -113,6 +113,29 @@ class GenLevelsTest(unittest.TestCase):
                     g.check_scene(scene)
                 self.assertIn(f"lv-2: snowScene/{env['children'][3]['name']} has {breaker}", str(e.exception))
 
+    def test_hud_items_that_overlap_or_leave_the_screen_are_refused(self):
+        def place(path, x, y):
+            def move(scene):
+                obj = next(o for o in scene["objects"] if o["name"] == g.CANVAS)
+                for name in path.split("/")[1:]:
+                    obj = next(c for c in obj["children"] if c["name"] == name)
+                obj["position"] = [x, y, 0]
+            return move
+        prone = "Canvas/G44/HUD/WeaponsPanel/Prone"
+        cases = [
+            (place("Canvas/rs", 1180, 520), "Canvas/rs", prone),  # where the radar once sat
+            (place("Canvas/G11/pausebtn", 640, 670), "Canvas/G11/pausebtn", "Canvas/G33/remaining_enemy"),
+            (place("Canvas/rs", 1000, 680), "Canvas/rs leaves the screen", ""),
+        ]
+        for mutate, a, b in cases:
+            with self.subTest(a):
+                scene = g.scene(self.layouts, self.modes, self.tables, 1)
+                mutate(scene)
+                with self.assertRaises(g.LayoutError) as e:
+                    g.check_hud(scene)
+                self.assertIn(a, str(e.exception))
+                self.assertIn(b, str(e.exception))
+
 
 if __name__ == "__main__":
     unittest.main()
