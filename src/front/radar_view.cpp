@@ -83,7 +83,7 @@ void drawRadar(ImDrawList* dl, RadarBox box, const std::vector<RadarBlip>& blips
     const float r = s.radius;
     const float line = std::max(1.0f, r * 0.015f);
     const ImU32 mark = IM_COL32(150, 220, 170, 70);
-    dl->AddCircleFilled(c, r, IM_COL32(8, 16, 12, 150), 48);
+    dl->AddCircleFilled(c, r, IM_COL32(8, 16, 12, 185), 48);
     dl->AddCircle(c, r * 0.5f, mark, 48, line);
     dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), mark, line);
     dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), mark, line);

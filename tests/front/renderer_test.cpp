@@ -585,6 +585,31 @@ TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
     EXPECT_LT(plate.r + plate.g + plate.b, 200) << "the dark plate between the bars";
 }
 
+// In a level the crosshair's ticks start where the weapon in hand may put its shot: the
+// spread cone's edge through the camera's field of view, so a wider spread opens them.
+TEST_F(RendererTest, TheCrosshairOpensWithTheSpreadOfTheWeaponInHand) {
+    renderer_.resize(1280, 720);
+    load("lv-1");
+    step(60);
+    PlayerWeapons* pw = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+    ASSERT_TRUE(pw && pw->current());
+    const float half = std::tan(Camera::main()->fieldOfView * Mathf::Deg2Rad / 2);
+    auto bright = [&](float x) {
+        const Rgb p = at(640 + static_cast<int>(x), 360);
+        return p.r > 200 && p.g > 200 && p.b > 200;
+    };
+    auto gapFor = [&](float degrees) { return std::tan(degrees * Mathf::Deg2Rad) / half * 360; };
+    for (float spread : {2.0f, 8.0f}) {
+        SCOPED_TRACE(spread);
+        pw->current()->spread = pw->current()->moveSpread = spread;
+        draw();
+        ASSERT_FLOAT_EQ(pw->currentSpread(), spread);
+        const float gap = gapFor(spread);
+        EXPECT_FALSE(bright(gap - 4)) << "inside the gap";
+        EXPECT_TRUE(bright(gap + 6)) << "on the right tick";
+    }
+}
+
 // Scene data (no GL needed): primitives and mesh assets load, unknown names are refused
 // with one line naming file, object, component and field.
 using MeshRendererScene = EngineTest;
