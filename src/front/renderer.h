@@ -14,6 +14,9 @@
 // materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
 // recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
 // the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+// HUD: the sprite "crosshair" draws four ticks that open with the spread of the player's
+// weapon in hand, "pause" a two-bar icon, and a canvas object with a switched-on Radar its
+// scope (radar_view.h).
 
 #include <cstdint>
 #include <memory>
