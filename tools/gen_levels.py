@@ -684,7 +684,8 @@ def kick_animation():
     return {"type": "Animation", "fields": {"clips": KICK_CLIPS, "playAutomatically": False}}
 
 
-def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None, sprite=None):
+def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None, sprite=None,
+       font=None):
     """A UI object: screen pixels relative to its parent, centred on its position. Only
     buttons take taps; images and labels around them let taps through."""
     components = [{"type": "RectTransform", "fields": {"size": list(size)}}]
@@ -694,7 +695,10 @@ def ui(name, position, size, color=None, text=None, op=None, active=True, childr
             fields["sprite"] = sprite
         components.append({"type": "Image", "fields": fields})
     if text is not None:
-        components.append({"type": "Text", "fields": {"text": text, "raycastTarget": False}})
+        fields = {"text": text, "raycastTarget": False}
+        if font:
+            fields["fontSize"] = font
+        components.append({"type": "Text", "fields": fields})
     if op is not None:
         components.append({"type": "Button", "fields": {"onClick": [binding(CONTROLLER, "Gamecontroller", op)]}})
     components += extra or []
@@ -741,7 +745,7 @@ def canvas(layouts, total):
     children = [
         group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
-        group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}")]),
+        group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}", font=26)]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
         group("G55", [ui("Crosshair", (w / 2, h / 2), (48, 48), [1, 1, 1, 0.9], sprite="crosshair")]),
         ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
