@@ -398,8 +398,8 @@ def figure(mode, faction):
 
 
 # What levels.json's "enemyByLevel" may set, one value per level of a mode, and the bounds
-# that keep a level fair: the enemies read it as their ranges and their gun's settings.
-ENEMY_TUNING = {"attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
+# that keep a level fair: the enemies' health, pace, ranges and their gun's settings.
+ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8), "attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
                 "damage": (1, 20), "inaccuracy": (0.3, 5), "fireRate": (0.05, 1), "burstShots": (1, 8)}
 GUN_TUNING = ("fireRate", "burstShots")
 
