@@ -4,8 +4,9 @@
 Run it by hand after changing the layouts; the build only reads the scenes it wrote.
 
 content/levels/levels.json holds what every level shares (player, HUD values, enemy
-defaults) and names one layout file per mode (green.json, snow.json, desert.json), each
-with the eight levels of that mode. Level N of a mode is the environment root of that mode
+defaults, and in "enemyByLevel" the enemies' health, pace, ranges and gun per level number,
+so that the fights of a mode grow harder level by level) and names one layout file per
+mode (green.json, snow.json, desert.json), each with the eight levels of that mode. Level N of a mode is the environment root of that mode
 in scene lv-N: every level scene holds all three environments side by side, one player and
 the level controller, because the controller picks the environment, start point and sky of
 the chosen mode and level at load (src/play/level_table.cpp).
@@ -399,7 +400,8 @@ def figure(mode, faction):
 
 # What levels.json's "enemyByLevel" may set, one value per level of a mode, and the bounds
 # that keep a level fair: the enemies' health, pace, ranges and their gun's settings.
-ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8), "attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
+ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8),
+                "attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
                 "damage": (1, 20), "inaccuracy": (0.3, 5), "fireRate": (0.05, 1), "burstShots": (1, 8)}
 GUN_TUNING = ("fireRate", "burstShots")
 
@@ -439,7 +441,6 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     """One soldier. `layout` is an enemy of the level data, or a spawner for its template."""
     name = name or layout["name"]
     path = f"{env['root']}/{name}"
-    level = env["level"]
     faction = layout.get("faction", 1)
     role = layout.get("role", "guard")
     ai = {"factionNum": faction, "footSteps": ["footstep"],
