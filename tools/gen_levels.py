@@ -398,6 +398,16 @@ def figure(mode, faction):
     ]}
 
 
+def fallen(mode, faction):
+    """The figure lying face up, its back on the ground, head away from where it faced."""
+    model = figure(mode, faction)
+    parts = [p for p in model["children"] if p["name"] != "Gun"]
+    gun = next(p for p in model["children"] if p["name"] == "Gun")
+    dropped = {**gun, "position": [0.55, 0.05, -0.6], "rotation": [0, 70, 0]}
+    return {"name": "Corpse", "position": [0, 0, 0], "children": [
+        {"name": "Body", "position": [0, 0.16, 0], "rotation": [-90, 0, 0], "children": parts}, dropped]}
+
+
 # What levels.json's "enemyByLevel" may set, one value per level of a mode, and the bounds
 # that keep a level fair: the enemies' health, pace, ranges and their gun's settings.
 ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8),
@@ -461,9 +471,8 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
            "muzzle": f"{path}/Model/Gun", "inaccuracy": settings["inaccuracy"]}
     gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
-    # It lies along the ground where it fell.
-    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [
-        part("Corpse", [0, 0.2, 0], [0.8, 0.8, 0.4], "capsule", FACTION_MATERIALS[faction], [90, 0, 0])]}
+    # It is the soldier fallen on his back where he stood, his gun dropped beside him.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [fallen(env["mode"], faction)]}
     out = {"name": name, "tag": ENEMY_TAG, "layer": LAYER_ENEMY}
     if not active:
         out["active"] = False
