@@ -4,8 +4,9 @@
 Run it by hand after changing the layouts; the build only reads the scenes it wrote.
 
 content/levels/levels.json holds what every level shares (player, HUD values, enemy
-defaults) and names one layout file per mode (green.json, snow.json, desert.json), each
-with the eight levels of that mode. Level N of a mode is the environment root of that mode
+defaults, and in "enemyByLevel" the enemies' health, pace, ranges and gun per level number,
+so that the fights of a mode grow harder level by level) and names one layout file per
+mode (green.json, snow.json, desert.json), each with the eight levels of that mode. Level N of a mode is the environment root of that mode
 in scene lv-N: every level scene holds all three environments side by side, one player and
 the level controller, because the controller picks the environment, start point and sky of
 the chosen mode and level at load (src/play/level_table.cpp).
@@ -441,17 +442,54 @@ def fallen(mode, faction):
         {"name": "Body", "position": [0, 0.16, 0], "rotation": [-90, 0, 0], "children": parts}, dropped]}
 
 
+# What levels.json's "enemyByLevel" may set, one value per level of a mode, and the bounds
+# that keep a level fair: the enemies' health, pace, ranges and their gun's settings.
+ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8),
+                "attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
+                "damage": (1, 20), "inaccuracy": (0.3, 5), "fireRate": (0.05, 1), "burstShots": (1, 8)}
+GUN_TUNING = ("fireRate", "burstShots")
+
+
+def check_enemy_tuning(layouts):
+    """Every per-level list has one number per level within its bounds, and every level's
+    enemies shoot only within the range that they can see."""
+    table = layouts.get("enemyByLevel", {})
+    levels = layouts["levels"]
+    for field, values in table.items():
+        where = f"{LAYOUTS.name}: enemyByLevel.{field}"
+        if field not in ENEMY_TUNING:
+            raise LayoutError(f"{where}: unknown field (one of {', '.join(ENEMY_TUNING)})")
+        if not isinstance(values, list) or len(values) != levels:
+            raise LayoutError(f"{where}: needs a list of {levels} numbers, one per level")
+        low, high = ENEMY_TUNING[field]
+        for i, v in enumerate(values, start=1):
+            if isinstance(v, bool) or not isinstance(v, (int, float)) or not low <= v <= high:
+                raise LayoutError(f"{where}: level {i} has {v!r}, not a number in {low}..{high}")
+            if field == "burstShots" and v != int(v):
+                raise LayoutError(f"{where}: level {i} has {v!r}, not a whole number of shots")
+    for level in range(1, levels + 1):
+        tuned = level_settings(layouts, level)
+        if tuned["shootRange"] >= tuned["attackRange"]:
+            raise LayoutError(f"{LAYOUTS.name}: enemyByLevel level {level}: shootRange {tuned['shootRange']} "
+                              f"must be below attackRange {tuned['attackRange']}")
+
+
+def level_settings(layouts, level):
+    """The shared enemy settings with the level's own values from "enemyByLevel" over them."""
+    out = dict(layouts["enemy"])
+    out.update({field: values[level - 1] for field, values in layouts.get("enemyByLevel", {}).items()})
+    return out
+
+
 def enemy(env, layout, settings, name=None, active=True, spawned=False):
     """One soldier. `layout` is an enemy of the level data, or a spawner for its template."""
     name = name or layout["name"]
     path = f"{env['root']}/{name}"
-    level = env["level"]
     faction = layout.get("faction", 1)
     role = layout.get("role", "guard")
     ai = {"factionNum": faction, "footSteps": ["footstep"],
           "runSpeed": settings["runSpeed"], "walkSpeed": settings["walkSpeed"],
-          # Sharper eyes and a longer reach the further into a mode.
-          "attackRange": settings["attackRange"] + 2 * (level - 1), "shootRange": settings["shootRange"],
+          "attackRange": settings["attackRange"], "shootRange": settings["shootRange"],
           "listenRange": settings["listenRange"], "eyeHeight": 1.6}
     if spawned:
         ai["spawned"] = True
@@ -463,8 +501,9 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
             ai["firstWaypoint"] = layout["firstWaypoint"]
     if layout.get("patrolOnce"):
         ai["patrolOnce"] = True
-    gun = {"damage": round(settings["damage"] + 0.5 * (level - 1), 2), "fireSounds": ["gunshot"],
-           "muzzle": f"{path}/Model/Gun", "inaccuracy": round(max(0.8, 2.5 - 0.2 * (level - 1)), 2)}
+    gun = {"damage": settings["damage"], "fireSounds": ["gunshot"],
+           "muzzle": f"{path}/Model/Gun", "inaccuracy": settings["inaccuracy"]}
+    gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
     # It is the soldier fallen on his back where he stood, his gun dropped beside him.
     body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [fallen(env["mode"], faction)]}
@@ -587,7 +626,7 @@ def level_object(env, obj):
 
 
 def environment(env, layouts, active):
-    settings = layouts["enemy"]
+    settings = level_settings(layouts, env["level"])
     children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND, GROUND_MATERIALS[env["mode"]])}]
     children += [level_object(env, obj) for obj in env["objects"]]
     children += [route(r) for r in env["routes"]]
@@ -872,6 +911,7 @@ def main():
     try:
         modes = read_modes(layouts)
         tables = read_level_table(LEVEL_TABLE)
+        check_enemy_tuning(layouts)
         check_layouts(layouts, modes, tables, materials)
         scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level)
                   for level in range(1, layouts["levels"] + 1)}

@@ -7,6 +7,8 @@ void Radar::Update() {
     const Vector3 at = c->position();
     const float r2 = range * range;
     GameObject::FindGameObjectsWithTag("Enemy", found_);
+    // Room for every enemy at once, so the frame they all close in does not allocate.
+    blips_.reserve(found_.size());
     for (GameObject* enemy : found_) {
         const Vector3 d = enemy->transform().position() - at;
         // Flat distance: the radar is a map seen from above.

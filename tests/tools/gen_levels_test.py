@@ -103,6 +103,37 @@ class GenLevelsTest(unittest.TestCase):
                 self.assertIn(where, str(e.exception))
                 self.assertIn(what, str(e.exception))
 
+    def test_broken_enemy_tuning_is_refused_by_field_and_level(self):
+        cases = [
+            ({"damage": [4] * 7}, "enemyByLevel.damage", "list of 8 numbers"),
+            ({"inaccuracy": [2.5] * 7 + ["wide"]}, "enemyByLevel.inaccuracy", "level 8"),
+            ({"runSpeed": [4] * 7 + [40]}, "enemyByLevel.runSpeed", "level 8 has 40"),
+            ({"burstShots": [3] * 7 + [2.5]}, "enemyByLevel.burstShots", "whole number"),
+            ({"eyeHeight": [1.6] * 8}, "enemyByLevel.eyeHeight", "unknown field"),
+            ({"shootRange": [15, 16, 60, 20, 20, 20, 20, 20]}, "enemyByLevel level 3", "below attackRange"),
+        ]
+        for change, where, what in cases:
+            with self.subTest(where):
+                layouts = copy.deepcopy(self.layouts)
+                layouts["enemyByLevel"].update(change)
+                with self.assertRaises(g.LayoutError) as e:
+                    g.check_enemy_tuning(layouts)
+                self.assertIn(f"levels.json: {where}", str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+    def test_each_level_writes_its_own_enemy_settings(self):
+        layouts = copy.deepcopy(self.layouts)
+        layouts["enemyByLevel"] = {"shootRange": [15, 16, 17, 18, 19, 20, 21, 22], "burstShots": [3] * 7 + [5]}
+        for level, shoot, burst in [(1, 15, 3), (8, 22, 5)]:
+            with self.subTest(level=level):
+                scene = g.scene(layouts, self.modes, self.tables, level)
+                env = next(o for o in scene["objects"] if o["name"] == "GreenScene")
+                guard = next(c for c in env["children"] if c.get("tag") == "Enemy")
+                fields = {c["type"]: c["fields"] for c in guard["components"]}
+                self.assertEqual(fields["AI"]["shootRange"], shoot)
+                self.assertEqual(fields["AI"]["attackRange"], layouts["enemy"]["attackRange"])
+                self.assertEqual(fields["NPCAttack"]["burstShots"], burst)
+
     def test_a_component_that_undoes_the_pause_is_refused(self):
         for breaker in ["EnemyAI_Patrol", "helicopter_moving"]:
             with self.subTest(breaker):
