@@ -431,6 +431,16 @@ def figure(mode, faction):
     ]}
 
 
+def fallen(mode, faction):
+    """The figure lying face up, its back on the ground, head away from where it faced."""
+    model = figure(mode, faction)
+    parts = [p for p in model["children"] if p["name"] != "Gun"]
+    gun = next(p for p in model["children"] if p["name"] == "Gun")
+    dropped = {**gun, "position": [0.55, 0.05, -0.6], "rotation": [0, 70, 0]}
+    return {"name": "Corpse", "position": [0, 0, 0], "children": [
+        {"name": "Body", "position": [0, 0.16, 0], "rotation": [-90, 0, 0], "children": parts}, dropped]}
+
+
 def enemy(env, layout, settings, name=None, active=True, spawned=False):
     """One soldier. `layout` is an enemy of the level data, or a spawner for its template."""
     name = name or layout["name"]
@@ -456,9 +466,8 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     gun = {"damage": round(settings["damage"] + 0.5 * (level - 1), 2), "fireSounds": ["gunshot"],
            "muzzle": f"{path}/Model/Gun", "inaccuracy": round(max(0.8, 2.5 - 0.2 * (level - 1)), 2)}
     # The dead body waits switched off inside the enemy; the damage component moves it out.
-    # It lies along the ground where it fell.
-    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [
-        part("Corpse", [0, 0.2, 0], [0.8, 0.8, 0.4], "capsule", FACTION_MATERIALS[faction], [90, 0, 0])]}
+    # It is the soldier fallen on his back where he stood, his gun dropped beside him.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [fallen(env["mode"], faction)]}
     out = {"name": name, "tag": ENEMY_TAG, "layer": LAYER_ENEMY}
     if not active:
         out["active"] = False
