@@ -14,14 +14,18 @@ the chosen mode and level at load (src/play/level_table.cpp).
 An environment is a ground, buildings and walls (layer 10), cover (crates, sandbags,
 vehicles: layer 19) and terrain (layer 20: hills, ramps, mounds), each a unit box sized by
 its scale with a box collider, marked for the navigation mesh and drawn from the static
-batch in the mode's materials; trees and vehicles are small trees of such parts. Its
+batch in the mode's materials; trees, vehicles and landed helicopters are small trees of
+such parts. A level's optional "flight" sends a helicopter of the same shape circling over
+it (centre, radius, height, speed in degrees per second, start angle "phase"), turned by a
+rotater and only drawn: no collider, so the fights never see it. Its
 enemies are "Enemy"-tagged soldiers on layer 13 with the enemy behaviour: guards at their
 post, patrollers on waypoint routes, hunters, a spawner's template, and faction 1 sentries
 that stay friendly until shot. Before writing, the layouts are checked against the level
 table (each start point on open ground of its environment, never in or against a solid),
 every enemy, waypoint and spawner stands on open ground, every environment of a level
-starts with the same number of enemies (the controller's `total`), and no component that
-undoes the pause (EnemyAI_Patrol, helicopter_moving) ends up in a level.
+starts with the same number of enemies (the controller's `total`), a flight's circle stays
+over its ground and above its solids, and no component that undoes the pause
+(EnemyAI_Patrol, helicopter_moving) ends up in a level.
 
     python3 tools/gen_levels.py            writes the scenes
     python3 tools/gen_levels.py --check    fails if a written scene is out of date
@@ -78,6 +82,14 @@ KIND_LAYERS = {"building": 10, "wall": 10, "rock": 10, "tree": 10,
 TREE_FOOTPRINT = (0.6, None, 0.6)
 VEHICLE_SIZE = (2.4, 2.6, 5.2)
 HELICOPTER_SIZE = (2.6, 2.4, 7.5)
+# Half the main rotor's span: how far the helicopter reaches out from its pivot.
+HELICOPTER_REACH = 4.5
+# The flying helicopter's pivot, and the band of heights it flies in, well above the roofs
+# and trees.
+FLYER = "Flying Helicopter"
+FLIGHT_HEIGHTS = (20.0, 35.0)
+# Room kept between its skids and the highest solid of its level.
+FLIGHT_CLEARANCE = 5.0
 
 
 class LayoutError(Exception):
@@ -175,6 +187,26 @@ def check_spot(env, where, x, y, z, clearance=CLEARANCE):
         raise LayoutError(f"{where} ({x}, {y}, {z}) floats above {env['where']}")
 
 
+def check_flight(env):
+    """The flying helicopter's whole circle, rotor tips included, over the level's ground, in
+    the band of heights and clear of the tops of the level's solids."""
+    where = f"{env['where']}/{FLYER}"
+    flight = env["flight"]
+    (cx, cz), radius, height = flight["centre"], flight["radius"], flight["height"]
+    if radius <= 0 or flight["speed"] == 0:
+        raise LayoutError(f"{where}: a flight needs a radius and a speed above 0, not {radius} and {flight['speed']}")
+    # Negative margin: the centre must lie that far inside every side of the ground.
+    if not box_contains(env["ground"], cx, cz, -(radius + HELICOPTER_REACH)):
+        raise LayoutError(f"{where}: its circle about ({cx}, {cz}) of radius {radius} leaves the ground "
+                          f"of {env['where']}")
+    low, high = FLIGHT_HEIGHTS
+    if not low <= height <= high:
+        raise LayoutError(f"{where}: height {height} is outside {low}..{high}")
+    for obj in env["objects"]:
+        if top_of(footprint(obj)) + FLIGHT_CLEARANCE > height:
+            raise LayoutError(f"{where}: height {height} is too close over {env['where']}/{obj['name']}")
+
+
 def enemy_count(env):
     """The enemies in play when the level starts: the placed ones and what the spawners make
     before the first frame (the templates are switched off and never count)."""
@@ -185,7 +217,7 @@ def check_env(env, start, materials):
     where = env["where"]
     names = [o["name"] for o in env["objects"]] + [e["name"] for e in env["enemies"]] + \
         [r["name"] for r in env["routes"]] + [s["name"] for s in env["spawners"]] + \
-        [template_name(s) for s in env["spawners"]]
+        [template_name(s) for s in env["spawners"]] + ([FLYER] if "flight" in env else [])
     dupes = sorted({n for n in names if names.count(n) > 1})
     if dupes or "Ground" in names or any("/" in n for n in names):
         raise LayoutError(f"{where}: object names must be unique, not \"Ground\", without '/': {dupes}")
@@ -198,6 +230,8 @@ def check_env(env, start, materials):
         material = object_material(env["mode"], obj)
         if material not in materials:
             raise LayoutError(f"{where}/{obj['name']}: material \"{material}\" is missing from {ASSETS.name}")
+    if "flight" in env:
+        check_flight(env)
     if not env["enemies"]:
         raise LayoutError(f"{where}: no enemies")
     # Hunters are always faction 2, and factions 2 and 3 fight each other.
@@ -595,22 +629,47 @@ def vehicle(env, obj):
     return {"name": obj["name"], **transform(obj), "children": children}
 
 
-def helicopter(env, obj):
-    """A landed helicopter, cover on layer 19, its rotors turning."""
-    material = object_material(env["mode"], obj)
-    layer = KIND_LAYERS["helicopter"]
+def helicopter_parts(material, hull):
+    """The helicopter's shape, skids at the pivot and nose along +Z, its rotors turning.
+    `hull(name, position, scale)` makes the fuselage and tail boom: solid on the ground,
+    only drawn in the sky."""
     rotor = PARTS_MATERIALS["rotor"]
-    children = [
-        solid_part("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6], layer, material),
-        solid_part("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6], layer, material),
+    return [
+        hull("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6]),
+        hull("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6]),
         # Its local Z points up, so the main rotor's spin about Z turns it flat.
-        part("Main Rotor", [0, 2.6, 0.8], [9, 0.3, 0.08], "box", rotor, [-90, 0, 0],
+        part("Main Rotor", [0, 2.6, 0.8], [2 * HELICOPTER_REACH, 0.3, 0.08], "box", rotor, [-90, 0, 0],
              [{"type": "helicopter_script", "fields": {"speed": 12}}]),
         part("Tail Rotor", [0.35, 1.8, -4.2], [0.06, 1.6, 0.2], "box", rotor, None, [{"type": "helix"}]),
         part("Skid L", [-1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
         part("Skid R", [1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
     ]
+
+
+def helicopter(env, obj):
+    """A landed helicopter, cover on layer 19."""
+    material = object_material(env["mode"], obj)
+    layer = KIND_LAYERS["helicopter"]
+    children = helicopter_parts(material, lambda name, pos, scale: solid_part(name, pos, scale, layer, material))
     return {"name": obj["name"], **transform(obj), "children": children}
+
+
+def flying_helicopter(env):
+    """A helicopter circling the level: a pivot over the circle's centre that the rotater
+    turns about the vertical (by game time, so it holds still in the pause) carries the body
+    on the rim, nose along its path. Scenery only: no colliders, so it blocks no shot or
+    sight line and stays off the navigation mesh."""
+    flight = env["flight"]
+    cx, cz = flight["centre"]
+    speed = flight["speed"]
+    material = KIND_MATERIALS[env["mode"]]["helicopter"]
+    parts = helicopter_parts(material, lambda name, pos, scale: part(name, pos, scale, "box", material))
+    # A positive turn about the vertical swings +Z towards +X: the nose looks along +X then.
+    body = {"name": "Body", "position": [0, 0, flight["radius"]], "rotation": [0, 90 if speed > 0 else 270, 0],
+            "children": parts}
+    return {"name": FLYER, "position": [cx, flight["height"], cz], "rotation": [0, flight.get("phase", 0), 0],
+            "components": [{"type": "rotater", "fields": {"xSpeed": speed, "ySpeed": 0, "zSpeed": 0}}],
+            "children": [body]}
 
 
 def level_object(env, obj):
@@ -633,6 +692,8 @@ def environment(env, layouts, active):
     children += [enemy(env, e, settings) for e in env["enemies"]]
     for s in env["spawners"]:
         children += spawner(env, s, settings)
+    if "flight" in env:
+        children.append(flying_helicopter(env))
     return {"name": env["root"], "active": active, "position": [0, 0, 0], "children": children}
 
 

@@ -80,6 +80,16 @@ class GenLevelsTest(unittest.TestCase):
         def unknown_material(m):
             green1(m)["objects"][0]["material"] = "chrome"
 
+        def flight_off_ground(m):
+            m["Green"]["levels"][1]["flight"]["radius"] = 72
+
+        def flight_too_high(m):
+            m["Green"]["levels"][1]["flight"]["height"] = 40
+
+        def flight_over_the_hill(m):
+            # Green 8's ramp runs up a 17 m hill.
+            m["Green"]["levels"][7]["flight"]["height"] = 21
+
         cases = [
             (start_on_roof, "start", "Barn"),
             (enemy_in_barn, "Guard 2", "inside or against"),
@@ -93,6 +103,9 @@ class GenLevelsTest(unittest.TestCase):
             (enemy_at_start, "Guard 1", "within"),
             (duplicate_name, "green.json level 1", "unique"),
             (unknown_material, "Hill", "chrome"),
+            (flight_off_ground, "green.json level 2 (GreenScene)/Flying Helicopter", "leaves the ground"),
+            (flight_too_high, "level 2 (GreenScene)/Flying Helicopter", "height 40"),
+            (flight_over_the_hill, "level 8 (GreenScene)/Flying Helicopter", "too close over"),
         ]
         for mutate, where, what in cases:
             with self.subTest(mutate.__name__):
@@ -133,6 +146,24 @@ class GenLevelsTest(unittest.TestCase):
                 self.assertEqual(fields["AI"]["shootRange"], shoot)
                 self.assertEqual(fields["AI"]["attackRange"], layouts["enemy"]["attackRange"])
                 self.assertEqual(fields["NPCAttack"]["burstShots"], burst)
+
+    def test_the_flying_helicopters_are_only_drawn(self):
+        # Landed ones are solid cover; in the sky a collider or a static batch would be wrong.
+        def components(obj):
+            yield from obj.get("components", [])
+            for child in obj.get("children", []):
+                yield from components(child)
+
+        for level in (2, 4, 6, 8):
+            scene = g.scene(self.layouts, self.modes, self.tables, level)
+            for root in g.ENV_FIELDS.values():
+                with self.subTest(level=level, root=root):
+                    env = next(o for o in scene["objects"] if o["name"] == root)
+                    flyer = next(c for c in env["children"] if c["name"] == g.FLYER)
+                    found = list(components(flyer))
+                    self.assertEqual({c["type"] for c in found},
+                                     {"rotater", "MeshRenderer", "helicopter_script", "helix"})
+                    self.assertFalse(any(c["fields"].get("static") for c in found if c["type"] == "MeshRenderer"))
 
     def test_a_component_that_undoes_the_pause_is_refused(self):
         for breaker in ["EnemyAI_Patrol", "helicopter_moving"]:
