@@ -215,7 +215,10 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
         const double x0 = g.minX + static_cast<double>(x) * g.cell, z0 = g.minZ + static_cast<double>(z) * g.cell;
         const double ex = std::max({x0 - at.x, static_cast<double>(at.x) - (x0 + g.cell), 0.0});
         const double ez = std::max({z0 - at.z, static_cast<double>(at.z) - (z0 + g.cell), 0.0});
-        if (std::sqrt(ex * ex + ez * ez) - slack > nearestDistance) return;
+        // Squared, so no root per cell; a reach below zero (a negative range) finds nothing
+        // anyway, and a NaN compares false and keeps the cell.
+        const double reach = static_cast<double>(nearestDistance) + slack;
+        if (ex * ex + ez * ez > reach * reach) return;
         const std::size_t c = static_cast<std::size_t>(z * g.columns + x);
         for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) consider(g.order[k]);
     };
