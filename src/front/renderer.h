@@ -14,6 +14,9 @@
 // materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
 // recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
 // the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+// HUD: the sprite "crosshair" draws four ticks that open with the spread of the player's
+// weapon in hand, "pause" a two-bar icon, and a canvas object with a switched-on Radar its
+// scope (radar_view.h).
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +65,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int radars = 0;             // radar scopes drawn (switched-on radars)
+    int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers
     int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
     int muzzleFlashes = 0;      // the player's
