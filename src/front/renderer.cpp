@@ -35,12 +35,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <cstddef>
+#include <functional>
 #include <unordered_map>
 
 #include "adsdk/ad_networks.h"
 #include "engine/gui_state.h"
 #include "engine/runtime.h"
+#include "engine/debug_draw.h"
 #include "front/primitives.h"
+#include "front/view_model.h"
 #include "platform/camera.h"
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_weapons.h"
@@ -95,8 +99,14 @@ uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform float uUnlit;
 out vec4 fragColor;
 void main() {
+    // Gizmos show in their own colours, whatever the light and the fog.
+    if (uUnlit > 0.5) {
+        fragColor = vec4(vColor.rgb, 1.0);
+        return;
+    }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
@@ -120,6 +130,15 @@ constexpr double kPlayerMarkSeconds = 4;
 constexpr double kFlashSeconds = 0.05;
 constexpr float kFlashSize = 0.15f;
 constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
+// The flash at the muzzle of the gun in hand, which sits a hand's length from the eye.
+constexpr float kHandsFlashSize = 0.06f;
+// Segments of each of a gizmo sphere's three circles.
+constexpr int kGizmoCircleSegments = 24;
+
+struct GizmoVertex {
+    float p[3];
+    float c[4];
+};
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -220,7 +239,8 @@ struct Renderer::Impl {
 
     // GL objects.
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
+    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1,
+          uUnlit = -1;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
@@ -242,6 +262,18 @@ struct Renderer::Impl {
     GLuint tracerVao = 0, tracerVbo = 0;
     std::size_t tracerCapacity = 0;  // bytes
     double now = 0;
+
+    // The weapon in the player's hands: whose it is this frame, and its parts.
+    std::function<bool()> handsShown;
+    const PlayerWeapons* hands = nullptr;
+    const Transform* cameraTransform = nullptr;
+    ViewModelInput handsInput;
+    ViewModel handsModel;
+
+    // Gizmos of the debug drawing: two coloured vertices per line.
+    std::vector<GizmoVertex> gizmoVertices;
+    GLuint gizmoVao = 0, gizmoVbo = 0;
+    std::size_t gizmoCapacity = 0;  // bytes
 
     // The static batch and what it was built from.
     std::vector<const MeshRenderer*> staticSeen, staticBuilt;
@@ -266,8 +298,12 @@ struct Renderer::Impl {
     const MeshData* dataFor(const MeshRenderer& r);
     void gather(Transform& t, engine::Runtime& rt);
     void gatherShots(const NPCAttack& attack);
-    void gatherShots(const PlayerWeapons& weapons);
+    void gatherShots(const PlayerWeapons& weapons, bool flashes);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
+    void drawInstances();
+    bool takeHands(const PlayerWeapons& weapons);
+    void drawGizmos(engine::Runtime& rt);
+    void drawHands(const glm::mat4& view, float aspect);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -322,6 +358,7 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     uAmbient = glGetUniformLocation(program, "uAmbient");
     uFogColor = glGetUniformLocation(program, "uFogColor");
     uFog = glGetUniformLocation(program, "uFog");
+    uUnlit = glGetUniformLocation(program, "uUnlit");
 
     glGenBuffers(1, &instanceVbo);
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
@@ -378,6 +415,9 @@ void Renderer::Impl::destroy() {
     if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
     if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
     tracerVao = tracerVbo = 0;
+    if (gizmoVao) glDeleteVertexArrays(1, &gizmoVao);
+    if (gizmoVbo) glDeleteBuffers(1, &gizmoVbo);
+    gizmoVao = gizmoVbo = 0;
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
@@ -449,7 +489,8 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             continue;
         }
         if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
-            gatherShots(*weapons);
+            // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
+            gatherShots(*weapons, !takeHands(*weapons));
             continue;
         }
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
@@ -466,7 +507,19 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
 }
 
-void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
+// Whether `weapons` are the ones in the hands the main camera sees from, shown this frame.
+bool Renderer::Impl::takeHands(const PlayerWeapons& weapons) {
+    if (hands || !cameraTransform) return false;
+    const Transform* t = &weapons.transform();
+    while (t && t != cameraTransform) t = t->parent();
+    if (!t) return false;
+    if (handsShown && !handsShown()) return false;
+    if (!readViewModelInput(weapons, static_cast<float>(now), static_cast<float>(kFlashSeconds), &handsInput)) return false;
+    hands = &weapons;
+    return true;
+}
+
+void Renderer::Impl::gatherShots(const PlayerWeapons& weapons, bool flashes) {
     auto ball = [&](Vector3 p, float size, Color col) {
         const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
         addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
@@ -479,6 +532,7 @@ void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
         ++stats.hitMarks;
     }
     for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
+        if (!flashes) break;
         const double age = std::max(0.0, now - static_cast<double>(flash.time));
         if (age > kFlashSeconds) continue;
         ball(flash.position, kFlashSize, kFlashColor);
@@ -600,7 +654,10 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     staticSeen.clear();
     tracerVertices.clear();
     stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
+    stats.viewModelParts = stats.gizmoLines = 0;
     now = rt.clock.time();
+    hands = nullptr;
+    cameraTransform = cam ? &cam->transform() : nullptr;
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);
     if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
@@ -632,6 +689,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glUniform1f(uAmbient, def.ambient);
     glUniform3f(uFogColor, sky.r, sky.g, sky.b);
     glUniform2f(uFog, std::min(def.fogStart, farPlane), std::min(def.fogEnd, farPlane));
+    glUniform1f(uUnlit, 0);
 
     // Static batch: attributes 2..6 off, so their constant values stand for every vertex.
     if (staticMesh.vao) {
@@ -648,35 +706,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         }
     }
 
-    // Dynamic renderers: every group's instances in one upload, one instanced draw each.
-    std::size_t total = 0;
-    for (const auto& g : groups) total += g.size();
-    if (total > 0) {
-        const std::size_t bytes = total * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        std::size_t offset = 0;
-        for (const auto& g : groups) {
-            if (g.empty()) continue;
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                            static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
-            offset += g.size() * sizeof(Instance);
-        }
-        offset = 0;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].empty()) continue;
-            const GpuMesh& mesh = *groupMesh[i];
-            glBindVertexArray(mesh.vao);
-            pointInstanceAttributes(instanceVbo, offset);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(groups[i].size()));
-            ++stats.drawCalls;
-            offset += groups[i].size() * sizeof(Instance);
-        }
-    }
+    drawInstances();
     // Tracers: lines with the same shader, lit from straight above.
     if (!tracerVertices.empty()) {
         if (!tracerVao) {
@@ -706,8 +736,129 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
         ++stats.drawCalls;
     }
+    drawGizmos(rt);
+    if (hands) drawHands(view, aspect);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void Renderer::Impl::drawInstances() {
+    // Every group's instances in one upload, one instanced draw each.
+    std::size_t total = 0;
+    for (const auto& g : groups) total += g.size();
+    if (total > 0) {
+        const std::size_t bytes = total * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        std::size_t offset = 0;
+        for (const auto& g : groups) {
+            if (g.empty()) continue;
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
+            offset += g.size() * sizeof(Instance);
+        }
+        offset = 0;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].empty()) continue;
+            const GpuMesh& mesh = *groupMesh[i];
+            glBindVertexArray(mesh.vao);
+            pointInstanceAttributes(instanceVbo, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(groups[i].size()));
+            ++stats.drawCalls;
+            offset += groups[i].size() * sizeof(Instance);
+        }
+    }
+}
+
+// The debug drawing's lines and spheres (three circles each), in their colours, over the
+// scene: a sight line behind a wall is what one wants to see.
+void Renderer::Impl::drawGizmos(engine::Runtime& rt) {
+    const auto* list = rt.services().find<engine::DebugDrawList>();
+    if (!list || !list->enabled || (list->lines.empty() && list->spheres.empty())) return;
+    gizmoVertices.clear();
+    auto add = [&](Vector3 a, Vector3 b, Color c) {
+        gizmoVertices.push_back({{a.x, a.y, a.z}, {c.r, c.g, c.b, c.a}});
+        gizmoVertices.push_back({{b.x, b.y, b.z}, {c.r, c.g, c.b, c.a}});
+    };
+    for (const DebugDraw::Line& l : list->lines) add(l.from, l.to, l.color);
+    for (const DebugDraw::Sphere& sp : list->spheres) {
+        const Vector3 axes[3][2] = {{{1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}}};
+        for (const auto& ax : axes) {
+            for (int i = 0; i < kGizmoCircleSegments; ++i) {
+                const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kGizmoCircleSegments;
+                const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kGizmoCircleSegments;
+                add(sp.center + (ax[0] * std::cos(a0) + ax[1] * std::sin(a0)) * sp.radius,
+                    sp.center + (ax[0] * std::cos(a1) + ax[1] * std::sin(a1)) * sp.radius, sp.color);
+            }
+        }
+    }
+    stats.gizmoLines = static_cast<int>(gizmoVertices.size() / 2);
+    if (!gizmoVao) {
+        glGenVertexArrays(1, &gizmoVao);
+        glGenBuffers(1, &gizmoVbo);
+        glBindVertexArray(gizmoVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gizmoVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GizmoVertex), nullptr);
+        // The colour per vertex, where the meshes take it per instance.
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(GizmoVertex),
+                              reinterpret_cast<const void*>(offsetof(GizmoVertex, c)));
+    }
+    glBindVertexArray(gizmoVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gizmoVbo);
+    const std::size_t bytes = gizmoVertices.size() * sizeof(GizmoVertex);
+    if (bytes > gizmoCapacity) {
+        gizmoCapacity = std::max(bytes, gizmoCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gizmoCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gizmoVertices.data());
+    glVertexAttrib3f(1, 0, 1, 0);
+    glVertexAttrib4f(2, 1, 0, 0, 0);
+    glVertexAttrib4f(3, 0, 1, 0, 0);
+    glVertexAttrib4f(4, 0, 0, 1, 0);
+    glVertexAttrib4f(5, 0, 0, 0, 1);
+    glUniform1f(uUnlit, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(gizmoVertices.size()));
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glUniform1f(uUnlit, 0);
+}
+
+// The weapon in hand, last: drawn from the camera with a field of view and a depth buffer of
+// its own, so it keeps its size while the view zooms and never reaches into a wall.
+void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
+    buildViewModel(handsInput, handsModel);
+    if (handsModel.parts.empty()) return;
+    const Vector3 p = cameraTransform->position();
+    const Quaternion q = cameraTransform->rotation();
+    const glm::mat4 camera =
+        glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    for (auto& g : groups) g.clear();
+    auto local = [&](Vector3 at, Quaternion turn, Vector3 size) {
+        glm::mat4 m = glm::translate(camera, glm::vec3(at.x, at.y, at.z));
+        m *= glm::mat4_cast(glm::quat(turn.w, turn.x, turn.y, turn.z));
+        return glm::scale(m, glm::vec3(size.x, size.y, size.z));
+    };
+    for (const ViewModelPart& part : handsModel.parts) {
+        addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
+    }
+    stats.viewModelParts = static_cast<int>(handsModel.parts.size());
+    if (handsInput.flash && handsModel.hasMuzzle) {
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
+                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        ++stats.muzzleFlashes;
+    }
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(kViewModelFov), aspect, kViewModelNear, kViewModelFar);
+    const glm::mat4 viewProj = proj * view;
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawInstances();
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
@@ -997,6 +1148,8 @@ void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::setViewModelShown(std::function<bool()> shown) { impl_->handsShown = std::move(shown); }
 
 void addDrawSteps(engine::Runtime& rt, Renderer& renderer) {
     rt.phases().add(engine::Phase::Draw, order::kFrontScene, "front scene", [&rt, &renderer] { renderer.drawScene(rt); });
