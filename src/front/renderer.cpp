@@ -849,16 +849,21 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
         addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
     }
     stats.viewModelParts = static_cast<int>(handsModel.parts.size());
-    if (handsInput.flash && handsModel.hasMuzzle) {
-        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
-                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
-        ++stats.muzzleFlashes;
-    }
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(kViewModelFov), aspect, kViewModelNear, kViewModelFar);
     const glm::mat4 viewProj = proj * view;
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glClear(GL_DEPTH_BUFFER_BIT);
     drawInstances();
+    // The flash glows: unlit, so no side of it is in shadow.
+    if (handsInput.flash && handsModel.hasMuzzle) {
+        for (auto& g : groups) g.clear();
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
+                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        ++stats.muzzleFlashes;
+        glUniform1f(uUnlit, 1);
+        drawInstances();
+        glUniform1f(uUnlit, 0);
+    }
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {

@@ -56,9 +56,10 @@ struct Builder {
     void ball(Vector3 centre, float diameter, Color color) {
         out.parts.push_back({PrimitiveMesh::Sphere, place(centre), turn, Vector3::one() * (diameter * kSize), color});
     }
+    // The flash's centre: a little past the barrel's end, so the barrel hides none of it.
     void muzzle(Vector3 local) {
         out.hasMuzzle = true;
-        out.muzzle = place(local);
+        out.muzzle = place(local + Vector3(0, 0, 0.035f));
     }
     // The shooting hand on a pistol grip, and the forearm back to the lower right.
     void gripHand() {
@@ -251,7 +252,7 @@ void buildViewModel(const ViewModelInput& in, ViewModel& out) {
         const float d = std::sin(Mathf::PI * Mathf::Clamp01(in.reload));
         at.y -= 0.06f * d;
         at.z -= 0.02f * d;
-        angles.x -= 12 * d;
+        angles.x += 10 * d;  // nose down and rolled over, magazine towards the other hand
         angles.z += 30 * d;
     }
     if (in.shape == ViewModelShape::Knife) {
