@@ -134,16 +134,16 @@ void knife(Builder& b) {
     b.box({0, 0.004f, 0.055f}, {0.03f, 0.05f, 0.01f}, kSteel);    // guard
     b.box({0, 0.008f, 0.13f}, {0.006f, 0.03f, 0.14f}, kBlade);    // blade
     b.box({0, -0.01f, -0.005f}, {0.05f, 0.05f, 0.07f}, kSkin);
-    b.box({0.01f, -0.06f, -0.12f}, {0.075f, 0.075f, 0.22f}, kSleeve, {-25, 0, 0});
+    b.box({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
 }
 
 void grenade(Builder& b) {
     b.ball({0, 0.02f, 0.03f}, 0.065f, kOlive);
     b.out.parts.push_back(
-        {PrimitiveMesh::Cylinder, b.place({0, 0.062f, 0.03f}), b.turn, Vector3(0.02f, 0.012f, 0.02f) * kSize, kSteel});
-    b.box({0, 0.05f, 0.005f}, {0.008f, 0.012f, 0.05f}, kSteel, {-20, 0, 0});  // lever
+        {PrimitiveMesh::Cylinder, b.place({0, 0.056f, 0.03f}), b.turn, Vector3(0.016f, 0.006f, 0.016f) * kSize, kSteel});
+    b.box({0.008f, 0.045f, 0.012f}, {0.006f, 0.008f, 0.045f}, kSteel, {-30, 0, 0});  // lever
     b.box({0, -0.012f, 0.01f}, {0.06f, 0.045f, 0.07f}, kSkin);
-    b.box({0.01f, -0.06f, -0.12f}, {0.075f, 0.075f, 0.22f}, kSleeve, {-25, 0, 0});
+    b.box({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
 }
 
 struct Kick {
