@@ -217,6 +217,7 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
     } else if (health) {
         out->aim = health->zoomed ? 1.0f : 0.0f;
     }
+    if (sights) out->landDip = std::max(0.0f, sights->jumpAmt);
     if (const HeadBob* bob = body ? body->GetComponent<HeadBob>() : nullptr) out->bob = bob->bobAngles;
     if (const PlayerWalker* walker = body ? body->GetComponent<PlayerWalker>() : nullptr) {
         out->strafe = Mathf::Clamp(walker->inputX, -1, 1);
@@ -267,7 +268,9 @@ void buildViewModel(const ViewModelInput& in, ViewModel& out) {
         at.z -= kick.back * k;
         angles.x -= kick.up * k;
     }
-    // The walk: the head bob sways it, sideways steps roll it, a sprint carries it low.
+    // The walk: the head bob sways it, a landing dips it, sideways steps roll it, a sprint
+    // carries it low.
+    at.y -= std::min(in.landDip, 1.0f) * 0.15f;
     at.x += in.bob.y * 0.15f * (1 - 0.8f * aim);
     at.y += in.bob.x * 0.15f * (1 - 0.8f * aim);
     angles.z -= 4 * Mathf::Clamp(in.strafe, -1, 1) * hip;
