@@ -99,19 +99,22 @@ uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform float uUnlit;
 out vec4 fragColor;
 void main() {
-    // Gizmos show in their own colours, whatever the light and the fog.
-    if (uUnlit > 0.5) {
-        fragColor = vec4(vColor.rgb, 1.0);
-        return;
-    }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
     float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+}
+)";
+
+// Gizmos and the muzzle flash show in their own colours, whatever the light and the fog.
+constexpr const char* kUnlitFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, 1.0);
 }
 )";
 
@@ -184,6 +187,32 @@ GLuint compile(GLenum kind, const char* source, std::string* log) {
     return s;
 }
 
+// The vertex shader with `fragmentSource`, linked; 0 and the reason in `log` when it fails.
+GLuint link(const char* fragmentSource, std::string* log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, log);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        *log = std::string("shader link: ") + buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
 // Attributes 2..6 read the instance buffer at `offset` bytes, one step per instance.
 void pointInstanceAttributes(GLuint instanceVbo, std::size_t offset) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -240,7 +269,8 @@ struct Renderer::Impl {
     // GL objects.
     GLuint program = 0;
     GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1,
-          uUnlit = -1;
+          uUnlitViewProj = -1;
+    GLuint unlitProgram = 0;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
@@ -269,6 +299,10 @@ struct Renderer::Impl {
     const Transform* cameraTransform = nullptr;
     ViewModelInput handsInput;
     ViewModel handsModel;
+    // Their instances, and the flash's, in buffers of their own: rewriting the world's while
+    // its draws may still read it would make the driver wait or copy.
+    GLuint handsVbo = 0, flashVbo = 0;
+    std::size_t handsCapacity = 0, flashCapacity = 0;  // bytes
 
     // Gizmos of the debug drawing: two coloured vertices per line.
     std::vector<GizmoVertex> gizmoVertices;
@@ -300,9 +334,9 @@ struct Renderer::Impl {
     void gatherShots(const NPCAttack& attack);
     void gatherShots(const PlayerWeapons& weapons, bool flashes);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
-    void drawInstances();
+    void drawInstances(GLuint vbo, std::size_t& capacity);
     bool takeHands(const PlayerWeapons& weapons);
-    void drawGizmos(engine::Runtime& rt);
+    void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
     void drawHands(const glm::mat4& view, float aspect);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
@@ -332,25 +366,9 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     }
 
     std::string log;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &log);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, &log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return fail(RenderStatus::ShaderFailed, "renderer: " + log);
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-        return fail(RenderStatus::ShaderFailed, std::string("renderer: shader link: ") + buf);
-    }
+    program = link(kFragmentShader, &log);
+    unlitProgram = program ? link(kUnlitFragmentShader, &log) : 0;
+    if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uEye = glGetUniformLocation(program, "uEye");
     uLightDir = glGetUniformLocation(program, "uLightDir");
@@ -358,9 +376,11 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     uAmbient = glGetUniformLocation(program, "uAmbient");
     uFogColor = glGetUniformLocation(program, "uFogColor");
     uFog = glGetUniformLocation(program, "uFog");
-    uUnlit = glGetUniformLocation(program, "uUnlit");
+    uUnlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
 
     glGenBuffers(1, &instanceVbo);
+    glGenBuffers(1, &handsVbo);
+    glGenBuffers(1, &flashVbo);
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                     PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
     for (int i = 0; i < 5; ++i) {
@@ -419,11 +439,16 @@ void Renderer::Impl::destroy() {
     if (gizmoVbo) glDeleteBuffers(1, &gizmoVbo);
     gizmoVao = gizmoVbo = 0;
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (handsVbo) glDeleteBuffers(1, &handsVbo);
+    if (flashVbo) glDeleteBuffers(1, &flashVbo);
+    handsVbo = flashVbo = 0;
+    handsCapacity = flashCapacity = 0;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
     if (depthRbo) glDeleteRenderbuffers(1, &depthRbo);
     if (program) glDeleteProgram(program);
-    instanceVbo = fbo = colorRbo = depthRbo = program = 0;
+    if (unlitProgram) glDeleteProgram(unlitProgram);
+    instanceVbo = fbo = colorRbo = depthRbo = program = unlitProgram = 0;
     created = false;
 }
 
@@ -689,7 +714,6 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glUniform1f(uAmbient, def.ambient);
     glUniform3f(uFogColor, sky.r, sky.g, sky.b);
     glUniform2f(uFog, std::min(def.fogStart, farPlane), std::min(def.fogEnd, farPlane));
-    glUniform1f(uUnlit, 0);
 
     // Static batch: attributes 2..6 off, so their constant values stand for every vertex.
     if (staticMesh.vao) {
@@ -706,7 +730,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         }
     }
 
-    drawInstances();
+    drawInstances(instanceVbo, instanceCapacity);
     // Tracers: lines with the same shader, lit from straight above.
     if (!tracerVertices.empty()) {
         if (!tracerVao) {
@@ -736,22 +760,22 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
         ++stats.drawCalls;
     }
-    drawGizmos(rt);
+    drawGizmos(rt, viewProj);
     if (hands) drawHands(view, aspect);
     glBindVertexArray(0);
     glUseProgram(0);
 }
 
-void Renderer::Impl::drawInstances() {
-    // Every group's instances in one upload, one instanced draw each.
+// Every group's instances in one upload to `vbo`, one instanced draw each.
+void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity) {
     std::size_t total = 0;
     for (const auto& g : groups) total += g.size();
     if (total > 0) {
         const std::size_t bytes = total * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         }
         std::size_t offset = 0;
         for (const auto& g : groups) {
@@ -765,7 +789,7 @@ void Renderer::Impl::drawInstances() {
             if (groups[i].empty()) continue;
             const GpuMesh& mesh = *groupMesh[i];
             glBindVertexArray(mesh.vao);
-            pointInstanceAttributes(instanceVbo, offset);
+            pointInstanceAttributes(vbo, offset);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(groups[i].size()));
             ++stats.drawCalls;
@@ -776,7 +800,7 @@ void Renderer::Impl::drawInstances() {
 
 // The debug drawing's lines and spheres (three circles each), in their colours, over the
 // scene: a sight line behind a wall is what one wants to see.
-void Renderer::Impl::drawGizmos(engine::Runtime& rt) {
+void Renderer::Impl::drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj) {
     const auto* list = rt.services().find<engine::DebugDrawList>();
     if (!list || !list->enabled || (list->lines.empty() && list->spheres.empty())) return;
     gizmoVertices.clear();
@@ -822,12 +846,13 @@ void Renderer::Impl::drawGizmos(engine::Runtime& rt) {
     glVertexAttrib4f(3, 0, 1, 0, 0);
     glVertexAttrib4f(4, 0, 0, 1, 0);
     glVertexAttrib4f(5, 0, 0, 0, 1);
-    glUniform1f(uUnlit, 1);
+    glUseProgram(unlitProgram);
+    glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glDisable(GL_DEPTH_TEST);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(gizmoVertices.size()));
     ++stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
-    glUniform1f(uUnlit, 0);
+    glUseProgram(program);
 }
 
 // The weapon in hand, last: drawn from the camera with a field of view and a depth buffer of
@@ -853,16 +878,17 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     const glm::mat4 viewProj = proj * view;
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawInstances();
+    drawInstances(handsVbo, handsCapacity);
     // The flash glows: unlit, so no side of it is in shadow.
     if (handsInput.flash && handsModel.hasMuzzle) {
         for (auto& g : groups) g.clear();
         addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
                     local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
         ++stats.muzzleFlashes;
-        glUniform1f(uUnlit, 1);
-        drawInstances();
-        glUniform1f(uUnlit, 0);
+        glUseProgram(unlitProgram);
+        glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        drawInstances(flashVbo, flashCapacity);
+        glUseProgram(program);
     }
 }
 
