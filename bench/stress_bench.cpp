@@ -2,7 +2,8 @@
 // on the navigation mesh, half the enemies guarding posts and half walking waypoint routes,
 // faction 2 on the west half and faction 3 on the east so that the registry's target query
 // and the sight casts run along the border. After the spawn checks have settled, whole
-// runtime frames are timed (physics with the crowd, sequences, sight casts, queries).
+// runtime frames are timed (physics with the crowd, sequences, sight casts, queries), once
+// with all the enemies enabled in one frame and once at a spawner's 64 a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "actors/ai.h"
 #include "bench_player_stand_in.h"
@@ -37,7 +39,9 @@ GameObject* box(engine::World& w, Transform* parent, const char* name, Vector3 c
     return go;
 }
 
-std::unique_ptr<engine::Runtime> makeStressLevel() {
+// perFrame 0: every enemy comes to life in the same frame, so their once-a-second decisions
+// all fall in one frame; otherwise that many a frame, a spawner's rate.
+std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0) {
     auto rt = makeRuntime();
     std::string error;
     if (!rt->loadContent(&error)) {
@@ -63,6 +67,7 @@ std::unique_ptr<engine::Runtime> makeStressLevel() {
     const AudioClip* footstep = rt->assets.clip("footstep");
     WaypointGroup* route = nullptr;
     int patrollers = 0;
+    std::vector<GameObject*> enemies;
     for (int i = 0; i < kEnemies; ++i) {
         const int col = i % kColumns, row = i / kColumns;
         const float x = (static_cast<float>(col) - (kColumns - 1) * 0.5f) * kSpacing;
@@ -103,14 +108,18 @@ std::unique_ptr<engine::Runtime> makeStressLevel() {
             ai->firstWaypoint = 1 + patrollers % 4;
             ++patrollers;
         }
-        go->SetActive(true);
+        enemies.push_back(go);
+    }
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->SetActive(true);
+        if (perFrame > 0 && (i + 1) % static_cast<std::size_t>(perFrame) == 0) rt->runFrame();
     }
     rt->runFrames(180);  // 1 s of spawn checks, then the first decisions
     return rt;
 }
 
 void BM_StressThousandEnemies(benchmark::State& state) {
-    auto rt = makeStressLevel();
+    auto rt = makeStressLevel(static_cast<int>(state.range(0)));
     double worst = 0, total = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -133,6 +142,7 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     state.counters["attacking"] = counts[static_cast<int>(AI::State::Attacking)];
     state.counters["stuck"] = counts[static_cast<int>(AI::State::Stuck)];
 }
-BENCHMARK(BM_StressThousandEnemies)->Unit(benchmark::kMillisecond)->Iterations(600);
+// Arg: enemies enabled a frame (0: all in one frame; 64: as a spawner fills a level).
+BENCHMARK(BM_StressThousandEnemies)->ArgName("perFrame")->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

@@ -4,8 +4,9 @@
 Run it by hand after changing the layouts; the build only reads the scenes it wrote.
 
 content/levels/levels.json holds what every level shares (player, HUD values, enemy
-defaults) and names one layout file per mode (green.json, snow.json, desert.json), each
-with the eight levels of that mode. Level N of a mode is the environment root of that mode
+defaults, and in "enemyByLevel" the enemies' health, pace, ranges and gun per level number,
+so that the fights of a mode grow harder level by level) and names one layout file per
+mode (green.json, snow.json, desert.json), each with the eight levels of that mode. Level N of a mode is the environment root of that mode
 in scene lv-N: every level scene holds all three environments side by side, one player and
 the level controller, because the controller picks the environment, start point and sky of
 the chosen mode and level at load (src/play/level_table.cpp).
@@ -13,14 +14,18 @@ the chosen mode and level at load (src/play/level_table.cpp).
 An environment is a ground, buildings and walls (layer 10), cover (crates, sandbags,
 vehicles: layer 19) and terrain (layer 20: hills, ramps, mounds), each a unit box sized by
 its scale with a box collider, marked for the navigation mesh and drawn from the static
-batch in the mode's materials; trees and vehicles are small trees of such parts. Its
+batch in the mode's materials; trees, vehicles and landed helicopters are small trees of
+such parts. A level's optional "flight" sends a helicopter of the same shape circling over
+it (centre, radius, height, speed in degrees per second, start angle "phase"), turned by a
+rotater and only drawn: no collider, so the fights never see it. Its
 enemies are "Enemy"-tagged soldiers on layer 13 with the enemy behaviour: guards at their
 post, patrollers on waypoint routes, hunters, a spawner's template, and faction 1 sentries
 that stay friendly until shot. Before writing, the layouts are checked against the level
 table (each start point on open ground of its environment, never in or against a solid),
 every enemy, waypoint and spawner stands on open ground, every environment of a level
-starts with the same number of enemies (the controller's `total`), and no component that
-undoes the pause (EnemyAI_Patrol, helicopter_moving) ends up in a level.
+starts with the same number of enemies (the controller's `total`), a flight's circle stays
+over its ground and above its solids, and no component that undoes the pause
+(EnemyAI_Patrol, helicopter_moving) ends up in a level.
 
     python3 tools/gen_levels.py            writes the scenes
     python3 tools/gen_levels.py --check    fails if a written scene is out of date
@@ -77,6 +82,14 @@ KIND_LAYERS = {"building": 10, "wall": 10, "rock": 10, "tree": 10,
 TREE_FOOTPRINT = (0.6, None, 0.6)
 VEHICLE_SIZE = (2.4, 2.6, 5.2)
 HELICOPTER_SIZE = (2.6, 2.4, 7.5)
+# Half the main rotor's span: how far the helicopter reaches out from its pivot.
+HELICOPTER_REACH = 4.5
+# The flying helicopter's pivot, and the band of heights it flies in, well above the roofs
+# and trees.
+FLYER = "Flying Helicopter"
+FLIGHT_HEIGHTS = (20.0, 35.0)
+# Room kept between its skids and the highest solid of its level.
+FLIGHT_CLEARANCE = 5.0
 
 
 class LayoutError(Exception):
@@ -174,6 +187,26 @@ def check_spot(env, where, x, y, z, clearance=CLEARANCE):
         raise LayoutError(f"{where} ({x}, {y}, {z}) floats above {env['where']}")
 
 
+def check_flight(env):
+    """The flying helicopter's whole circle, rotor tips included, over the level's ground, in
+    the band of heights and clear of the tops of the level's solids."""
+    where = f"{env['where']}/{FLYER}"
+    flight = env["flight"]
+    (cx, cz), radius, height = flight["centre"], flight["radius"], flight["height"]
+    if radius <= 0 or flight["speed"] == 0:
+        raise LayoutError(f"{where}: a flight needs a radius and a speed above 0, not {radius} and {flight['speed']}")
+    # Negative margin: the centre must lie that far inside every side of the ground.
+    if not box_contains(env["ground"], cx, cz, -(radius + HELICOPTER_REACH)):
+        raise LayoutError(f"{where}: its circle about ({cx}, {cz}) of radius {radius} leaves the ground "
+                          f"of {env['where']}")
+    low, high = FLIGHT_HEIGHTS
+    if not low <= height <= high:
+        raise LayoutError(f"{where}: height {height} is outside {low}..{high}")
+    for obj in env["objects"]:
+        if top_of(footprint(obj)) + FLIGHT_CLEARANCE > height:
+            raise LayoutError(f"{where}: height {height} is too close over {env['where']}/{obj['name']}")
+
+
 def enemy_count(env):
     """The enemies in play when the level starts: the placed ones and what the spawners make
     before the first frame (the templates are switched off and never count)."""
@@ -184,7 +217,7 @@ def check_env(env, start, materials):
     where = env["where"]
     names = [o["name"] for o in env["objects"]] + [e["name"] for e in env["enemies"]] + \
         [r["name"] for r in env["routes"]] + [s["name"] for s in env["spawners"]] + \
-        [template_name(s) for s in env["spawners"]]
+        [template_name(s) for s in env["spawners"]] + ([FLYER] if "flight" in env else [])
     dupes = sorted({n for n in names if names.count(n) > 1})
     if dupes or "Ground" in names or any("/" in n for n in names):
         raise LayoutError(f"{where}: object names must be unique, not \"Ground\", without '/': {dupes}")
@@ -197,6 +230,8 @@ def check_env(env, start, materials):
         material = object_material(env["mode"], obj)
         if material not in materials:
             raise LayoutError(f"{where}/{obj['name']}: material \"{material}\" is missing from {ASSETS.name}")
+    if "flight" in env:
+        check_flight(env)
     if not env["enemies"]:
         raise LayoutError(f"{where}: no enemies")
     # Hunters are always faction 2, and factions 2 and 3 fight each other.
@@ -283,6 +318,40 @@ def check_scene(scene):
             walk(child, f"{path}/{child['name']}")
     for obj in scene["objects"]:
         walk(obj, obj["name"])
+
+
+def hud_rects(canvas_obj):
+    """(path, (x0, y0, x1, y1)) of every active HUD item of the default layout, in canvas
+    pixels. The look area is left out: it is the background that takes what nothing else does."""
+    out = []
+
+    def walk(obj, path, ox, oy):
+        if obj.get("active", True) is False or obj["name"] == "LookArea":
+            return
+        x, y = ox + obj["position"][0], oy + obj["position"][1]
+        scale = obj.get("scale", [1, 1, 1])
+        for c in obj.get("components", []):
+            if c["type"] == "RectTransform":
+                sw, sh = c["fields"]["size"][0] * scale[0] / 2, c["fields"]["size"][1] * scale[1] / 2
+                out.append((path, (x - sw, y - sh, x + sw, y + sh)))
+        for child in obj.get("children", []):
+            walk(child, f"{path}/{child['name']}", x, y)
+    walk(canvas_obj, canvas_obj["name"], 0, 0)
+    return out
+
+
+def check_hud(scene):
+    """Refuses a default layout in which two HUD items overlap or one leaves the screen."""
+    canvas_obj = next(o for o in scene["objects"] if o["name"] == CANVAS)
+    rects = hud_rects(canvas_obj)
+    for i, (a, (ax0, ay0, ax1, ay1)) in enumerate(rects):
+        if ax0 < 0 or ay0 < 0 or ax1 > SCREEN[0] or ay1 > SCREEN[1]:
+            raise LayoutError(f"{scene['name']}: {a} leaves the screen")
+        for b, (bx0, by0, bx1, by1) in rects[i + 1:]:
+            if b.startswith(a + "/") or a.startswith(b + "/"):
+                continue  # a group and what it holds
+            if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
+                raise LayoutError(f"{scene['name']}: {a} overlaps {b}")
 
 
 def transform(layout):
@@ -397,17 +466,64 @@ def figure(mode, faction):
     ]}
 
 
+def fallen(mode, faction):
+    """The figure lying face up, its back on the ground, head away from where it faced."""
+    model = figure(mode, faction)
+    parts = [p for p in model["children"] if p["name"] != "Gun"]
+    gun = next(p for p in model["children"] if p["name"] == "Gun")
+    dropped = {**gun, "position": [0.55, 0.05, -0.6], "rotation": [0, 70, 0]}
+    return {"name": "Corpse", "position": [0, 0, 0], "children": [
+        {"name": "Body", "position": [0, 0.16, 0], "rotation": [-90, 0, 0], "children": parts}, dropped]}
+
+
+# What levels.json's "enemyByLevel" may set, one value per level of a mode, and the bounds
+# that keep a level fair: the enemies' health, pace, ranges and their gun's settings.
+ENEMY_TUNING = {"hitPoints": (10, 300), "runSpeed": (1, 8),
+                "attackRange": (10, 80), "shootRange": (5, 60), "listenRange": (5, 80),
+                "damage": (1, 20), "inaccuracy": (0.3, 5), "fireRate": (0.05, 1), "burstShots": (1, 8)}
+GUN_TUNING = ("fireRate", "burstShots")
+
+
+def check_enemy_tuning(layouts):
+    """Every per-level list has one number per level within its bounds, and every level's
+    enemies shoot only within the range that they can see."""
+    table = layouts.get("enemyByLevel", {})
+    levels = layouts["levels"]
+    for field, values in table.items():
+        where = f"{LAYOUTS.name}: enemyByLevel.{field}"
+        if field not in ENEMY_TUNING:
+            raise LayoutError(f"{where}: unknown field (one of {', '.join(ENEMY_TUNING)})")
+        if not isinstance(values, list) or len(values) != levels:
+            raise LayoutError(f"{where}: needs a list of {levels} numbers, one per level")
+        low, high = ENEMY_TUNING[field]
+        for i, v in enumerate(values, start=1):
+            if isinstance(v, bool) or not isinstance(v, (int, float)) or not low <= v <= high:
+                raise LayoutError(f"{where}: level {i} has {v!r}, not a number in {low}..{high}")
+            if field == "burstShots" and v != int(v):
+                raise LayoutError(f"{where}: level {i} has {v!r}, not a whole number of shots")
+    for level in range(1, levels + 1):
+        tuned = level_settings(layouts, level)
+        if tuned["shootRange"] >= tuned["attackRange"]:
+            raise LayoutError(f"{LAYOUTS.name}: enemyByLevel level {level}: shootRange {tuned['shootRange']} "
+                              f"must be below attackRange {tuned['attackRange']}")
+
+
+def level_settings(layouts, level):
+    """The shared enemy settings with the level's own values from "enemyByLevel" over them."""
+    out = dict(layouts["enemy"])
+    out.update({field: values[level - 1] for field, values in layouts.get("enemyByLevel", {}).items()})
+    return out
+
+
 def enemy(env, layout, settings, name=None, active=True, spawned=False):
     """One soldier. `layout` is an enemy of the level data, or a spawner for its template."""
     name = name or layout["name"]
     path = f"{env['root']}/{name}"
-    level = env["level"]
     faction = layout.get("faction", 1)
     role = layout.get("role", "guard")
     ai = {"factionNum": faction, "footSteps": ["footstep"],
           "runSpeed": settings["runSpeed"], "walkSpeed": settings["walkSpeed"],
-          # Sharper eyes and a longer reach the further into a mode.
-          "attackRange": settings["attackRange"] + 2 * (level - 1), "shootRange": settings["shootRange"],
+          "attackRange": settings["attackRange"], "shootRange": settings["shootRange"],
           "listenRange": settings["listenRange"], "eyeHeight": 1.6}
     if spawned:
         ai["spawned"] = True
@@ -419,12 +535,12 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
             ai["firstWaypoint"] = layout["firstWaypoint"]
     if layout.get("patrolOnce"):
         ai["patrolOnce"] = True
-    gun = {"damage": round(settings["damage"] + 0.5 * (level - 1), 2), "fireSounds": ["gunshot"],
-           "muzzle": f"{path}/Model/Gun", "inaccuracy": round(max(0.8, 2.5 - 0.2 * (level - 1)), 2)}
+    gun = {"damage": settings["damage"], "fireSounds": ["gunshot"],
+           "muzzle": f"{path}/Model/Gun", "inaccuracy": settings["inaccuracy"]}
+    gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
-    # It lies along the ground where it fell.
-    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [
-        part("Corpse", [0, 0.2, 0], [0.8, 0.8, 0.4], "capsule", FACTION_MATERIALS[faction], [90, 0, 0])]}
+    # It is the soldier fallen on his back where he stood, his gun dropped beside him.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [fallen(env["mode"], faction)]}
     out = {"name": name, "tag": ENEMY_TAG, "layer": LAYER_ENEMY}
     if not active:
         out["active"] = False
@@ -513,22 +629,47 @@ def vehicle(env, obj):
     return {"name": obj["name"], **transform(obj), "children": children}
 
 
-def helicopter(env, obj):
-    """A landed helicopter, cover on layer 19, its rotors turning."""
-    material = object_material(env["mode"], obj)
-    layer = KIND_LAYERS["helicopter"]
+def helicopter_parts(material, hull):
+    """The helicopter's shape, skids at the pivot and nose along +Z, its rotors turning.
+    `hull(name, position, scale)` makes the fuselage and tail boom: solid on the ground,
+    only drawn in the sky."""
     rotor = PARTS_MATERIALS["rotor"]
-    children = [
-        solid_part("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6], layer, material),
-        solid_part("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6], layer, material),
+    return [
+        hull("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6]),
+        hull("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6]),
         # Its local Z points up, so the main rotor's spin about Z turns it flat.
-        part("Main Rotor", [0, 2.6, 0.8], [9, 0.3, 0.08], "box", rotor, [-90, 0, 0],
+        part("Main Rotor", [0, 2.6, 0.8], [2 * HELICOPTER_REACH, 0.3, 0.08], "box", rotor, [-90, 0, 0],
              [{"type": "helicopter_script", "fields": {"speed": 12}}]),
         part("Tail Rotor", [0.35, 1.8, -4.2], [0.06, 1.6, 0.2], "box", rotor, None, [{"type": "helix"}]),
         part("Skid L", [-1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
         part("Skid R", [1.0, 0.1, 0.6], [0.12, 0.12, 4], "box", rotor),
     ]
+
+
+def helicopter(env, obj):
+    """A landed helicopter, cover on layer 19."""
+    material = object_material(env["mode"], obj)
+    layer = KIND_LAYERS["helicopter"]
+    children = helicopter_parts(material, lambda name, pos, scale: solid_part(name, pos, scale, layer, material))
     return {"name": obj["name"], **transform(obj), "children": children}
+
+
+def flying_helicopter(env):
+    """A helicopter circling the level: a pivot over the circle's centre that the rotater
+    turns about the vertical (by game time, so it holds still in the pause) carries the body
+    on the rim, nose along its path. Scenery only: no colliders, so it blocks no shot or
+    sight line and stays off the navigation mesh."""
+    flight = env["flight"]
+    cx, cz = flight["centre"]
+    speed = flight["speed"]
+    material = KIND_MATERIALS[env["mode"]]["helicopter"]
+    parts = helicopter_parts(material, lambda name, pos, scale: part(name, pos, scale, "box", material))
+    # A positive turn about the vertical swings +Z towards +X: the nose looks along +X then.
+    body = {"name": "Body", "position": [0, 0, flight["radius"]], "rotation": [0, 90 if speed > 0 else 270, 0],
+            "children": parts}
+    return {"name": FLYER, "position": [cx, flight["height"], cz], "rotation": [0, flight.get("phase", 0), 0],
+            "components": [{"type": "rotater", "fields": {"xSpeed": speed, "ySpeed": 0, "zSpeed": 0}}],
+            "children": [body]}
 
 
 def level_object(env, obj):
@@ -544,13 +685,15 @@ def level_object(env, obj):
 
 
 def environment(env, layouts, active):
-    settings = layouts["enemy"]
+    settings = level_settings(layouts, env["level"])
     children = [{"name": "Ground", **transform(env["ground"]), **solid(LAYER_GROUND, GROUND_MATERIALS[env["mode"]])}]
     children += [level_object(env, obj) for obj in env["objects"]]
     children += [route(r) for r in env["routes"]]
     children += [enemy(env, e, settings) for e in env["enemies"]]
     for s in env["spawners"]:
         children += spawner(env, s, settings)
+    if "flight" in env:
+        children.append(flying_helicopter(env))
     return {"name": env["root"], "active": active, "position": [0, 0, 0], "children": children}
 
 
@@ -641,14 +784,21 @@ def kick_animation():
     return {"type": "Animation", "fields": {"clips": KICK_CLIPS, "playAutomatically": False}}
 
 
-def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None):
+def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None, sprite=None,
+       font=None):
     """A UI object: screen pixels relative to its parent, centred on its position. Only
     buttons take taps; images and labels around them let taps through."""
     components = [{"type": "RectTransform", "fields": {"size": list(size)}}]
     if color is not None:
-        components.append({"type": "Image", "fields": {"color": list(color), "raycastTarget": op is not None}})
+        fields = {"color": list(color), "raycastTarget": op is not None}
+        if sprite:
+            fields["sprite"] = sprite
+        components.append({"type": "Image", "fields": fields})
     if text is not None:
-        components.append({"type": "Text", "fields": {"text": text, "raycastTarget": False}})
+        fields = {"text": text, "raycastTarget": False}
+        if font:
+            fields["fontSize"] = font
+        components.append({"type": "Text", "fields": fields})
     if op is not None:
         components.append({"type": "Button", "fields": {"onClick": [binding(CONTROLLER, "Gamecontroller", op)]}})
     components += extra or []
@@ -669,7 +819,7 @@ def group(name, children):
 BUTTON = (160, 70)
 BUTTON_COLOR = [0.95, 0.75, 0.2, 1]
 PANEL_COLOR = [0.05, 0.08, 0.1, 0.9]
-LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume", "pausebtn": "II"}
+LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume"}
 
 
 def button(op, x, y):
@@ -688,15 +838,17 @@ def canvas(layouts, total):
     # No buttons for the controller's Settings and Ok: Settings shows nothing of its own and
     # hides the HUD, and a scene binding cannot switch an object on, so an Ok button could
     # only stay on screen all the time. Both operations stay registered for the scenes.
+    # The pause icon, the crosshair's ticks and the radar's scope are drawn by the window from
+    # these sprites and the Radar; the radar has no image, so switched off it shows nothing.
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
     children = [
-        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.8], LABELS["pausebtn"], op="pausebtn")]),
+        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
-        group("G33", [ui("remaining_enemy", (w / 2, h - 40), (220, 40), text=f"{total}  / {total}")]),
+        group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}", font=26)]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
-        group("G55", [ui("Crosshair", (w / 2, h / 2), (24, 24), [1, 1, 1, 0.7])]),
-        ui("rs", (w - 100, h - 200), (160, 160), [0, 0, 0, 0.35], extra=[radar]),
+        group("G55", [ui("Crosshair", (w / 2, h / 2), (48, 48), [1, 1, 1, 0.9], sprite="crosshair")]),
+        ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
         panel("cleared", "Level Cleared", ["home", "restart", "next"],
               [ui("LevelScore", (0, 60), (300, 50), text="0")]),
         panel("failed", "Level Failed", ["home", "restart"]),
@@ -718,6 +870,8 @@ CONTROL_PLACES = [(1140, 200), (1140, 380), (980, 120), (960, 300), (1000, 480),
 SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
                  ("Grenade", (840, 120)), ("Melee", (840, 260))]
 WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
+# Top right, between the counter, the Aim button, Prone and pause.
+RADAR_PLACE, RADAR_SIZE = (1000, 625), 170
 
 
 def touch_zone(kind, role=None, key=None, draw=True, report=True):
@@ -794,6 +948,7 @@ def scene(layouts, modes, tables, level):
     objects += [player(dict(layouts, player=rig)), canvas(layouts, total), click_object()]
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
+    check_hud(out)
     return out
 
 
@@ -817,6 +972,7 @@ def main():
     try:
         modes = read_modes(layouts)
         tables = read_level_table(LEVEL_TABLE)
+        check_enemy_tuning(layouts)
         check_layouts(layouts, modes, tables, materials)
         scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level)
                   for level in range(1, layouts["levels"] + 1)}

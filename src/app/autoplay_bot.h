@@ -8,7 +8,9 @@
 // deltas, as a finger would. One it can neither reach nor see from its path's end is left
 // for the others a while. An enemy in clear sight (a ray from the eye along the shot mask
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
-// an empty magazine is reloaded, a weapon out of rounds swapped for another. It sees only
+// an empty magazine is reloaded, a weapon out of rounds swapped for another. It shoots
+// crouched at an enemy farther than crouchDistance that it still sees from the lower eye,
+// and stands up again to walk on (the same toggle a player presses). It sees only
 // what a player sees: where the enemies and its own body are, the mesh, its own ammunition.
 //
 // It stops (off, every control let go) when the level's result panel shows, cleared or
@@ -17,6 +19,7 @@
 // One per game, as a service; the app's wiring runs frame() in the input phase, after the
 // frame's touches and before Update, so its controls reach the player in that same frame.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +48,8 @@ struct AutoplayBotDef {
     float usefulRangeFraction = 0.5f;// of a gun's range: beyond it shots scatter too wide
     float stuckSeconds = 1.0f;       // walking this long ...
     float stuckDistance = 0.3f;      // ... without covering this many metres is being stuck
+    float crouchDistance = 12.0f;    // shoots crouched at enemies farther than this
+    float stanceSeconds = 0.5f;      // at least this long between two crouch presses
     uint32_t sightMask = PlayerWeapons::kShotMask;  // what blocks its view: what stops its shots
     uint32_t seed = 1;               // its own random (which way it sidesteps when stuck)
 };
@@ -94,6 +99,7 @@ private:
     void plan(Vector3 from, Vector3 goal);
     void turnTowards(const View& view, Vector3 direction, float dt);
     void walk(GameObject& body, Vector3 direction, bool sprint);
+    void crouch(GameObject& body, bool want);
     void handleWeapon(PlayerWeapons& weapons);
     float usefulRange(const PlayerWeapons& weapons) const;
     float random01();
@@ -125,6 +131,7 @@ private:
     float stuckTimer_ = 0;
     float sidestepLeft_ = 0;
     float sidestepSign_ = 1;
+    float lastStanceChange_ = -INFINITY;  // game time of the last crouch press
 
     int shots_ = 0;
     float lastShotSeen_ = 0;

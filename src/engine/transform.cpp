@@ -2,6 +2,7 @@
 // at it moved. The sums are the same, in the same order, as reading up the parent chain
 // every time, so a cached pose equals a fresh one to the bit.
 #include <algorithm>
+#include <atomic>
 
 #include "engine/runtime.h"
 #include "platform/object.h"
@@ -20,11 +21,24 @@ void Transform::refreshPose() const {
     poseStale_ = false;
 }
 
-void Transform::markPoseStale() {
+namespace {
+// Counted before the stale test: a turn leaves a transform stale without counting, and a
+// move after it must still count.
+std::atomic<uint64_t> gPositionEpoch{1};
+}  // namespace
+
+uint64_t Transform::positionEpoch() { return gPositionEpoch.load(std::memory_order_relaxed); }
+
+void Transform::markPoseStale(bool ownPositionMoves) {
+    if (ownPositionMoves || !children_.empty()) gPositionEpoch.fetch_add(1, std::memory_order_relaxed);
+    markSubtreeStale();
+}
+
+void Transform::markSubtreeStale() {
     if (poseStale_) return;
     poseStale_ = true;
     if (watchers_ && !movedListed_) noteChanged();
-    for (Transform* c : children_) c->markPoseStale();
+    for (Transform* c : children_) c->markSubtreeStale();
 }
 
 void Transform::noteChanged() {
@@ -41,7 +55,7 @@ void Transform::setPosition(Vector3 p) {
 void Transform::setRotation(Quaternion q) {
     q = q.normalized();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
-    markPoseStale();
+    markPoseStale(false);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -67,7 +81,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool selfSpace) {
     const Quaternion r = Quaternion::Euler(eulerDegrees);
     if (selfSpace) {
         localRotation_ = (localRotation_ * r).normalized();
-        markPoseStale();
+        markPoseStale(false);
     } else {
         setRotation(r * rotation());
     }

@@ -40,12 +40,14 @@
 #include <unordered_map>
 
 #include "adsdk/ad_networks.h"
+#include "engine/debug_draw.h"
 #include "engine/gui_state.h"
 #include "engine/runtime.h"
-#include "engine/debug_draw.h"
 #include "front/primitives.h"
+#include "front/radar_view.h"
 #include "front/view_model.h"
 #include "platform/camera.h"
+#include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_weapons.h"
 #include "platform/log.h"
@@ -319,6 +321,12 @@ struct Renderer::Impl {
     std::vector<uint32_t> staticIndices;
 
     // 2D.
+    const engine::AssetsDb* assets = nullptr;  // this frame's, for the radar's faction colours
+    std::vector<RadarBlip> radarBlips;
+    // The player's weapons and the view's field of view this frame: the crosshair opens
+    // with the spread of the weapon in hand.
+    const PlayerWeapons* hudWeapons = nullptr;
+    float viewFov = 60;
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[3] = {};
     bool frameOpen = false;
@@ -343,6 +351,7 @@ struct Renderer::Impl {
     void beginImGui();
     void endImGui();
     void drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH);
+    void drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const;
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
@@ -516,6 +525,7 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
         if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
             // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
             gatherShots(*weapons, !takeHands(*weapons));
+            if (!hudWeapons) hudWeapons = weapons;
             continue;
         }
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
@@ -642,6 +652,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.drawCalls = 0;
     stats.dynamicRenderers = 0;
     stats.images = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.radars = stats.radarBlips = 0;
     stats.fullScreenAd = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
@@ -659,6 +670,8 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         nearPlane = std::max(cam->nearClipPlane, 0.001f);
         farPlane = std::max(cam->farClipPlane, nearPlane * 1.01f);
     }
+    viewFov = fov;
+    hudWeapons = nullptr;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
@@ -982,6 +995,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
     const Image* image = nullptr;
     const Text* label = nullptr;
     const Slider* slider = nullptr;
+    const Radar* radar = nullptr;
     for (const auto& c : go->components()) {
         Component* p = c.get();
         if (p->destroyed()) continue;
@@ -989,6 +1003,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
         if (!image) image = dynamic_cast<const Image*>(p);
         if (!label) label = dynamic_cast<const Text*>(p);
         if (!slider) slider = dynamic_cast<const Slider*>(p);
+        if (!radar) radar = dynamic_cast<const Radar*>(p);
     }
     if (rect) {
         Vector3 w[4];
@@ -1014,7 +1029,18 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
                 if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
                 const ImVec2 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
                 const bool square = std::fabs(wpx - hpx) <= 0.1f * std::max(wpx, hpx);
-                if (image->sprite == "ring") {
+                if (image->sprite == "crosshair") {
+                    drawCrosshair(dl, mid, std::min(wpx, hpx), col);
+                } else if (image->sprite == "pause") {
+                    // A dark rounded plate with two bars: the pause icon, readable on sky and snow.
+                    const float d = std::min(wpx, hpx);
+                    dl->AddRectFilled(lo, hi, IM_COL32(20, 24, 28, 170), d * 0.22f);
+                    const float bw = d * 0.14f, bh = d * 0.44f, gap = d * 0.09f;
+                    dl->AddRectFilled(ImVec2(mid.x - gap - bw, mid.y - bh / 2), ImVec2(mid.x - gap, mid.y + bh / 2), col,
+                                      bw * 0.25f);
+                    dl->AddRectFilled(ImVec2(mid.x + gap, mid.y - bh / 2), ImVec2(mid.x + gap + bw, mid.y + bh / 2), col,
+                                      bw * 0.25f);
+                } else if (image->sprite == "ring") {
                     dl->AddCircle(mid, std::min(wpx, hpx) / 2 - 2, col, 0, std::max(2.0f, std::min(wpx, hpx) * 0.06f));
                 } else if (square) {
                     const float d = std::min(wpx, hpx);
@@ -1048,8 +1074,40 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
             ++stats.texts;
             text(dl, label->text, lo, hi, static_cast<float>(label->fontSize) * sy, toImColor(label->color), true);
         }
+        // Switched off (play suspended), the radar shows nothing, not even its scope.
+        if (radar && radar->enabled() && assets) {
+            ++stats.radars;
+            front::radarBlips(*radar, *assets, radarBlips);
+            stats.radarBlips += static_cast<int>(radarBlips.size());
+            drawRadar(dl, {lo.x, lo.y, hi.x, hi.y}, radarBlips);
+        }
     }
     for (int i = 0; i < t.childCount(); ++i) drawCanvasObject(dl, *t.GetChild(i), sx, sy, screenH);
+}
+
+// Four ticks around a gap. The gap is where the weapon in hand may put its shot: the spread
+// cone's edge seen through the view's field of view, never closer than a fixed minimum.
+void Renderer::Impl::drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const {
+    float gap = size * 0.14f;
+    if (hudWeapons) {
+        const float spread = std::clamp(hudWeapons->currentSpread(), 0.0f, 45.0f);
+        const float half = std::tan(glm::radians(viewFov) / 2);
+        const float cone = std::tan(glm::radians(spread)) / half * static_cast<float>(height) / 2;
+        gap = std::clamp(cone, gap, size * 2);
+    }
+    const float len = size * 0.3f, thick = std::max(1.5f, size * 0.06f);
+    const ImU32 shade = IM_COL32(0, 0, 0, 150);
+    auto tick = [&](float dx, float dy) {
+        const ImVec2 a(mid.x + dx * gap, mid.y + dy * gap), b(mid.x + dx * (gap + len), mid.y + dy * (gap + len));
+        // A dark edge under the light tick: it reads on snow and on sky alike.
+        dl->AddLine(a, b, shade, thick + 2);
+        dl->AddLine(a, b, col, thick);
+    };
+    tick(1, 0);
+    tick(-1, 0);
+    tick(0, 1);
+    tick(0, -1);
+    dl->AddCircleFilled(mid, thick * 0.6f, col, 8);
 }
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
@@ -1057,7 +1115,9 @@ void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     const float screenW = static_cast<float>(std::max(1, rt.config().screenWidth));
     const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
     const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
+    assets = &rt.assets;
     for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, sx, sy, screenH);
+    assets = nullptr;
 
     // The immediate-mode labels, above the canvas: top-left origin already, white.
     const ImU32 white = IM_COL32(255, 255, 255, 255);

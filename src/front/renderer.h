@@ -17,6 +17,9 @@
 // The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's
 // view when the PlayerWeapons sit under that camera, its flash at its muzzle. While the
 // debug drawing is on (platform/debug_draw.h), its lines and spheres are drawn over the scene.
+// HUD: the sprite "crosshair" draws four ticks that open with the spread of the player's
+// weapon in hand, "pause" a two-bar icon, and a canvas object with a switched-on Radar its
+// scope (radar_view.h).
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +69,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int radars = 0;             // radar scopes drawn (switched-on radars)
+    int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers
     int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
     int muzzleFlashes = 0;      // the player's

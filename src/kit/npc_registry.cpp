@@ -48,9 +48,10 @@ bool NPCRegistry::Register(NPC* npc) {
     if (!npc) return false;
     // Entries of enemies gone without dying (a level unloaded around them) go here, so the
     // list cannot grow without end.
-    std::erase_if(npcs_, [](const Ref<NPC>& r) { return !r; });
+    if (std::erase_if(npcs_, [](const Ref<NPC>& r) { return !r; }) > 0) ++listVersion_;
     if (std::find(npcs_.begin(), npcs_.end(), Ref<NPC>(npc)) != npcs_.end()) return false;
     npcs_.emplace_back(npc);
+    ++listVersion_;
     return true;
 }
 
@@ -59,7 +60,196 @@ bool NPCRegistry::Unregister(NPC* npc) {
     auto it = std::find(npcs_.begin(), npcs_.end(), Ref<NPC>(npc));
     if (it == npcs_.end()) return false;
     npcs_.erase(it);
+    ++listVersion_;
     return true;
+}
+
+// Bucketed positions of the listed enemies, from one reading of them. Cells hold list
+// indexes in list order; positions that are not finite sit in `odd` and are always checked.
+struct NPCRegistry::Grid {
+    uint64_t epoch = 0;        // Transform::positionEpoch() when read
+    uint64_t listVersion = 0;  // the list's version when read
+    bool built = false;
+    float minX = 0, minZ = 0, cell = 1;
+    int columns = 0, rows = 0;
+    std::vector<uint32_t> cellStart;  // columns * rows + 1 offsets into `order`
+    std::vector<uint32_t> order;      // list indexes, cell by cell
+    std::vector<Vector3> position;    // by list index
+    std::vector<uint32_t> odd;
+    std::vector<uint32_t> cellOf;     // scratch, by list index; UINT32_MAX: gone or odd
+    std::vector<uint32_t> cursor;     // scratch, each cell's next free place in `order`
+    // The epoch and version the last query saw without a grid: a second query under them
+    // builds one, so positions that change between every two queries cost no extra pass.
+    uint64_t seenEpoch = 0, seenVersion = UINT64_MAX;
+
+    bool current(uint64_t e, uint64_t v) const { return built && epoch == e && listVersion == v; }
+    void build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uint64_t v);
+};
+
+namespace {
+constexpr std::size_t kGridFrom = 64;  // fewer enemies: a plain pass over the list is as quick
+constexpr int kMaxCellsPerSide = 256;
+
+bool finiteXZ(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.z); }
+}  // namespace
+
+void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uint64_t v) {
+    epoch = e;
+    listVersion = v;
+    built = true;
+    const std::size_t n = npcs.size();
+    position.assign(n, Vector3::zero());
+    cellOf.assign(n, UINT32_MAX);
+    odd.clear();
+    float maxX = -INFINITY, maxZ = -INFINITY;
+    minX = INFINITY;
+    minZ = INFINITY;
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const NPC* o = npcs[i].get();
+        if (!o) continue;
+        const Vector3 p = o->transform().position();
+        position[i] = p;
+        if (!finiteXZ(p)) {
+            odd.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+        ++placed;
+    }
+    if (placed == 0) {
+        minX = minZ = 0;
+        maxX = maxZ = 0;
+    }
+    // About two enemies a cell where they spread evenly; never so small that rounding of
+    // the coordinates matters, nor more cells than a side can hold.
+    const float w = maxX - minX, h = maxZ - minZ;
+    const float span = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minZ), std::fabs(maxZ), 1.0f});
+    cell = std::sqrt(2.0f * std::max(w * h, 1.0f) / static_cast<float>(std::max<std::size_t>(placed, 1)));
+    cell = std::max({cell, 0.5f, span * 1e-4f, std::max(w, h) / (kMaxCellsPerSide - 1)});
+    columns = static_cast<int>(w / cell) + 1;
+    rows = static_cast<int>(h / cell) + 1;
+    columns = std::min(columns, kMaxCellsPerSide);
+    rows = std::min(rows, kMaxCellsPerSide);
+    cellStart.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!npcs[i] || !finiteXZ(position[i])) continue;
+        const int cx = std::min(static_cast<int>((position[i].x - minX) / cell), columns - 1);
+        const int cz = std::min(static_cast<int>((position[i].z - minZ) / cell), rows - 1);
+        cellOf[i] = static_cast<uint32_t>(cz * columns + cx);
+        ++cellStart[cellOf[i] + 1];
+    }
+    for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+    order.assign(cellStart.back(), 0);
+    cursor.assign(cellStart.begin(), cellStart.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cellOf[i] != UINT32_MAX) order[cursor[cellOf[i]]++] = static_cast<uint32_t>(i);
+    }
+}
+
+NPCRegistry::NPCRegistry() : grid_(std::make_unique<Grid>()) {}
+NPCRegistry::~NPCRegistry() = default;
+
+// The plain pass: in list order, strictly nearer than the best so far, so the earlier one
+// wins a tie.
+NPC* NPCRegistry::nearestHostileInList(const NPC* self, Vector3 at, float range, int32_t faction,
+                                       float* distance) const {
+    NPC* nearest = nullptr;
+    float nearestDistance = range;
+    for (const Ref<NPC>& ref : npcs_) {
+        NPC* other = ref.get();
+        if (!other || other == self || !other->gameObject()->activeInHierarchy()) continue;
+        if (!hostile(faction, other->factionNum)) continue;
+        const float d = Vector3::Distance(at, other->transform().position());
+        if (d < range && d < nearestDistance) {
+            nearest = other;
+            nearestDistance = d;
+        }
+    }
+    *distance = nearestDistance;
+    return nearest;
+}
+
+// The same answer as the plain pass, from the grid: the nearest (the earliest listed among
+// equals) is found ring by ring of cells around `at`, and the search stops once a ring lies
+// beyond the best distance.
+NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32_t faction, float* distance) const {
+    Grid& g = *grid_;
+    const uint64_t epoch = Transform::positionEpoch();
+    const bool usable = npcs_.size() >= kGridFrom && std::isfinite(at.x) && std::isfinite(at.z);
+    if (!usable) return nearestHostileInList(self, at, range, faction, distance);
+    if (!g.current(epoch, listVersion_)) {
+        if (g.seenEpoch != epoch || g.seenVersion != listVersion_) {
+            g.seenEpoch = epoch;
+            g.seenVersion = listVersion_;
+            return nearestHostileInList(self, at, range, faction, distance);
+        }
+        g.build(npcs_, epoch, listVersion_);
+    }
+    const double fx = std::floor((static_cast<double>(at.x) - g.minX) / g.cell);
+    const double fz = std::floor((static_cast<double>(at.z) - g.minZ) / g.cell);
+    if (std::fabs(fx) > 1e7 || std::fabs(fz) > 1e7) return nearestHostileInList(self, at, range, faction, distance);
+    const int cx = static_cast<int>(fx), cz = static_cast<int>(fz);
+
+    NPC* nearest = nullptr;
+    float nearestDistance = range;
+    uint32_t nearestIndex = UINT32_MAX;
+    auto consider = [&](uint32_t i) {
+        const float d = Vector3::Distance(at, g.position[i]);
+        if (!(d < range) || d > nearestDistance || (d == nearestDistance && i > nearestIndex)) return;
+        NPC* other = npcs_[i].get();
+        if (!other || other == self || !hostile(faction, other->factionNum)) return;
+        if (!other->gameObject()->activeInHierarchy()) return;
+        nearest = other;
+        nearestDistance = d;
+        nearestIndex = i;
+    };
+    // A cell is passed over when even its nearest edge lies beyond the best distance; the
+    // slack covers rounding where an enemy stands on a cell's edge.
+    const float slack = 0.01f * g.cell;
+    auto scanCell = [&](int x, int z) {
+        if (x < 0 || x >= g.columns || z < 0 || z >= g.rows) return;
+        const double x0 = g.minX + static_cast<double>(x) * g.cell, z0 = g.minZ + static_cast<double>(z) * g.cell;
+        const double ex = std::max({x0 - at.x, static_cast<double>(at.x) - (x0 + g.cell), 0.0});
+        const double ez = std::max({z0 - at.z, static_cast<double>(at.z) - (z0 + g.cell), 0.0});
+        // Squared, so no root per cell; a reach below zero (a negative range) finds nothing
+        // anyway, and a NaN compares false and keeps the cell.
+        const double reach = static_cast<double>(nearestDistance) + slack;
+        if (ex * ex + ez * ez > reach * reach) return;
+        const std::size_t c = static_cast<std::size_t>(z * g.columns + x);
+        for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) consider(g.order[k]);
+    };
+    for (uint32_t i : g.odd) consider(i);
+    // Rings nearer than `first` hold no cell; none beyond `last` does either.
+    const int gapX = cx < 0 ? -cx : (cx >= g.columns ? cx - g.columns + 1 : 0);
+    const int gapZ = cz < 0 ? -cz : (cz >= g.rows ? cz - g.rows + 1 : 0);
+    const int first = std::max(gapX, gapZ);
+    const int last = std::max({std::abs(cx), std::abs(cx - (g.columns - 1)), std::abs(cz), std::abs(cz - (g.rows - 1))});
+    for (int k = first; k <= last; ++k) {
+        // Every point of ring k is at least k - 1 cells from `at` sideways.
+        if (static_cast<float>(k - 1) * g.cell - slack > nearestDistance) break;
+        if (k == 0) {
+            scanCell(cx, cz);
+            continue;
+        }
+        // The ring's rows and columns, clipped to the grid (a query from far outside it
+        // would otherwise walk rings of cells that are not there).
+        const int x0 = std::max(cx - k, 0), x1 = std::min(cx + k, g.columns - 1);
+        const int z0 = std::max(cz - k + 1, 0), z1 = std::min(cz + k - 1, g.rows - 1);
+        for (int x = x0; x <= x1; ++x) {
+            scanCell(x, cz - k);
+            scanCell(x, cz + k);
+        }
+        for (int z = z0; z <= z1; ++z) {
+            scanCell(cx - k, z);
+            scanCell(cx + k, z);
+        }
+    }
+    *distance = nearestDistance;
+    return nearest;
 }
 
 bool NPCRegistry::hostile(int32_t faction, int32_t other) {
@@ -92,19 +282,8 @@ NPCRegistry::TargetResult NPCRegistry::FindClosestTarget(GameObject* npcObject, 
         }
     }
 
-    // In list order, strictly nearer than the best so far: the earlier one wins a tie.
-    NPC* nearest = nullptr;
     float nearestDistance = range;
-    for (const Ref<NPC>& ref : npcs_) {
-        NPC* other = ref.get();
-        if (!other || other == self || !other->gameObject()->activeInHierarchy()) continue;
-        if (!hostile(faction, other->factionNum)) continue;
-        const float d = Vector3::Distance(at, other->transform().position());
-        if (d < range && d < nearestDistance) {
-            nearest = other;
-            nearestDistance = d;
-        }
-    }
+    NPC* nearest = nearestHostile(self, at, range, faction, &nearestDistance);
 
     if (player && mayTargetPlayer(faction) && playerDistance < playerRange && playerDistance < nearestDistance) {
         self->targetPlayer();

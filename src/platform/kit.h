@@ -76,6 +76,9 @@ public:
 
     // The blips of this frame, in the order the tag search gives.
     const std::vector<Ref<GameObject>>& blips() const { return blips_; }
+    // What the blips are gathered around: `center`, or the active object tagged "Player";
+    // null when neither is there. Its heading is the radar's up.
+    Transform* centerTransform() const;
 
     void Update() override;
     void OnDisable() override;

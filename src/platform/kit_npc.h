@@ -9,6 +9,7 @@
 // and call StartSpawn() when a spawner has made the enemy.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
@@ -116,8 +117,21 @@ public:
     // The registry on the active object "NPC Manager", or null.
     static NPCRegistry* find();
 
+    NPCRegistry();
+    ~NPCRegistry() override;
     static void reflect(TypeBuilder<NPCRegistry>& t);
 
 private:
+    // The enemies' positions bucketed on a grid over x and z, so that the query looks at the
+    // near ones first and stops once the rest are farther than its best. Built when a second
+    // query finds the positions (Transform::positionEpoch) and the list as at the first one.
+    struct Grid;
+    // Returns the hostile enemy the query would take: the nearest within range, the earliest
+    // in the list on a tie; writes its distance.
+    NPC* nearestHostile(const NPC* self, Vector3 at, float range, int32_t faction, float* distance) const;
+    NPC* nearestHostileInList(const NPC* self, Vector3 at, float range, int32_t faction, float* distance) const;
+
     std::vector<Ref<NPC>> npcs_;
+    uint64_t listVersion_ = 0;
+    std::unique_ptr<Grid> grid_;
 };

@@ -47,17 +47,17 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(Quaternion q) {
         localRotation_ = q.normalized();
-        markPoseStale();
+        markPoseStale(false);
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) {
         localRotation_ = Quaternion::Euler(e);
-        markPoseStale();
+        markPoseStale(false);
     }
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) {
         localScale_ = s;
-        markPoseStale();
+        markPoseStale(false);
     }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -85,6 +85,11 @@ public:
     Transform* root() const;
     int GetSiblingIndex() const;
 
+    // Goes up whenever the world position of some transform may have changed: a move, a new
+    // parent, or a turn or rescale of a transform with children (a turn alone leaves the
+    // turned transform where it is). A cache of positions is good while this is unchanged.
+    static uint64_t positionEpoch();
+
 private:
     friend class GameObject;
     friend class engine::World;
@@ -93,7 +98,9 @@ private:
     void refreshPose() const;
     // After a local change or a new parent: this and every descendant read their pose
     // again. A stale transform's descendants are all stale already, so the walk stops there.
-    void markPoseStale();
+    // ownPositionMoves is false for a turn or rescale, which moves the descendants only.
+    void markPoseStale(bool ownPositionMoves = true);
+    void markSubtreeStale();
     // Puts a watched transform in the world's list of moved ones (once until it is taken).
     void noteChanged();
 

@@ -211,6 +211,43 @@ TEST_F(AutoplayBotTest, WithoutAMeshItWalksStraightAtTheEnemy) {
     EXPECT_EQ(bot().target(), target);
 }
 
+// Far off it shoots crouched through the player's own toggle, and stands to walk on; behind
+// cover that would hide the enemy from the lower eye it stays up. The cover is 1.3 m: the
+// standing eye (1.6 m) sees the chest over it, the crouched one (1.0 m) would not.
+class AutoplayBotCrouchTest : public AutoplayBotTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AutoplayBotCrouchTest, CrouchesToShootFarUnlessCoverWouldHideTheEnemy) {
+    const bool cover = GetParam();
+    solid("Ground", {0, -0.5f, 0}, {60, 1, 80}, 20);
+    if (cover) solid("Crates", {0, 0.65f, 10}, {6, 1.3f, 1}, 19);
+    const Ref<GameObject> far = enemy("Far", {0, 0, 20});
+    // A second one behind a wall: it has to walk there once the first is down.
+    solid("Wall", {12, 1.5f, 0}, {1, 3, 16}, 10);
+    enemy("Hidden", {20, 0, 0});
+    rig({0, 0, -5}, 0);
+    arm();
+    step();
+    bot().setOn(true);
+    bool crouchedAtFar = false;
+    int frames = 0;
+    for (; frames < 20 * kFps && far; ++frames) {
+        step();
+        crouchedAtFar = crouchedAtFar || walker->crouched;
+    }
+    ASSERT_FALSE(far) << "shot within " << frames << " frames";
+    EXPECT_EQ(crouchedAtFar, !cover);
+    // Walking to the one behind the wall, it is up and moving at walking pace.
+    step(kFps / 2);
+    const Vector3 from = pivot();
+    step(kFps);
+    EXPECT_FALSE(walker->crouched);
+    EXPECT_GT(Vector3::Distance(pivot(), from), 2.5f);
+    EXPECT_EQ(input().presses(kit::Control::Crouch), cover ? 0u : 2u) << "down once, up once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cover, AutoplayBotCrouchTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "BehindLowCover" : "OnOpenGround"; });
+
 // A real level: the level controller's failed panel stops it.
 TEST_F(AutoplayBotTest, StopsAndLetsGoWhenTheLevelIsFailed) {
     LevelSelection::Gareen = 1;

@@ -9,6 +9,7 @@
 
 #include "engine/runtime.h"
 #include "hook_probe.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -101,6 +102,11 @@ TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
 TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
     for (const std::string& scene : rt().scenes.buildScenes()) {
         load(scene);
+        // The later levels' enemies find and shoot a player who stands at the start: it
+        // must not die in the window, as a death (fade, result panel) is no idle frame.
+        if (GameObject* player = GameObject::FindWithTag("Player")) {
+            if (auto* health = player->GetComponent<PlayerHealth>()) health->hitPoints = 1e9f;
+        }
         step(600);  // past the timed starts (loading screens, spawns, first ads)
         const long before = gAllocations;
         step(60);

@@ -189,7 +189,9 @@ TEST_F(TransformTest, CachedPosesFollowEveryChange) {
         const Vector3 before = k->transform().position();
 
         Tree tree{g->transform(), p->transform(), ch->transform(), o->transform()};
+        const uint64_t epoch = Transform::positionEpoch();
         c.change(tree);
+        EXPECT_GT(Transform::positionEpoch(), epoch) << what << ": a cache of positions must see it";
         expectFresh(k->transform(), what + ": the grandchild read first");
         for (GameObject* go : {g, p, ch, k, o}) expectFresh(go->transform(), what + ": " + go->name());
         if (c.movesK) {
@@ -200,6 +202,25 @@ TEST_F(TransformTest, CachedPosesFollowEveryChange) {
         for (GameObject* go : {g, o}) GameObject::Destroy(go);
         step();
     }
+}
+
+// A turn moves the descendants, not the transform turned: a leaf's turn leaves caches of
+// positions good, and a move right after it (the leaf still stale from the turn) counts.
+TEST_F(TransformTest, PositionEpochCountsMovesNotTheTurnsOfALeaf) {
+    GameObject* parent = make("Parent");
+    GameObject* leaf = make("Leaf", parent);
+    leaf->transform().setLocalPosition({0, 0, 1});
+    (void)leaf->transform().position();
+    uint64_t epoch = Transform::positionEpoch();
+    leaf->transform().setRotation(Quaternion::Euler(0, 30, 0));
+    leaf->transform().Rotate({0, 10, 0});
+    leaf->transform().setLocalScale({2, 2, 2});
+    EXPECT_EQ(Transform::positionEpoch(), epoch);
+    leaf->transform().setLocalPosition({0, 0, 2});
+    EXPECT_GT(Transform::positionEpoch(), epoch) << "moved while still stale from the turn";
+    epoch = Transform::positionEpoch();
+    parent->transform().setLocalEulerAngles({0, 90, 0});
+    EXPECT_GT(Transform::positionEpoch(), epoch) << "the parent's turn moves the leaf";
 }
 
 TEST_F(TransformTest, SetParentRefusesACycle) {

@@ -13,12 +13,15 @@
 #include "adsdk/ad_networks.h"
 #include "engine/field_limits.h"
 #include "engine/scene_loader.h"
+#include "front/radar_view.h"
 #include "front/renderer.h"
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/animation.h"
 #include "platform/gui.h"
 #include "platform/camera.h"
+#include "platform/kit.h"
+#include "platform/kit_npc.h"
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_weapons.h"
 #include "platform/physics.h"
@@ -497,6 +500,114 @@ TEST_F(RendererTest, ResizeScalesTheCanvasToTheNewFramebuffer) {
     EXPECT_EQ(renderer_.width(), 160);
     EXPECT_TRUE(near(at(40, 45), {1, 0, 1, 1}));
     EXPECT_FALSE(near(at(120, 45), {1, 0, 1, 1}));
+}
+
+// An enemy of the kit for the radar: only its faction matters here.
+struct RadarNpc : NPC {
+    void StartSpawn() override {}
+};
+
+// Enemies at known offsets from the player: each blip lands where its ground-plane offset
+// puts it in the player's frame, heading up, in its faction's colour, and turns with the
+// player. Beyond the range, none; switched off, no scope at all.
+TEST_F(RendererTest, RadarBlipsSitAtTheirOffsetsTurnWithThePlayerAndVanishWhenSwitchedOff) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
+    rt().scenes.setSky(sky);
+    GameObject* player = make("Player");
+    player->transform().setPosition({10, 1, -5});
+    auto enemy = [&](const char* name, Vector3 offset, int faction) {
+        GameObject* go = make(name);
+        go->setTag("Enemy");
+        go->transform().setPosition(player->transform().position() + offset);
+        go->AddComponent<RadarNpc>()->factionNum = faction;
+    };
+    enemy("Ahead", {0, 2, 30}, 2);   // half the range in front (+Z), a little higher
+    enemy("Right", {45, 0, 0}, 1);   // three quarters of it to the right (+X)
+    enemy("Behind", {0, 0, -61}, 2); // just out of range
+    // A 400-pixel scope at the canvas centre: 100 framebuffer pixels across.
+    GameObject* scope = uiRect("Radar", {640, 360}, {400, 400});
+    auto* radar = scope->AddComponent<Radar>();
+    radar->center = &player->transform();
+    radar->range = 60;
+    const Color red = rt().assets.material("faction2")->color, blue = rt().assets.material("faction1")->color;
+    const front::RadarBox box{110, 40, 210, 140};
+    // Framebuffer pixel of a blip at (right, ahead) fractions of the range.
+    auto pixel = [&](float right, float ahead) {
+        const front::RadarPoint p = front::radarPoint(box, {right, ahead, {}});
+        return at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().radars, 1);
+    EXPECT_EQ(renderer_.stats().radarBlips, 2) << "the one out of range is left out";
+    EXPECT_TRUE(near(pixel(0, 0.5f), red, 6)) << "in front: above the centre";
+    EXPECT_TRUE(near(pixel(0.75f, 0), blue, 6)) << "to the right: right of the centre";
+    EXPECT_FALSE(near(pixel(0, -0.5f), red, 40)) << "nothing below";
+
+    // Facing +X: the one on +X is ahead now, the one on +Z to the left.
+    player->transform().setEulerAngles({0, 90, 0});
+    step();
+    draw();
+    EXPECT_TRUE(near(pixel(0, 0.75f), blue, 6)) << "turned: the right one is ahead";
+    EXPECT_TRUE(near(pixel(-0.5f, 0), red, 6)) << "turned: the front one is left";
+    EXPECT_FALSE(near(pixel(0, 0.5f), red, 40));
+
+    // Switched off as the controller suspends play: no blip and no scope, only the sky.
+    radar->setEnabled(false);
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().radars, 0);
+    EXPECT_TRUE(near(pixel(0, 0.75f), sky->color));
+    EXPECT_TRUE(near(pixel(0, 0), sky->color)) << "no player arrow either";
+}
+
+// The crosshair is four ticks around an open centre gap; the pause button two bars on a plate.
+TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
+    rt().scenes.setSky(sky);
+    Image* cross = uiRect("Crosshair", {400, 360}, {200, 200})->AddComponent<Image>();
+    cross->sprite = "crosshair";
+    Image* pause = uiRect("pausebtn", {900, 360}, {320, 320})->AddComponent<Image>();
+    pause->sprite = "pause";
+    step();
+    draw();
+    const Color white = Color::white();
+    // Gap 0.14 of the size, ticks 0.3 long beyond it.
+    EXPECT_TRUE(near(atCanvas(400 + 200 * 0.3f, 360), white, 8)) << "right tick";
+    EXPECT_TRUE(near(atCanvas(400, 360 + 200 * 0.3f), white, 8)) << "top tick";
+    EXPECT_TRUE(near(atCanvas(400 - 200 * 0.08f, 360), sky->color, 8)) << "the gap";
+    EXPECT_TRUE(near(atCanvas(400 + 200 * 0.3f, 360 + 200 * 0.3f), sky->color, 8)) << "between ticks";
+    // Bars 0.14 wide at 0.09 either side of the middle; the plate between them.
+    EXPECT_TRUE(near(atCanvas(900 - 320 * 0.16f, 360), white, 8)) << "left bar";
+    EXPECT_TRUE(near(atCanvas(900 + 320 * 0.16f, 360), white, 8)) << "right bar";
+    const Rgb plate = atCanvas(900, 360);
+    EXPECT_LT(plate.r + plate.g + plate.b, 200) << "the dark plate between the bars";
+}
+
+// In a level the crosshair's ticks start where the weapon in hand may put its shot: the
+// spread cone's edge through the camera's field of view, so a wider spread opens them.
+TEST_F(RendererTest, TheCrosshairOpensWithTheSpreadOfTheWeaponInHand) {
+    renderer_.resize(1280, 720);
+    load("lv-1");
+    step(60);
+    PlayerWeapons* pw = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+    ASSERT_TRUE(pw && pw->current());
+    const float half = std::tan(Camera::main()->fieldOfView * Mathf::Deg2Rad / 2);
+    auto bright = [&](float x) {
+        const Rgb p = at(640 + static_cast<int>(x), 360);
+        return p.r > 200 && p.g > 200 && p.b > 200;
+    };
+    auto gapFor = [&](float degrees) { return std::tan(degrees * Mathf::Deg2Rad) / half * 360; };
+    for (float spread : {2.0f, 8.0f}) {
+        SCOPED_TRACE(spread);
+        pw->current()->spread = pw->current()->moveSpread = spread;
+        draw();
+        ASSERT_FLOAT_EQ(pw->currentSpread(), spread);
+        const float gap = gapFor(spread);
+        EXPECT_FALSE(bright(gap - 4)) << "inside the gap";
+        EXPECT_TRUE(bright(gap + 6)) << "on the right tick";
+    }
 }
 
 // Scene data (no GL needed): primitives and mesh assets load, unknown names are refused

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "npc_fixture.h"
@@ -139,6 +141,79 @@ TEST_F(NpcRegistryTest, ClosestTargetTable) {
             }
         }
     }
+}
+
+// Past a few dozen enemies the query looks near ones up on a grid of their positions; the
+// answer must stay the one a pass over the list gives, through moves, faction changes,
+// deactivation, deaths and new enemies, with ties on equal distances and an enemy far out.
+TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<StandInNpc*> crowd;
+    auto add = [&](Vector3 at) {
+        StandInNpc* n = npc("Crowd " + std::to_string(crowd.size()), at, pick(4));
+        crowd.push_back(n);
+    };
+    // Whole metres in two clusters, so many distances are equal; some share a spot.
+    for (int i = 0; i < 160; ++i) {
+        const float cx = i % 2 ? -40.0f : 25.0f;
+        add({cx + static_cast<float>(pick(30)), static_cast<float>(pick(3)), static_cast<float>(pick(30) - 15)});
+    }
+    add({10000, 0, -10000});
+    add(crowd[5]->transform().position());
+
+    // The rule, from the list itself.
+    auto expected = [&](const StandInNpc* self, float range) -> NPC* {
+        NPC* best = nullptr;
+        float bestDistance = range;
+        const Vector3 at = self->transform().position();
+        for (const Ref<NPC>& r : registry->Npcs()) {
+            NPC* o = r.get();
+            if (!o || o == self || !o->gameObject()->activeInHierarchy()) continue;
+            if (!NPCRegistry::hostile(self->factionNum, o->factionNum)) continue;
+            const float d = Vector3::Distance(at, o->transform().position());
+            if (d < range && d < bestDistance) {
+                best = o;
+                bestDistance = d;
+            }
+        }
+        return best;
+    };
+    int round = 0, found = 0;
+    auto checkAll = [&] {
+        SCOPED_TRACE("round " + std::to_string(round++));
+        for (StandInNpc* self : crowd) {
+            if (!self->gameObject()->activeInHierarchy()) continue;
+            for (float range : {4.0f, 30.0f, 90.0f, INFINITY}) {
+                self->TargetAIComponent = nullptr;
+                NPC* want = expected(self, range);
+                const Result got = registry->FindClosestTarget(self->gameObject(), range, self->factionNum);
+                ASSERT_EQ(got, want ? Result::Enemy : Result::None) << self->gameObject()->name() << " at " << range;
+                ASSERT_EQ(self->TargetAIComponent.get(), want) << self->gameObject()->name() << " at " << range;
+                found += want != nullptr;
+            }
+        }
+    };
+    checkAll();
+    for (int i = 0; i < 12; ++i) {
+        StandInNpc* n = crowd[static_cast<std::size_t>(pick(160))];
+        n->transform().setPosition(n->transform().position() + Vector3(static_cast<float>(pick(9) - 4), 0, 3));
+    }
+    checkAll();
+    for (int i = 0; i < 40; ++i) crowd[static_cast<std::size_t>(pick(160))]->factionNum = pick(4);
+    checkAll();
+    for (int i = 0; i < 20; ++i) crowd[static_cast<std::size_t>(pick(160))]->gameObject()->SetActive(i % 2 == 0);
+    checkAll();
+    for (int i = 0; i < 10; ++i) GameObject::Destroy(crowd[static_cast<std::size_t>(pick(160))]->gameObject());
+    checkAll();  // gone at once, though the objects last until the end of the frame
+    step();
+    // Only the addresses of the gone ones are compared, to drop them from the crowd.
+    std::erase_if(crowd, [&](StandInNpc* n) {
+        return std::none_of(registry->Npcs().begin(), registry->Npcs().end(), [&](const Ref<NPC>& r) { return r.get() == n; });
+    });
+    add({-30, 0, 0});
+    checkAll();
+    EXPECT_GT(found, 500) << "the layout must give the query something to find";
 }
 
 TEST_F(NpcRegistryTest, QueryUsesTheFactionGivenAndLeavesAStaleTargetWhenNothingIsFound) {

@@ -80,6 +80,16 @@ class GenLevelsTest(unittest.TestCase):
         def unknown_material(m):
             green1(m)["objects"][0]["material"] = "chrome"
 
+        def flight_off_ground(m):
+            m["Green"]["levels"][1]["flight"]["radius"] = 72
+
+        def flight_too_high(m):
+            m["Green"]["levels"][1]["flight"]["height"] = 40
+
+        def flight_over_the_hill(m):
+            # Green 8's ramp runs up a 17 m hill.
+            m["Green"]["levels"][7]["flight"]["height"] = 21
+
         cases = [
             (start_on_roof, "start", "Barn"),
             (enemy_in_barn, "Guard 2", "inside or against"),
@@ -93,6 +103,9 @@ class GenLevelsTest(unittest.TestCase):
             (enemy_at_start, "Guard 1", "within"),
             (duplicate_name, "green.json level 1", "unique"),
             (unknown_material, "Hill", "chrome"),
+            (flight_off_ground, "green.json level 2 (GreenScene)/Flying Helicopter", "leaves the ground"),
+            (flight_too_high, "level 2 (GreenScene)/Flying Helicopter", "height 40"),
+            (flight_over_the_hill, "level 8 (GreenScene)/Flying Helicopter", "too close over"),
         ]
         for mutate, where, what in cases:
             with self.subTest(mutate.__name__):
@@ -103,6 +116,55 @@ class GenLevelsTest(unittest.TestCase):
                 self.assertIn(where, str(e.exception))
                 self.assertIn(what, str(e.exception))
 
+    def test_broken_enemy_tuning_is_refused_by_field_and_level(self):
+        cases = [
+            ({"damage": [4] * 7}, "enemyByLevel.damage", "list of 8 numbers"),
+            ({"inaccuracy": [2.5] * 7 + ["wide"]}, "enemyByLevel.inaccuracy", "level 8"),
+            ({"runSpeed": [4] * 7 + [40]}, "enemyByLevel.runSpeed", "level 8 has 40"),
+            ({"burstShots": [3] * 7 + [2.5]}, "enemyByLevel.burstShots", "whole number"),
+            ({"eyeHeight": [1.6] * 8}, "enemyByLevel.eyeHeight", "unknown field"),
+            ({"shootRange": [15, 16, 60, 20, 20, 20, 20, 20]}, "enemyByLevel level 3", "below attackRange"),
+        ]
+        for change, where, what in cases:
+            with self.subTest(where):
+                layouts = copy.deepcopy(self.layouts)
+                layouts["enemyByLevel"].update(change)
+                with self.assertRaises(g.LayoutError) as e:
+                    g.check_enemy_tuning(layouts)
+                self.assertIn(f"levels.json: {where}", str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+    def test_each_level_writes_its_own_enemy_settings(self):
+        layouts = copy.deepcopy(self.layouts)
+        layouts["enemyByLevel"] = {"shootRange": [15, 16, 17, 18, 19, 20, 21, 22], "burstShots": [3] * 7 + [5]}
+        for level, shoot, burst in [(1, 15, 3), (8, 22, 5)]:
+            with self.subTest(level=level):
+                scene = g.scene(layouts, self.modes, self.tables, level)
+                env = next(o for o in scene["objects"] if o["name"] == "GreenScene")
+                guard = next(c for c in env["children"] if c.get("tag") == "Enemy")
+                fields = {c["type"]: c["fields"] for c in guard["components"]}
+                self.assertEqual(fields["AI"]["shootRange"], shoot)
+                self.assertEqual(fields["AI"]["attackRange"], layouts["enemy"]["attackRange"])
+                self.assertEqual(fields["NPCAttack"]["burstShots"], burst)
+
+    def test_the_flying_helicopters_are_only_drawn(self):
+        # Landed ones are solid cover; in the sky a collider or a static batch would be wrong.
+        def components(obj):
+            yield from obj.get("components", [])
+            for child in obj.get("children", []):
+                yield from components(child)
+
+        for level in (2, 4, 6, 8):
+            scene = g.scene(self.layouts, self.modes, self.tables, level)
+            for root in g.ENV_FIELDS.values():
+                with self.subTest(level=level, root=root):
+                    env = next(o for o in scene["objects"] if o["name"] == root)
+                    flyer = next(c for c in env["children"] if c["name"] == g.FLYER)
+                    found = list(components(flyer))
+                    self.assertEqual({c["type"] for c in found},
+                                     {"rotater", "MeshRenderer", "helicopter_script", "helix"})
+                    self.assertFalse(any(c["fields"].get("static") for c in found if c["type"] == "MeshRenderer"))
+
     def test_a_component_that_undoes_the_pause_is_refused(self):
         for breaker in ["EnemyAI_Patrol", "helicopter_moving"]:
             with self.subTest(breaker):
@@ -112,6 +174,29 @@ class GenLevelsTest(unittest.TestCase):
                 with self.assertRaises(g.LayoutError) as e:
                     g.check_scene(scene)
                 self.assertIn(f"lv-2: snowScene/{env['children'][3]['name']} has {breaker}", str(e.exception))
+
+    def test_hud_items_that_overlap_or_leave_the_screen_are_refused(self):
+        def place(path, x, y):
+            def move(scene):
+                obj = next(o for o in scene["objects"] if o["name"] == g.CANVAS)
+                for name in path.split("/")[1:]:
+                    obj = next(c for c in obj["children"] if c["name"] == name)
+                obj["position"] = [x, y, 0]
+            return move
+        prone = "Canvas/G44/HUD/WeaponsPanel/Prone"
+        cases = [
+            (place("Canvas/rs", 1180, 520), "Canvas/rs", prone),  # where the radar once sat
+            (place("Canvas/G11/pausebtn", 640, 670), "Canvas/G11/pausebtn", "Canvas/G33/remaining_enemy"),
+            (place("Canvas/rs", 1000, 680), "Canvas/rs leaves the screen", ""),
+        ]
+        for mutate, a, b in cases:
+            with self.subTest(a):
+                scene = g.scene(self.layouts, self.modes, self.tables, 1)
+                mutate(scene)
+                with self.assertRaises(g.LayoutError) as e:
+                    g.check_hud(scene)
+                self.assertIn(a, str(e.exception))
+                self.assertIn(b, str(e.exception))
 
 
 if __name__ == "__main__":
