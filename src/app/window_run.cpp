@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "actors/ai.h"
 #include "adsdk/ad_networks.h"
 #include "app/automation.h"
 #include "app/input_actions.h"
@@ -21,6 +22,7 @@
 #include "front/png_file.h"
 #include "front/renderer.h"
 #include "front/window.h"
+#include "platform/debug_draw.h"
 #include "platform/log.h"
 #include "play/gamecontroller.h"
 
@@ -94,6 +96,26 @@ bool wantsCapture(engine::Runtime& rt) {
     return true;
 }
 
+// The weapon in hand shows while the level's HUD does: the result and pause panels hide
+// its groups. Other scenes have no controller and no weapons, so nothing to hide.
+bool hudShown() {
+    Gamecontroller* gc = Gamecontroller::Instance();
+    if (!gc || !gc->isActiveAndEnabled()) return true;
+    for (const Ref<GameObject>* group : {&gc->G11, &gc->G22, &gc->G33, &gc->G44, &gc->G55}) {
+        if (GameObject* g = group->get(); g && !g->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
+// F3 is the editor's gizmo switch: with the drawing on, every enemy draws its own, spawned
+// ones from their first frame on (the flag only decides what they draw).
+void showEnemyGizmos(std::vector<GameObject*>& found) {
+    GameObject::FindGameObjectsWithTag("Enemy", found);
+    for (GameObject* go : found) {
+        if (AI* ai = go->GetComponent<AI>()) ai->drawDebugGizmos = true;
+    }
+}
+
 class WindowGame {
 public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
@@ -120,6 +142,8 @@ public:
             return 2;
         }
         front::addDrawSteps(rt_, renderer_);
+        renderer_.setViewModelShown(hudShown);
+        if (opt_.gizmos) DebugDraw::setEnabled(true);
 
         // No sound card is no reason to stop: the null device still keeps its books.
         if (audio_.open(&error)) {
@@ -193,6 +217,7 @@ private:
         if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
         last_ = start;
         if (!scripted_) recorder_.frame(dt);
+        if (DebugDraw::enabled()) showEnemyGizmos(enemies_);
         rt_.runFrame(dt);
         if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
         window_.present();
@@ -246,6 +271,11 @@ private:
                 if (held(e.pointer)) pointer(PointerAction::Up, toCanvas(e.x, e.y), e.pointer);
                 break;
             case K::KeyDown:
+                // Not the game's: neither recorded nor a control.
+                if (e.key == "F3") {
+                    DebugDraw::setEnabled(!DebugDraw::enabled());
+                    break;
+                }
                 // Escape frees the mouse, as desktop games do, so the pause button can be
                 // clicked; it is the back key to the game all the same.
                 if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;
@@ -308,6 +338,7 @@ private:
     ScriptReader script_;
     std::vector<front::InputEvent> events_;
     std::vector<uint8_t> pixels_;
+    std::vector<GameObject*> enemies_;  // reused by the gizmo switch
     double last_ = 0;
     bool closed_ = false;
     bool held(int id) const { return id >= 0 && id < front::Window::kMaxPointers && pointerHeld_[id]; }
