@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "actors/ai.h"
 #include "adsdk/ad_networks.h"
 #include "app/automation.h"
 #include "app/input_actions.h"
@@ -105,15 +104,6 @@ bool hudShown() {
         if (GameObject* g = group->get(); g && !g->activeInHierarchy()) return false;
     }
     return true;
-}
-
-// F3 is the editor's gizmo switch: with the drawing on, every enemy draws its own, spawned
-// ones from their first frame on (the flag only decides what they draw).
-void showEnemyGizmos(std::vector<GameObject*>& found) {
-    GameObject::FindGameObjectsWithTag("Enemy", found);
-    for (GameObject* go : found) {
-        if (AI* ai = go->GetComponent<AI>()) ai->drawDebugGizmos = true;
-    }
 }
 
 class WindowGame {
@@ -217,7 +207,6 @@ private:
         if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
         last_ = start;
         if (!scripted_) recorder_.frame(dt);
-        if (DebugDraw::enabled()) showEnemyGizmos(enemies_);
         rt_.runFrame(dt);
         if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
         window_.present();
@@ -338,7 +327,6 @@ private:
     ScriptReader script_;
     std::vector<front::InputEvent> events_;
     std::vector<uint8_t> pixels_;
-    std::vector<GameObject*> enemies_;  // reused by the gizmo switch
     double last_ = 0;
     bool closed_ = false;
     bool held(int id) const { return id >= 0 && id < front::Window::kMaxPointers && pointerHeld_[id]; }
