@@ -40,14 +40,17 @@ GameObject* box(engine::World& w, Transform* parent, const char* name, Vector3 c
 }
 
 // perFrame 0: every enemy comes to life in the same frame, so their once-a-second decisions
-// all fall in one frame; otherwise that many a frame, a spawner's rate.
-std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0) {
+// all fall in one frame; otherwise that many a frame, a spawner's rate. afterBoot: the game
+// clock has first run the boot screen's 8 s, as it has before any level of the game; before
+// 6 s an enemy's last hit (time 0) is fresh, so every enemy looks three times as far.
+std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0, bool afterBoot = false) {
     auto rt = makeRuntime();
     std::string error;
     if (!rt->loadContent(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
+    if (afterBoot) rt->runFrames(8 * 60);
     engine::World& w = rt->world;
     GameObject* level = w.createObject("Level", nullptr);
     Transform* lt = &level->transform();
@@ -119,7 +122,7 @@ std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0) {
 }
 
 void BM_StressThousandEnemies(benchmark::State& state) {
-    auto rt = makeStressLevel(static_cast<int>(state.range(0)));
+    auto rt = makeStressLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
     double worst = 0, total = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -142,7 +145,15 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     state.counters["attacking"] = counts[static_cast<int>(AI::State::Attacking)];
     state.counters["stuck"] = counts[static_cast<int>(AI::State::Stuck)];
 }
-// Arg: enemies enabled a frame (0: all in one frame; 64: as a spawner fills a level).
-BENCHMARK(BM_StressThousandEnemies)->ArgName("perFrame")->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(600);
+// Args: enemies enabled a frame (0: all in one frame; 64: as a spawner fills a level), and
+// whether the clock has run the boot's 8 s first.
+BENCHMARK(BM_StressThousandEnemies)
+    ->ArgNames({"perFrame", "afterBoot"})
+    ->Args({0, 0})
+    ->Args({64, 0})
+    ->Args({0, 1})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace

@@ -524,7 +524,9 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     ai = {"factionNum": faction, "footSteps": ["footstep"],
           "runSpeed": settings["runSpeed"], "walkSpeed": settings["walkSpeed"],
           "attackRange": settings["attackRange"], "shootRange": settings["shootRange"],
-          "listenRange": settings["listenRange"], "eyeHeight": 1.6}
+          "listenRange": settings["listenRange"], "eyeHeight": 1.6,
+          # Drawn only while the window's debug drawing is switched on (F3).
+          "drawDebugGizmos": True}
     if spawned:
         ai["spawned"] = True
     if role == "hunter":

@@ -34,6 +34,7 @@ struct Options {
     std::string contentDir = GAME_CONTENT_DIR;
     bool logToStderr = false;
     bool bot = false;
+    bool gizmos = false;
 };
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -126,6 +127,7 @@ int gameMain(int argc, char** argv) {
     app.add_option("--content", opt.contentDir, "Content folder")->capture_default_str();
     app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
     app.add_flag("--bot", opt.bot, "The autoplay bot plays, from the first gameplay scene on");
+    app.add_flag("--gizmos", opt.gizmos, "Start the window with the enemies' debug drawing on (F3 toggles it)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -182,7 +184,7 @@ int gameMain(int argc, char** argv) {
 
     int rc = 0;
     if (!opt.headless) {
-        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record});
+        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos});
     } else if (!opt.script.empty() && opt.script != "-") {
         std::ifstream in(opt.script);
         if (!in) {

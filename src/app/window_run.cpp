@@ -21,6 +21,7 @@
 #include "front/png_file.h"
 #include "front/renderer.h"
 #include "front/window.h"
+#include "platform/debug_draw.h"
 #include "platform/log.h"
 #include "play/gamecontroller.h"
 
@@ -94,6 +95,17 @@ bool wantsCapture(engine::Runtime& rt) {
     return true;
 }
 
+// The weapon in hand shows while the level's HUD does: the result and pause panels hide
+// its groups. Other scenes have no controller and no weapons, so nothing to hide.
+bool hudShown() {
+    Gamecontroller* gc = Gamecontroller::Instance();
+    if (!gc || !gc->isActiveAndEnabled()) return true;
+    for (const Ref<GameObject>* group : {&gc->G11, &gc->G22, &gc->G33, &gc->G44, &gc->G55}) {
+        if (GameObject* g = group->get(); g && !g->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
 class WindowGame {
 public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
@@ -120,6 +132,8 @@ public:
             return 2;
         }
         front::addDrawSteps(rt_, renderer_);
+        renderer_.setViewModelShown(hudShown);
+        if (opt_.gizmos) DebugDraw::setEnabled(true);
 
         // No sound card is no reason to stop: the null device still keeps its books.
         if (audio_.open(&error)) {
@@ -246,6 +260,11 @@ private:
                 if (held(e.pointer)) pointer(PointerAction::Up, toCanvas(e.x, e.y), e.pointer);
                 break;
             case K::KeyDown:
+                // Not the game's: neither recorded nor a control.
+                if (e.key == "F3") {
+                    DebugDraw::setEnabled(!DebugDraw::enabled());
+                    break;
+                }
                 // Escape frees the mouse, as desktop games do, so the pause button can be
                 // clicked; it is the back key to the game all the same.
                 if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;

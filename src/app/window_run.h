@@ -11,6 +11,7 @@ class Runtime;
 struct WindowRunOptions {
     std::string script;  // automation script: a file, "-" for standard input, or empty
     std::string record;  // where to write the recording, or empty
+    bool gizmos = false;  // start with the debug drawing on (F3 toggles it)
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when

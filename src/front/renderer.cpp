@@ -35,13 +35,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <cstddef>
+#include <functional>
 #include <unordered_map>
 
 #include "adsdk/ad_networks.h"
+#include "engine/debug_draw.h"
 #include "engine/gui_state.h"
 #include "engine/runtime.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
+#include "front/view_model.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
@@ -107,6 +111,15 @@ void main() {
 }
 )";
 
+// Gizmos and the muzzle flash show in their own colours, whatever the light and the fog.
+constexpr const char* kUnlitFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, 1.0);
+}
+)";
+
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
 constexpr float kFontSizes[] = {18, 36, 72};  // baked sizes; a text takes the next one up
@@ -122,6 +135,15 @@ constexpr double kPlayerMarkSeconds = 4;
 constexpr double kFlashSeconds = 0.05;
 constexpr float kFlashSize = 0.15f;
 constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
+// The flash at the muzzle of the gun in hand, which sits a hand's length from the eye.
+constexpr float kHandsFlashSize = 0.06f;
+// Segments of each of a gizmo sphere's three circles.
+constexpr int kGizmoCircleSegments = 24;
+
+struct GizmoVertex {
+    float p[3];
+    float c[4];
+};
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -165,6 +187,32 @@ GLuint compile(GLenum kind, const char* source, std::string* log) {
         return 0;
     }
     return s;
+}
+
+// The vertex shader with `fragmentSource`, linked; 0 and the reason in `log` when it fails.
+GLuint link(const char* fragmentSource, std::string* log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, log);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        *log = std::string("shader link: ") + buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
 }
 
 // Attributes 2..6 read the instance buffer at `offset` bytes, one step per instance.
@@ -222,7 +270,9 @@ struct Renderer::Impl {
 
     // GL objects.
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
+    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1,
+          uUnlitViewProj = -1;
+    GLuint unlitProgram = 0;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
@@ -244,6 +294,22 @@ struct Renderer::Impl {
     GLuint tracerVao = 0, tracerVbo = 0;
     std::size_t tracerCapacity = 0;  // bytes
     double now = 0;
+
+    // The weapon in the player's hands: whose it is this frame, and its parts.
+    std::function<bool()> handsShown;
+    const PlayerWeapons* hands = nullptr;
+    const Transform* cameraTransform = nullptr;
+    ViewModelInput handsInput;
+    ViewModel handsModel;
+    // Their instances, and the flash's, in buffers of their own: rewriting the world's while
+    // its draws may still read it would make the driver wait or copy.
+    GLuint handsVbo = 0, flashVbo = 0;
+    std::size_t handsCapacity = 0, flashCapacity = 0;  // bytes
+
+    // Gizmos of the debug drawing: two coloured vertices per line.
+    std::vector<GizmoVertex> gizmoVertices;
+    GLuint gizmoVao = 0, gizmoVbo = 0;
+    std::size_t gizmoCapacity = 0;  // bytes
 
     // The static batch and what it was built from.
     std::vector<const MeshRenderer*> staticSeen, staticBuilt;
@@ -274,8 +340,12 @@ struct Renderer::Impl {
     const MeshData* dataFor(const MeshRenderer& r);
     void gather(Transform& t, engine::Runtime& rt);
     void gatherShots(const NPCAttack& attack);
-    void gatherShots(const PlayerWeapons& weapons);
+    void gatherShots(const PlayerWeapons& weapons, bool flashes);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
+    void drawInstances(GLuint vbo, std::size_t& capacity);
+    bool takeHands(const PlayerWeapons& weapons);
+    void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
+    void drawHands(const glm::mat4& view, float aspect);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -305,25 +375,9 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     }
 
     std::string log;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &log);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, &log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return fail(RenderStatus::ShaderFailed, "renderer: " + log);
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-        return fail(RenderStatus::ShaderFailed, std::string("renderer: shader link: ") + buf);
-    }
+    program = link(kFragmentShader, &log);
+    unlitProgram = program ? link(kUnlitFragmentShader, &log) : 0;
+    if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uEye = glGetUniformLocation(program, "uEye");
     uLightDir = glGetUniformLocation(program, "uLightDir");
@@ -331,8 +385,11 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     uAmbient = glGetUniformLocation(program, "uAmbient");
     uFogColor = glGetUniformLocation(program, "uFogColor");
     uFog = glGetUniformLocation(program, "uFog");
+    uUnlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
 
     glGenBuffers(1, &instanceVbo);
+    glGenBuffers(1, &handsVbo);
+    glGenBuffers(1, &flashVbo);
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                     PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
     for (int i = 0; i < 5; ++i) {
@@ -387,12 +444,20 @@ void Renderer::Impl::destroy() {
     if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
     if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
     tracerVao = tracerVbo = 0;
+    if (gizmoVao) glDeleteVertexArrays(1, &gizmoVao);
+    if (gizmoVbo) glDeleteBuffers(1, &gizmoVbo);
+    gizmoVao = gizmoVbo = 0;
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (handsVbo) glDeleteBuffers(1, &handsVbo);
+    if (flashVbo) glDeleteBuffers(1, &flashVbo);
+    handsVbo = flashVbo = 0;
+    handsCapacity = flashCapacity = 0;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
     if (depthRbo) glDeleteRenderbuffers(1, &depthRbo);
     if (program) glDeleteProgram(program);
-    instanceVbo = fbo = colorRbo = depthRbo = program = 0;
+    if (unlitProgram) glDeleteProgram(unlitProgram);
+    instanceVbo = fbo = colorRbo = depthRbo = program = unlitProgram = 0;
     created = false;
 }
 
@@ -458,7 +523,8 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             continue;
         }
         if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
-            gatherShots(*weapons);
+            // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
+            gatherShots(*weapons, !takeHands(*weapons));
             if (!hudWeapons) hudWeapons = weapons;
             continue;
         }
@@ -476,7 +542,19 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
 }
 
-void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
+// Whether `weapons` are the ones in the hands the main camera sees from, shown this frame.
+bool Renderer::Impl::takeHands(const PlayerWeapons& weapons) {
+    if (hands || !cameraTransform) return false;
+    const Transform* t = &weapons.transform();
+    while (t && t != cameraTransform) t = t->parent();
+    if (!t) return false;
+    if (handsShown && !handsShown()) return false;
+    if (!readViewModelInput(weapons, static_cast<float>(now), static_cast<float>(kFlashSeconds), &handsInput)) return false;
+    hands = &weapons;
+    return true;
+}
+
+void Renderer::Impl::gatherShots(const PlayerWeapons& weapons, bool flashes) {
     auto ball = [&](Vector3 p, float size, Color col) {
         const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
         addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
@@ -489,6 +567,7 @@ void Renderer::Impl::gatherShots(const PlayerWeapons& weapons) {
         ++stats.hitMarks;
     }
     for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
+        if (!flashes) break;
         const double age = std::max(0.0, now - static_cast<double>(flash.time));
         if (age > kFlashSeconds) continue;
         ball(flash.position, kFlashSize, kFlashColor);
@@ -613,7 +692,10 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     staticSeen.clear();
     tracerVertices.clear();
     stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
+    stats.viewModelParts = stats.gizmoLines = 0;
     now = rt.clock.time();
+    hands = nullptr;
+    cameraTransform = cam ? &cam->transform() : nullptr;
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);
     if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
@@ -661,35 +743,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         }
     }
 
-    // Dynamic renderers: every group's instances in one upload, one instanced draw each.
-    std::size_t total = 0;
-    for (const auto& g : groups) total += g.size();
-    if (total > 0) {
-        const std::size_t bytes = total * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        std::size_t offset = 0;
-        for (const auto& g : groups) {
-            if (g.empty()) continue;
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                            static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
-            offset += g.size() * sizeof(Instance);
-        }
-        offset = 0;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].empty()) continue;
-            const GpuMesh& mesh = *groupMesh[i];
-            glBindVertexArray(mesh.vao);
-            pointInstanceAttributes(instanceVbo, offset);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(groups[i].size()));
-            ++stats.drawCalls;
-            offset += groups[i].size() * sizeof(Instance);
-        }
-    }
+    drawInstances(instanceVbo, instanceCapacity);
     // Tracers: lines with the same shader, lit from straight above.
     if (!tracerVertices.empty()) {
         if (!tracerVao) {
@@ -719,8 +773,136 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
         ++stats.drawCalls;
     }
+    drawGizmos(rt, viewProj);
+    if (hands) drawHands(view, aspect);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+// Every group's instances in one upload to `vbo`, one instanced draw each.
+void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity) {
+    std::size_t total = 0;
+    for (const auto& g : groups) total += g.size();
+    if (total > 0) {
+        const std::size_t bytes = total * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        std::size_t offset = 0;
+        for (const auto& g : groups) {
+            if (g.empty()) continue;
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
+            offset += g.size() * sizeof(Instance);
+        }
+        offset = 0;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].empty()) continue;
+            const GpuMesh& mesh = *groupMesh[i];
+            glBindVertexArray(mesh.vao);
+            pointInstanceAttributes(vbo, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(groups[i].size()));
+            ++stats.drawCalls;
+            offset += groups[i].size() * sizeof(Instance);
+        }
+    }
+}
+
+// The debug drawing's lines and spheres (three circles each), in their colours, over the
+// scene: a sight line behind a wall is what one wants to see.
+void Renderer::Impl::drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj) {
+    const auto* list = rt.services().find<engine::DebugDrawList>();
+    if (!list || !list->enabled || (list->lines.empty() && list->spheres.empty())) return;
+    gizmoVertices.clear();
+    auto add = [&](Vector3 a, Vector3 b, Color c) {
+        gizmoVertices.push_back({{a.x, a.y, a.z}, {c.r, c.g, c.b, c.a}});
+        gizmoVertices.push_back({{b.x, b.y, b.z}, {c.r, c.g, c.b, c.a}});
+    };
+    for (const DebugDraw::Line& l : list->lines) add(l.from, l.to, l.color);
+    for (const DebugDraw::Sphere& sp : list->spheres) {
+        const Vector3 axes[3][2] = {{{1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}}};
+        for (const auto& ax : axes) {
+            for (int i = 0; i < kGizmoCircleSegments; ++i) {
+                const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kGizmoCircleSegments;
+                const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kGizmoCircleSegments;
+                add(sp.center + (ax[0] * std::cos(a0) + ax[1] * std::sin(a0)) * sp.radius,
+                    sp.center + (ax[0] * std::cos(a1) + ax[1] * std::sin(a1)) * sp.radius, sp.color);
+            }
+        }
+    }
+    stats.gizmoLines = static_cast<int>(gizmoVertices.size() / 2);
+    if (!gizmoVao) {
+        glGenVertexArrays(1, &gizmoVao);
+        glGenBuffers(1, &gizmoVbo);
+        glBindVertexArray(gizmoVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gizmoVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GizmoVertex), nullptr);
+        // The colour per vertex, where the meshes take it per instance.
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(GizmoVertex),
+                              reinterpret_cast<const void*>(offsetof(GizmoVertex, c)));
+    }
+    glBindVertexArray(gizmoVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gizmoVbo);
+    const std::size_t bytes = gizmoVertices.size() * sizeof(GizmoVertex);
+    if (bytes > gizmoCapacity) {
+        gizmoCapacity = std::max(bytes, gizmoCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gizmoCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gizmoVertices.data());
+    glVertexAttrib3f(1, 0, 1, 0);
+    glVertexAttrib4f(2, 1, 0, 0, 0);
+    glVertexAttrib4f(3, 0, 1, 0, 0);
+    glVertexAttrib4f(4, 0, 0, 1, 0);
+    glVertexAttrib4f(5, 0, 0, 0, 1);
+    glUseProgram(unlitProgram);
+    glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(gizmoVertices.size()));
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(program);
+}
+
+// The weapon in hand, last: drawn from the camera with a field of view and a depth buffer of
+// its own, so it keeps its size while the view zooms and never reaches into a wall.
+void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
+    buildViewModel(handsInput, handsModel);
+    if (handsModel.parts.empty()) return;
+    const Vector3 p = cameraTransform->position();
+    const Quaternion q = cameraTransform->rotation();
+    const glm::mat4 camera =
+        glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    for (auto& g : groups) g.clear();
+    auto local = [&](Vector3 at, Quaternion turn, Vector3 size) {
+        glm::mat4 m = glm::translate(camera, glm::vec3(at.x, at.y, at.z));
+        m *= glm::mat4_cast(glm::quat(turn.w, turn.x, turn.y, turn.z));
+        return glm::scale(m, glm::vec3(size.x, size.y, size.z));
+    };
+    for (const ViewModelPart& part : handsModel.parts) {
+        addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
+    }
+    stats.viewModelParts = static_cast<int>(handsModel.parts.size());
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(kViewModelFov), aspect, kViewModelNear, kViewModelFar);
+    const glm::mat4 viewProj = proj * view;
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawInstances(handsVbo, handsCapacity);
+    // The flash glows: unlit, so no side of it is in shadow.
+    if (handsInput.flash && handsModel.hasMuzzle) {
+        for (auto& g : groups) g.clear();
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
+                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        ++stats.muzzleFlashes;
+        glUseProgram(unlitProgram);
+        glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        drawInstances(flashVbo, flashCapacity);
+        glUseProgram(program);
+    }
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
@@ -1057,6 +1239,8 @@ void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::setViewModelShown(std::function<bool()> shown) { impl_->handsShown = std::move(shown); }
 
 void addDrawSteps(engine::Runtime& rt, Renderer& renderer) {
     rt.phases().add(engine::Phase::Draw, order::kFrontScene, "front scene", [&rt, &renderer] { renderer.drawScene(rt); });

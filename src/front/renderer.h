@@ -14,11 +14,15 @@
 // materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
 // recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
 // the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+// The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's
+// view when the PlayerWeapons sit under that camera, its flash at its muzzle. While the
+// debug drawing is on (platform/debug_draw.h), its lines and spheres are drawn over the scene.
 // HUD: the sprite "crosshair" draws four ticks that open with the spread of the player's
 // weapon in hand, "pause" a two-bar icon, and a canvas object with a switched-on Radar its
 // scope (radar_view.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +74,8 @@ struct RenderStats {
     int tracers = 0;            // enemy shots drawn as tracers
     int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
     int muzzleFlashes = 0;      // the player's
+    int viewModelParts = 0;     // shapes of the weapon in the player's hands; 0: none shown
+    int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
@@ -106,6 +112,10 @@ public:
     void readPixels(std::vector<uint8_t>& rgba) const;
 
     const RenderStats& stats() const;
+
+    // Asked once a frame whether the weapon in hand may show (the game hides it behind its
+    // result and pause panels); unset, it shows whenever the player holds one and lives.
+    void setViewModelShown(std::function<bool()> shown);
 
 private:
     struct Impl;

@@ -32,6 +32,7 @@ const char* keyName(SDL_Keycode k) {
         case SDLK_LCTRL: return "LeftControl";
         case SDLK_RETURN: return "Return";
         case SDLK_TAB: return "Tab";
+        case SDLK_F3: return "F3";  // the debug drawing, for the window alone
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Escape";  // the phone's back key
         default: return nullptr;

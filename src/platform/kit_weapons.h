@@ -142,6 +142,10 @@ public:
     int currentWeapon() const { return current_; }
     bool switching() const;
     bool reloading() const { return reloadEnds_ >= 0; }
+    // Game times the switch in progress and the reload in progress end (-1: no reload), so
+    // the hands the window draws can follow them.
+    float switchEndsAt() const { return switchEnds_; }
+    float reloadEndsAt() const { return reloadEnds_; }
 
     // Takes weapon `index` in hand; it may fire once switchTime has passed.
     Select SelectWeapon(int index);
