@@ -207,7 +207,8 @@ protected:
 
     // The sky where rays through the upper part of the view meet nothing, and the top of the
     // ground where they meet it, lit from above and fogged by its distance: most probes clear
-    // of the HUD agree (tree crowns have no collider, so a few may stand in front).
+    // of the HUD agree (tree crowns and the player's own gun have no collider, so a few may
+    // stand in front).
     void expectSkyAndGround(const Picture& shot, const View& v) {
         const json scene = ask(R"({"op":"scene"})");
         const Color sky = skyColour(scene["sky"]);
