@@ -16,8 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "front/renderer.h"
+#include "front/view_model.h"
 #include "levels/level_selection.h"
 #include "platform/camera.h"
+#include "platform/kit.h"
 #include "platform/render.h"
 #include "window_fixture.h"
 
@@ -137,10 +139,34 @@ protected:
             for (Text* text : root->gameObject()->GetComponentsInChildren<Text>()) {
                 if (text->enabled() && !text->text.empty()) hud_.push_back(text->GetComponent<RectTransform>()->screenRect());
             }
+            for (Radar* radar : root->gameObject()->GetComponentsInChildren<Radar>()) {
+                if (const auto* rect = radar->GetComponent<RectTransform>()) hud_.push_back(rect->screenRect());
+            }
+        }
+        // The gun in the player's hands is drawn in camera space with a field of view of its
+        // own: wherever the camera looks it covers the same pixels, give or take the head bob.
+        front::ViewModelInput hands;
+        hands.shape = front::viewModelShapeOf(ask(R"({"op":"player"})").value("weapon", 0));
+        front::ViewModel gun;
+        front::buildViewModel(hands, gun);
+        const View camera{{}, Vector3::forward(), Vector3::right(), Vector3::up(), std::tan(radians(front::kViewModelFov) / 2),
+                          static_cast<float>(kWidth) / kHeight};
+        for (const front::ViewModelPart& part : gun.parts) {
+            const bool tall = part.mesh == PrimitiveMesh::Capsule || part.mesh == PrimitiveMesh::Cylinder;
+            const Vector3 half(part.scale.x * 0.5f, part.scale.y * (tall ? 1.0f : 0.5f), part.scale.z * 0.5f);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 local((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y, (corner & 4 ? 1 : -1) * half.z);
+                const Vector3 p = part.position + part.rotation * local;
+                const float nx = p.x / p.z / (camera.tanHalfFov * camera.aspect), ny = p.y / p.z / camera.tanHalfFov;
+                x0 = std::min(x0, (nx + 1) / 2 * kWidth), x1 = std::max(x1, (nx + 1) / 2 * kWidth);
+                y0 = std::min(y0, (1 - ny) / 2 * kHeight), y1 = std::max(y1, (1 - ny) / 2 * kHeight);
+            }
+            hud_.push_back(Rect{x0 - 12, kHeight - y1 - 12, x1 - x0 + 24, y1 - y0 + 24});
         }
     }
 
-    // Window pixels the HUD draws over.
+    // Window pixels the HUD or the player's gun draws over.
     bool underHud(Vector2 px, float margin = 4) const {
         const float cx = px.x, cy = kHeight - px.y;
         for (const Rect& r : hud_) {
@@ -206,9 +232,9 @@ protected:
     }
 
     // The sky where rays through the upper part of the view meet nothing, and the top of the
-    // ground where they meet it, lit from above and fogged by its distance: most probes clear
-    // of the HUD agree (tree crowns and the player's own gun have no collider, so a few may
-    // stand in front).
+    // ground where they meet it, lit from above and fogged by its distance: most probes
+    // clear of the HUD and the gun agree (tree crowns have no collider, so a few may stand in
+    // front).
     void expectSkyAndGround(const Picture& shot, const View& v) {
         const json scene = ask(R"({"op":"scene"})");
         const Color sky = skyColour(scene["sky"]);
@@ -250,8 +276,8 @@ protected:
         }
         EXPECT_GE(skyProbes, 8) << "rays to the sky above the horizon";
         EXPECT_GE(groundProbes, 8) << "rays onto the ground below it";
-        EXPECT_GE(skyHits * 10, skyProbes * 8) << scene["sky"] << " of " << skyProbes << " probes:" << misses;
-        EXPECT_GE(groundHits * 10, groundProbes * 8) << "ground, of " << groundProbes << " probes:" << misses;
+        EXPECT_GE(skyHits * 10, skyProbes * 9) << scene["sky"] << " of " << skyProbes << " probes:" << misses;
+        EXPECT_GE(groundHits * 10, groundProbes * 9) << "ground, of " << groundProbes << " probes:" << misses;
     }
 
     // The colour of the enemy's jacket: its faction's material, which its figure wears here too.
@@ -275,7 +301,7 @@ protected:
     }
 
     float fieldOfView_ = 60;
-    std::vector<Rect> hud_;  // canvas rectangles of the HUD's visible images and texts
+    std::vector<Rect> hud_;  // canvas rectangles of the HUD's visible images, texts and radar, and the gun's
 };
 
 TEST_F(LevelWindowTest, EachEnvironmentShowsItsEnemiesSkyAndGround) {
