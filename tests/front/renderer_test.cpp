@@ -257,6 +257,21 @@ TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
     step(30);
     draw();
     EXPECT_EQ(renderer_.stats().hitMarks, 0);
+
+    // A hit on the player's body or on an object under it leaves no mark in front of his eye.
+    wall->setTag("Player");
+    GameObject* lean = make("Lean", wall);
+    lean->transform().setPosition({3, 0, 8});
+    lean->AddComponent<BoxCollider>()->size = {1.2f, 1.2f, 1.2f};  // in front of the body's faces
+    for (int shot = 0; shot < 2; ++shot) {
+        step(60);
+        gun->SetAimPoint({3, 0, 8});
+        ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+        draw();
+        EXPECT_EQ(renderer_.stats().tracers, 1);
+        EXPECT_EQ(renderer_.stats().hitMarks, 0) << "shot " << shot;
+        lean->SetActive(false);
+    }
 }
 
 // Draws one immediate-mode label each frame, as a game component's OnGUI does.
