@@ -582,17 +582,6 @@ void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color co
     groups[group].push_back(inst);
 }
 
-namespace {
-// The player's body or its lean object: a mark there would float just in front of his eye
-// and hide the shooter; the health bar tells him he was hit.
-bool onPlayer(const GameObject& hit) {
-    for (const Transform* t = &hit.transform(); t; t = t->parent()) {
-        if (t->gameObject()->tag() == "Player") return true;
-    }
-    return false;
-}
-}  // namespace
-
 void Renderer::Impl::gatherShots(const NPCAttack& attack) {
     for (const NPCAttack::Shot& shot : attack.recentShots()) {
         // Shot times are floats: one fired this frame may read a hair after now.
@@ -603,7 +592,9 @@ void Renderer::Impl::gatherShots(const NPCAttack& attack) {
             tracerVertices.push_back({shot.end.x, shot.end.y, shot.end.z, 0, 1, 0});
             ++stats.tracers;
         }
-        if (shot.hit && !onPlayer(*shot.hit)) {
+        // A mark on the player would float just in front of his eye and hide the shooter;
+        // the health bar tells him he was hit.
+        if (shot.hit && !shot.hitPlayer) {
             const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shot.end.x, shot.end.y, shot.end.z)),
                                            glm::vec3(kHitMarkSize));
             addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, kHitMarkColor);

@@ -195,8 +195,7 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
         }
     }
 
-    GameObject* body = weapons.playerObj.get();
-    if (!body) body = GameObject::FindWithTag("Player");
+    GameObject* body = weapons.body();
     const PlayerHealth* health = body ? body->GetComponent<PlayerHealth>() : nullptr;
     if (health && (health->dead() || health->hitPoints <= 0)) return false;
 

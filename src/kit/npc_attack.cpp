@@ -140,6 +140,7 @@ void NPCAttack::shoot() {
         if (PlayerHealth* health = inParents<PlayerHealth>(go)) {
             health->ApplyDamage(damage);
             shot.damaged = true;
+            shot.hitPlayer = true;
         } else if (DamageReceiver* receiver = inParents<DamageReceiver>(go)) {
             receiver->ApplyDamage(damage, gameObject());
             shot.damaged = true;

@@ -52,6 +52,7 @@ public:
         Ref<GameObject> hit;  // the object hit, when any
         bool damaged = false; // a player or an enemy took the damage
         float time = 0;
+        bool hitPlayer = false; // the damage went to the player
     };
 
     // Starts one burst of `burstShots` shots; the first goes now, the others every fireRate

@@ -146,6 +146,8 @@ public:
     // the hands the window draws can follow them.
     float switchEndsAt() const { return switchEnds_; }
     float reloadEndsAt() const { return reloadEnds_; }
+    // The player's body: playerObj, or the object tagged "Player".
+    GameObject* body() const;
 
     // Takes weapon `index` in hand; it may fire once switchTime has passed.
     Select SelectWeapon(int index);
@@ -185,7 +187,6 @@ private:
     void addMark(const RaycastHit& hit);
     void finishReload();
     Transform* eye() const;
-    GameObject* body() const;
     bool moving() const;
     bool zoomed() const;
     static DamageReceiver* receiverOf(GameObject* go);

@@ -259,7 +259,7 @@ TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
     EXPECT_EQ(renderer_.stats().hitMarks, 0);
 
     // A hit on the player's body or on an object under it leaves no mark in front of his eye.
-    wall->setTag("Player");
+    wall->AddComponent<PlayerHealth>();
     GameObject* lean = make("Lean", wall);
     lean->transform().setPosition({3, 0, 8});
     lean->AddComponent<BoxCollider>()->size = {1.2f, 1.2f, 1.2f};  // in front of the body's faces
