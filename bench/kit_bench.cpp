@@ -47,7 +47,7 @@ void BM_ClosestTarget(benchmark::State& state) {
     auto rt = makeRuntime();
     auto* registry = GameObject::Create("NPC Manager")->AddComponent<NPCRegistry>();
     makePlayer({0, 0, 0});
-    std::vector<GameObject*> npcs;
+    std::vector<BenchNpc*> npcs;
     uint32_t seed = 99;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* go = GameObject::Create("Enemy");
@@ -55,14 +55,14 @@ void BM_ClosestTarget(benchmark::State& state) {
         auto* n = go->AddComponent<BenchNpc>();
         n->factionNum = 1 + i % 3;
         registry->Register(n);
-        npcs.push_back(go);
+        npcs.push_back(n);
     }
     rt->runFrames(1);
     std::size_t i = 0;
     const long before = gAllocations;
     for (auto _ : state) {
-        GameObject* go = npcs[i++ % npcs.size()];
-        benchmark::DoNotOptimize(registry->FindClosestTarget(go, 30, go->GetComponent<NPC>()->factionNum));
+        BenchNpc* n = npcs[i++ % npcs.size()];
+        benchmark::DoNotOptimize(registry->FindClosestTarget(n->gameObject(), 30, n->factionNum));
     }
     state.counters["allocs/query"] =
         benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);

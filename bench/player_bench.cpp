@@ -33,15 +33,16 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     auto& controls = rt->service<kit::ControlInput>();
     if (walking) controls.set(kit::Control::MoveForward, true);
+    // Found once: the level stays loaded, and the frames should not time the search.
+    Camera* cam = Camera::main();
+    PlayerWeapons* weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
     int n = 0;
     auto frame = [&] {
         if (walking) PlayerControls::queueLook(1, 0, 1);  // a full circle every 360 frames
         if (shooting) {
             controls.set(kit::Control::Fire, n % 10 == 0);
             // Never out of rounds, however long the benchmark runs.
-            if (Camera* cam = Camera::main())
-                if (auto* weapons = cam->gameObject()->GetComponentInChildren<PlayerWeapons>())
-                    if (Weapon* w = weapons->current()) w->ammo = 1000;
+            if (Weapon* w = weapons ? weapons->current() : nullptr) w->ammo = 1000;
         }
         ++n;
         rt->runFrame();
@@ -51,10 +52,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["shots"] = 0;
-    if (Camera* cam = Camera::main())
-        if (auto* weapons = cam->gameObject()->GetComponentInChildren<PlayerWeapons>())
-            state.counters["shots"] = static_cast<double>(weapons->shotMarks().size());
+    state.counters["shots"] = weapons ? static_cast<double>(weapons->shotMarks().size()) : 0;
     LevelSelection::Gareen = 0;
 }
 BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

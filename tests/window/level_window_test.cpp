@@ -28,14 +28,6 @@ namespace {
 using namespace windowtest;
 using nlohmann::json;
 
-constexpr float kPi = 3.14159265358979f;
-float radians(float deg) { return deg * kPi / 180; }
-float degrees(float rad) { return rad * 180 / kPi; }
-// An angle difference in (-180, 180].
-float wrap(float deg) {
-    deg = std::fmod(deg + 180, 360.0f);
-    return (deg < 0 ? deg + 360 : deg) - 180;
-}
 Vector3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 std::string str(Vector3 v) {
     std::ostringstream s;
@@ -149,7 +141,7 @@ protected:
         hands.shape = front::viewModelShapeOf(ask(R"({"op":"player"})").value("weapon", 0));
         front::ViewModel gun;
         front::buildViewModel(hands, gun);
-        const View camera{{}, Vector3::forward(), Vector3::right(), Vector3::up(), std::tan(radians(front::kViewModelFov) / 2),
+        const View camera{{}, Vector3::forward(), Vector3::right(), Vector3::up(), std::tan(front::kViewModelFov * Mathf::Deg2Rad / 2),
                           static_cast<float>(kWidth) / kHeight};
         for (const front::ViewModelPart& part : gun.parts) {
             const bool tall = part.mesh == PrimitiveMesh::Capsule || part.mesh == PrimitiveMesh::Cylinder;
@@ -185,7 +177,7 @@ protected:
         v.forward = q * Vector3::forward();
         v.right = q * Vector3::right();
         v.up = q * Vector3::up();
-        v.tanHalfFov = std::tan(radians(fieldOfView_) / 2);
+        v.tanHalfFov = std::tan(fieldOfView_ * Mathf::Deg2Rad / 2);
         v.aspect = static_cast<float>(kWidth) / kHeight;
         return v;
     }
@@ -222,11 +214,11 @@ protected:
     // `pitch` degrees below it (clear of the crosshair), and lets the window draw it.
     void turnTowards(const View& v, Vector3 point, float yaw, float pitch) {
         const Vector3 d = (point - v.eye).normalized();
-        const float wantYaw = degrees(std::atan2(d.x, d.z)) + yaw;
-        const float wantDown = -degrees(std::asin(d.y)) - pitch;  // the camera's x angle: down is positive
-        const float haveYaw = degrees(std::atan2(v.forward.x, v.forward.z));
-        const float haveDown = -degrees(std::asin(v.forward.y));
-        ASSERT_EQ(ask(json{{"op", "look"}, {"dx", wrap(wantYaw - haveYaw)}, {"dy", -(wantDown - haveDown)}, {"frames", 2}}.dump())["ok"],
+        const float wantYaw = Mathf::Rad2Deg * std::atan2(d.x, d.z) + yaw;
+        const float wantDown = -Mathf::Rad2Deg * std::asin(d.y) - pitch;  // the camera's x angle: down is positive
+        const float haveYaw = Mathf::Rad2Deg * std::atan2(v.forward.x, v.forward.z);
+        const float haveDown = -Mathf::Rad2Deg * std::asin(v.forward.y);
+        ASSERT_EQ(ask(json{{"op", "look"}, {"dx", Mathf::DeltaAngle(haveYaw, wantYaw)}, {"dy", -(wantDown - haveDown)}, {"frames", 2}}.dump())["ok"],
                   true);
         wait(0.25);
     }
@@ -376,8 +368,7 @@ float farthestChannel(Color a, Color b) {
 // camera projects them, in the shooting pose while its shoot clip plays and in the idle pose
 // after it. That clip leans the figure back, which turns the jacket's front towards the light:
 // the face is lit as each pose turns it. The other enemies are killed first: with one shooter
-// the player lives long enough, and no hit mark of another's shot on the player's body lies
-// between the eye and the figure.
+// the player lives long enough.
 TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     const Environment env{"LevelSelection.Gareen", &LevelSelection::Gareen, 3};
     enter(env);
@@ -526,7 +517,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     // and the lean eases off meanwhile.
     const auto [shotFace, shotLit] = torsoFace(torsoBeforeShot);
     const auto [afterFace, afterLit] = torsoFace(afterPose[torso]);
-    const float lean = degrees(std::acos(std::clamp(Vector3::Dot(shotFace.normal, afterFace.normal), -1.0f, 1.0f)));
+    const float lean = Mathf::Rad2Deg * std::acos(std::clamp(Vector3::Dot(shotFace.normal, afterFace.normal), -1.0f, 1.0f));
     EXPECT_GT(lean, 1.5f) << "the shoot clip leans the torso back";
     const auto shotAt = v.project(shotFace.centre), afterAt = v.project(afterFace.centre);
     ASSERT_TRUE(shotAt && afterAt);

@@ -119,11 +119,10 @@ protected:
     }
 
     // The sky material's colour as the scene op names it.
-    static Color skyColour(const std::string& material) {
-        std::ifstream in(std::string(GAME_CONTENT_DIR) + "/assets.json");
-        const json assets = json::parse(in);
-        const json& c = assets["materials"][material]["color"];
-        return Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), 1);
+    Color skyColour(const std::string& material) {
+        const Material* m = rt().assets.material(material);
+        EXPECT_NE(m, nullptr) << material;
+        return m ? Color(m->color.r, m->color.g, m->color.b, 1) : Color();
     }
 
     inline static std::unique_ptr<XvfbDisplay> display_;
