@@ -52,12 +52,7 @@ Vector3 chestOf(GameObject& enemy) {
     return t.position() + Vector3::up() * 1.3f;
 }
 
-bool isPartOf(GameObject* hit, const GameObject& enemy) {
-    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
-        if (t->gameObject() == &enemy) return true;
-    }
-    return false;
-}
+bool isPartOf(GameObject* hit, const GameObject& enemy) { return hit && hit->transform().IsChildOf(enemy.transform()); }
 
 }  // namespace
 

@@ -545,9 +545,7 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
 // Whether `weapons` are the ones in the hands the main camera sees from, shown this frame.
 bool Renderer::Impl::takeHands(const PlayerWeapons& weapons) {
     if (hands || !cameraTransform) return false;
-    const Transform* t = &weapons.transform();
-    while (t && t != cameraTransform) t = t->parent();
-    if (!t) return false;
+    if (!weapons.transform().IsChildOf(*cameraTransform)) return false;
     if (handsShown && !handsShown()) return false;
     if (!readViewModelInput(weapons, static_cast<float>(now), static_cast<float>(kFlashSeconds), &handsInput)) return false;
     hands = &weapons;

@@ -9,11 +9,7 @@ namespace {
 // Whether `attacker` is the player's body or a part of it (its lean object, say).
 bool isPlayer(const NPC& npc, const GameObject* attacker) {
     const Transform* player = npc.player();
-    if (!player) return false;
-    for (const Transform* t = &attacker->transform(); t; t = t->parent()) {
-        if (t == player) return true;
-    }
-    return false;
+    return player && attacker->transform().IsChildOf(*player);
 }
 }  // namespace
 

@@ -95,21 +95,6 @@ Vector3 across(Vector3 d) {
     return side.sqrMagnitude() > 1e-8f ? side.normalized() : Vector3::right();
 }
 
-// The nearest object at or above `go` that carries T.
-template <class T>
-T* inParents(GameObject* go) {
-    for (Transform* t = &go->transform(); t; t = t->parent()) {
-        if (T* c = t->gameObject()->GetComponent<T>()) return c;
-    }
-    return nullptr;
-}
-
-bool isPartOf(const GameObject* go, const Transform& root) {
-    for (const Transform* t = &go->transform(); t; t = t->parent()) {
-        if (t == &root) return true;
-    }
-    return false;
-}
 }  // namespace
 
 void NPCAttack::shoot() {
@@ -134,14 +119,14 @@ void NPCAttack::shoot() {
     Physics::RaycastAll(from, dir, range, static_cast<uint32_t>(shotMask), QueryTriggers::Ignore, hits_);
     for (const RaycastHit& hit : hits_) {
         GameObject* go = hit.gameObject.get();
-        if (!go || isPartOf(go, transform())) continue;  // its own capsule and gear
+        if (!go || go->transform().IsChildOf(transform())) continue;  // its own capsule and gear
         shot.end = hit.point;
         shot.hit = go;
-        if (PlayerHealth* health = inParents<PlayerHealth>(go)) {
+        if (PlayerHealth* health = go->GetComponentInParent<PlayerHealth>()) {
             health->ApplyDamage(damage);
             shot.damaged = true;
             shot.hitPlayer = true;
-        } else if (DamageReceiver* receiver = inParents<DamageReceiver>(go)) {
+        } else if (DamageReceiver* receiver = go->GetComponentInParent<DamageReceiver>()) {
             receiver->ApplyDamage(damage, gameObject());
             shot.damaged = true;
         }

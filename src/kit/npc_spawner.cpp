@@ -17,20 +17,13 @@ namespace {
 constexpr int kMaxSpawnsPerFrame = 64;
 int gSpawnFrame = -1;
 int gSpawnsThisFrame = 0;
-
-bool holds(const GameObject* root, const Transform& t) {
-    for (const Transform* p = &t; p; p = p->parent()) {
-        if (p == &root->transform()) return true;
-    }
-    return false;
-}
 }  // namespace
 
 GameObject* NPCSpawner::Spawn() {
     GameObject* original = NPCPrefab.get();
     const char* fault = !original                                    ? "is missing"
                         : !original->GetComponentInChildren<NPC>(true) ? "has no NPC"
-                        : holds(original, transform())                 ? "holds the spawner itself"
+                        : transform().IsChildOf(original->transform()) ? "holds the spawner itself"
                                                                        : nullptr;
     if (fault) {
         Debug::LogWarning("NPCSpawner \"" + gameObject()->path() + "\": its NPCPrefab " + fault);

@@ -4,12 +4,7 @@
 
 namespace kit {
 
-DamageReceiver* receiverOf(GameObject* go) {
-    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
-        if (auto* r = t->gameObject()->GetComponent<DamageReceiver>()) return r;
-    }
-    return nullptr;
-}
+DamageReceiver* receiverOf(GameObject* go) { return go ? go->GetComponentInParent<DamageReceiver>() : nullptr; }
 
 void dealDamage(DamageReceiver* receiver, float amount, GameObject* attacker) {
     if (!receiver) return;

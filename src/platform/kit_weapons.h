@@ -189,8 +189,6 @@ private:
     Transform* eye() const;
     bool moving() const;
     bool zoomed() const;
-    static DamageReceiver* receiverOf(GameObject* go);
-    void dealDamage(DamageReceiver* r, float amount) const;
 
     std::vector<Ref<Weapon>> weapons_;
     int current_ = -1;

@@ -83,6 +83,13 @@ public:
     // Child by '/'-separated path of names below this transform, inactive ones included.
     Transform* Find(std::string_view path) const;
     Transform* root() const;
+    // Whether this is `ancestor` or lies anywhere below it.
+    bool IsChildOf(const Transform& ancestor) const {
+        for (const Transform* t = this; t; t = t->parent_) {
+            if (t == &ancestor) return true;
+        }
+        return false;
+    }
     int GetSiblingIndex() const;
 
     // Goes up whenever the world position of some transform may have changed: a move, a new
@@ -151,6 +158,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object and its ancestors, nearest first.
+    template <class T>
+    T* GetComponentInParent() const;
     template <class T>
     T* AddComponent();
 
@@ -223,6 +233,14 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_.children_) {
         if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (T* c = t->gameObject()->template GetComponent<T>()) return c;
     }
     return nullptr;
 }
