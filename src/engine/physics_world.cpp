@@ -280,6 +280,8 @@ struct PhysicsWorld::Impl {
 
     void markLoose(uint32_t idx) {
         ColliderSlot& s = colliders[idx];
+        // Already waiting outside the tree: nothing the next ray's tidy-up would find.
+        if (s.listed && !s.indexed) return;
         unindex(s);
         looseDirty = true;
         if (s.listed) return;
@@ -854,9 +856,8 @@ struct TriggerCollector : SlotCollector {
     TriggerCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, uint32_t mask, std::vector<uint32_t>& out)
         : SlotCollector(w, self, out), mask_(mask) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        if ((static_cast<uint32_t>(p->m_collisionFilterGroup) & mask_) == 0) return false;
+        if (!acceptsProxy(p, mask_, false, self_)) return false;
         const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
         if (o->getUserIndex() == kBodyObject) return true;
         return o->getUserIndex() == kColliderObject && w_.colliders[static_cast<std::size_t>(o->getUserIndex2())].character;
     }
