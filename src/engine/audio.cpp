@@ -15,20 +15,12 @@
 namespace {
 double now() { return engine::Runtime::current().clock.unscaledTime(); }
 
-void appendPath(const Transform& t, std::string& out) {
-    if (const Transform* parent = t.parent()) {
-        appendPath(*parent, out);
-        out += '/';
-    }
-    out += t.gameObject()->name();
-}
-
 void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
     engine::Runtime& rt = engine::Runtime::current();
     // Built in a buffer that keeps its room, then looked up: a source heard before costs nothing.
     static std::string path;
     path.clear();
-    appendPath(source.transform(), path);
+    source.gameObject()->appendPath(path);
     rt.audio.record({rt.clock.frameCount(), rt.audio.intern(path), rt.audio.intern(clip.name), kind, volume, source.pitch,
                      rt.audio.listenerVolume(), source.transform().position(), Mathf::Clamp01(source.spatialBlend),
                      source.gainAtListener(volume)});

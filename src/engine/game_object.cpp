@@ -23,9 +23,17 @@ void GameObject::setLayer(int layer) {
 }
 
 std::string GameObject::path() const {
-    std::string out = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->gameObject()->name() + "/" + out;
+    std::string out;
+    appendPath(out);
     return out;
+}
+
+void GameObject::appendPath(std::string& out) const {
+    if (const Transform* parent = transform_.parent()) {
+        parent->gameObject()->appendPath(out);
+        out += '/';
+    }
+    out += name_;
 }
 
 Component* GameObject::addComponentImpl(std::unique_ptr<Component> c, uint32_t hooks) {

@@ -166,6 +166,8 @@ public:
 
     // '/'-separated path of names from its root, for messages and automation.
     std::string path() const;
+    // The same path added to `out`, so a caller can keep one buffer.
+    void appendPath(std::string& out) const;
 
     // A new active root object of the current scene.
     static GameObject* Create(std::string name);
