@@ -342,6 +342,7 @@ struct Renderer::Impl {
     void gatherShots(const NPCAttack& attack);
     void gatherShots(const PlayerWeapons& weapons, bool flashes);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
+    void addBall(Vector3 centre, float size, Color col);  // a sphere instance
     void drawInstances(GLuint vbo, std::size_t& capacity);
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
@@ -518,26 +519,23 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
     if (!go->activeInHierarchy()) return;
     for (const auto& c : go->components()) {
         if (c->destroyed() || !c->enabled()) continue;
-        if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
+        // Renderers first: they are most of what is found here.
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            if (r->isStatic) {
+                staticSeen.push_back(r);
+                continue;
+            }
+            std::size_t group = 0;
+            if (!meshFor(*r, &group)) continue;
+            addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
+            ++stats.dynamicRenderers;
+        } else if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
             gatherShots(*attack);
-            continue;
-        }
-        if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
+        } else if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
             // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
             gatherShots(*weapons, !takeHands(*weapons));
             if (!hudWeapons) hudWeapons = weapons;
-            continue;
         }
-        auto* r = dynamic_cast<MeshRenderer*>(c.get());
-        if (!r) continue;
-        if (r->isStatic) {
-            staticSeen.push_back(r);
-            continue;
-        }
-        std::size_t group = 0;
-        if (!meshFor(*r, &group)) continue;
-        addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
-        ++stats.dynamicRenderers;
     }
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
 }
@@ -552,23 +550,24 @@ bool Renderer::Impl::takeHands(const PlayerWeapons& weapons) {
     return true;
 }
 
+void Renderer::Impl::addBall(Vector3 p, float size, Color col) {
+    const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
+    addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
+}
+
 void Renderer::Impl::gatherShots(const PlayerWeapons& weapons, bool flashes) {
-    auto ball = [&](Vector3 p, float size, Color col) {
-        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)), glm::vec3(size));
-        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, col);
-    };
     for (const PlayerWeapons::ShotMark& mark : weapons.shotMarks()) {
         const double age = std::max(0.0, now - static_cast<double>(mark.time));
         if (age > kPlayerMarkSeconds) continue;
         // Just off the surface, so the mark is not half inside it.
-        ball(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
+        addBall(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
         ++stats.hitMarks;
     }
     for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
         if (!flashes) break;
         const double age = std::max(0.0, now - static_cast<double>(flash.time));
         if (age > kFlashSeconds) continue;
-        ball(flash.position, kFlashSize, kFlashColor);
+        addBall(flash.position, kFlashSize, kFlashColor);
         ++stats.muzzleFlashes;
     }
 }
@@ -593,9 +592,7 @@ void Renderer::Impl::gatherShots(const NPCAttack& attack) {
         // A mark on the player would float just in front of his eye and hide the shooter;
         // the health bar tells him he was hit.
         if (shot.hit && !shot.hitPlayer) {
-            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shot.end.x, shot.end.y, shot.end.z)),
-                                           glm::vec3(kHitMarkSize));
-            addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), m, kHitMarkColor);
+            addBall(shot.end, kHitMarkSize, kHitMarkColor);
             ++stats.hitMarks;
         }
     }
