@@ -41,8 +41,11 @@
 // are this component's too; the scene sees them all under the same names.
 class AI : public NPC {
 public:
-    // Layers 10, 11, 13, 19 and 20: buildings, the player's body, enemies, cover, ground.
-    static constexpr int32_t kSearchMask = 1584128;
+    // Buildings, the player's body, enemies, cover, ground: 1584128.
+    static constexpr int32_t kSearchMask =
+        LayerMask::bit(LayerMask::kBuildings) | LayerMask::bit(LayerMask::kPlayer) | LayerMask::bit(LayerMask::kEnemies) |
+        LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
+    static_assert(kSearchMask == 1584128);
     static constexpr std::size_t kSightHitRoom = 64;
     static constexpr const char* kNoNavmeshLog =
         "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh.";

@@ -23,7 +23,9 @@
 class NPCAttack : public Component {
 public:
     // Buildings, the player's body and lean collider, enemies, cover, terrain.
-    static constexpr int32_t kDefaultShotMask = (1 << 10) | (1 << 11) | (1 << 12) | (1 << 13) | (1 << 19) | (1 << 20);
+    static constexpr int32_t kDefaultShotMask =
+        LayerMask::bit(LayerMask::kBuildings) | LayerMask::bit(LayerMask::kPlayer) | LayerMask::bit(LayerMask::kLean) |
+        LayerMask::bit(LayerMask::kEnemies) | LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
 
     float fireRate = 0.12f;     // seconds between shots, within a burst and from one to the next
     int32_t burstShots = 3;     // shots of one Fire()

@@ -100,10 +100,12 @@ class PlayerWeapons : public Component {
 public:
     // Layers that shots hit: default props, buildings, enemies, cover and ground; never the
     // player's body (11) or lean collider (12).
-    static constexpr uint32_t kShotMask = LayerMask::bit(0) | LayerMask::bit(10) | LayerMask::bit(13) |
-                                          LayerMask::bit(19) | LayerMask::bit(20);
+    static constexpr uint32_t kShotMask = LayerMask::bit(0) | LayerMask::bit(LayerMask::kBuildings) |
+                                          LayerMask::bit(LayerMask::kEnemies) | LayerMask::bit(LayerMask::kCover) |
+                                          LayerMask::bit(LayerMask::kGround);
     // What stops a blast: buildings, cover and ground.
-    static constexpr uint32_t kBlastCoverMask = LayerMask::bit(10) | LayerMask::bit(19) | LayerMask::bit(20);
+    static constexpr uint32_t kBlastCoverMask =
+        LayerMask::bit(LayerMask::kBuildings) | LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
     static constexpr int kMaxMarks = 32;    // hit marks kept for drawing
     static constexpr int kMaxFlashes = 8;   // muzzle flashes kept for drawing
 

@@ -37,6 +37,14 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 // Every layer but 2 ("ignore ray casts"): the default of every query.
 inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 constexpr uint32_t bit(int layer) { return 1u << layer; }
+
+// The layers the levels put their objects on.
+inline constexpr int kBuildings = 10;
+inline constexpr int kPlayer = 11;
+inline constexpr int kLean = 12;
+inline constexpr int kEnemies = 13;
+inline constexpr int kCover = 19;
+inline constexpr int kGround = 20;
 }  // namespace LayerMask
 
 // Whether a query reports trigger colliders. Like the engines we follow, they are hit
