@@ -38,29 +38,30 @@ const ControlState& PlayerControls::state() {
     s.look = Touch::lookDelta() * lookSensitivity;
     if (in) s.look = s.look + in->takeLook(frame);
 
-    auto button = [&](const char* role, Control c, bool& isHeld, bool& wentDown) {
+    // A touch zone's role is the control's name.
+    auto button = [&](Control c, bool& isHeld, bool& wentDown) {
+        const char* role = kit::controlName(c);
         wentDown = pressed(c) || Touch::GetButtonDown(role);
         isHeld = held(c) || Touch::GetButton(role) || wentDown;
     };
     bool unused = false;
-    button("Fire", Control::Fire, s.fire, s.fireDown);
+    button(Control::Fire, s.fire, s.fireDown);
     bool aimDown = false, sprintDown = false, leftDown = false, rightDown = false;
-    button("Aim", Control::Aim, s.aim, aimDown);
-    button("Sprint", Control::Sprint, s.sprint, sprintDown);
-    button("LeanLeft", Control::LeanLeft, s.leanLeft, leftDown);
-    button("LeanRight", Control::LeanRight, s.leanRight, rightDown);
-    button("Jump", Control::Jump, unused, s.jumpDown);
-    button("Crouch", Control::Crouch, unused, s.crouchDown);
-    button("Prone", Control::Prone, unused, s.proneDown);
-    button("Reload", Control::Reload, unused, s.reloadDown);
-    button("Grenade", Control::Grenade, unused, s.grenadeDown);
-    button("Melee", Control::Melee, unused, s.meleeDown);
+    button(Control::Aim, s.aim, aimDown);
+    button(Control::Sprint, s.sprint, sprintDown);
+    button(Control::LeanLeft, s.leanLeft, leftDown);
+    button(Control::LeanRight, s.leanRight, rightDown);
+    button(Control::Jump, unused, s.jumpDown);
+    button(Control::Crouch, unused, s.crouchDown);
+    button(Control::Prone, unused, s.proneDown);
+    button(Control::Reload, unused, s.reloadDown);
+    button(Control::Grenade, unused, s.grenadeDown);
+    button(Control::Melee, unused, s.meleeDown);
     s.nextWeaponDown = Touch::GetButtonDown("Weapon");
     // Keys 1-7 and the two weapon-selection slots of the HUD.
-    static constexpr const char* kSlots[] = {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7"};
     for (int n = 1; n <= 7; ++n) {
         const auto c = static_cast<Control>(static_cast<int>(Control::Weapon1) + n - 1);
-        const bool down = pressed(c) || Touch::GetButtonDown(kSlots[n - 1]);
+        const bool down = pressed(c) || Touch::GetButtonDown(kit::controlName(c));
         if (down && s.selectWeapon == 0) s.selectWeapon = n;
     }
     state_ = s;
