@@ -9,44 +9,27 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_game.h"
+#include "support/scenario_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class BotScenarioTest : public ::testing::Test {
+// Every run starts from no preference file, so runs compare byte for byte.
+class BotScenarioTest : public ScenarioTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "commando-bot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     GameRun run(const std::vector<std::string>& script, std::vector<std::string> extra = {}) {
-        std::filesystem::remove(dir_ + "/prefs.sqlite3");
-        std::vector<std::string> args = {"--headless", "--prefs", dir_ + "/prefs.sqlite3", "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runGame(args, script);
+        std::filesystem::remove(prefs());
+        return ScenarioTest::run(script, std::move(extra));
     }
-    static std::vector<std::string> script(const std::string& name) {
-        std::ifstream in(std::string(GAME_SCENARIO_DIR) + "/" + name);
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
-    std::string dir_;
 };
 
 TEST_F(BotScenarioTest, ClearsGreenOneWithinTwoMinutesTheSameWayEveryRun) {
-    const auto lines = script("bot.jsonl");
+    const auto lines = readScript("bot.jsonl");
     const GameRun first = run(lines, {"--seed", "7"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(first.lines.size(), lines.size()) << first.err;
-    std::vector<json> a;
-    for (const auto& l : first.lines) a.push_back(json::parse(l));
+    std::vector<json> a = answers(first);
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"].get<bool>()) << lines[i] << " -> " << first.lines[i];
 
     EXPECT_EQ(a[2]["on"], true);
@@ -81,12 +64,11 @@ TEST_F(BotScenarioTest, ClearsGreenOneWithinTwoMinutesTheSameWayEveryRun) {
 // level; the bot clears it with real shots, "g3" is written and 1500 coins are paid. The same
 // seed gives the same bytes, another seed another fight.
 TEST_F(BotScenarioTest, GreenThreeFromTheLevelSelectionIsClearedByTheBot) {
-    const auto lines = script("green3_bot.jsonl");
+    const auto lines = readScript("green3_bot.jsonl");
     GameRun r = run(lines, {"--seed", "7"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), lines.size()) << r.err;
-    std::vector<json> a;
-    for (const auto& l : r.lines) a.push_back(json::parse(l));
+    std::vector<json> a = answers(r);
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << lines[i] << " -> " << r.lines[i];
 
     EXPECT_EQ(a[6]["scene"], "lv-3");

@@ -10,44 +10,12 @@
 
 #include "platform/math.h"
 #include "support/run_game.h"
+#include "support/scenario_fixture.h"
 #include "support/xvfb.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::vector<std::string> readScript(const std::string& name) {
-    std::ifstream in(std::string(GAME_SCENARIO_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-class ScenarioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "commando-scenario-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string prefs() const { return dir_ + "/prefs.sqlite3"; }
-    GameRun run(const std::vector<std::string>& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--prefs", prefs(), "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runGame(args, script);
-    }
-    std::string dir_;
-};
-
-std::vector<json> answers(const GameRun& r) {
-    std::vector<json> out;
-    for (const auto& l : r.lines) out.push_back(json::parse(l));
-    return out;
-}
 
 TEST_F(ScenarioTest, SnowLevelTwoComesUpAtItsStartWithItsSky) {
     const auto script = readScript("level_setup.jsonl");
@@ -339,29 +307,22 @@ TEST_F(ScenarioTest, HeadlessRunsNeverStartTheBrowser) {
     std::filesystem::create_directories(bin);
     std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << dir_ << "/opened'\n";
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    const std::string path = "PATH=" + bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     const std::vector<std::string> script = {R"({"op":"tap","path":"Canvas/Menu/buttons/PP"})", R"({"op":"wait","seconds":0.5})",
                                              R"({"op":"quit"})"};
     auto opened = [&] { return std::filesystem::exists(dir_ + "/opened"); };
 
     for (const char* mode : {"--headless", "--play"}) {
-        GameRun r = runGame({"--headless", mode, "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script);
+        GameRun r = runGame({"--headless", mode, "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script, {path});
         EXPECT_EQ(r.exitCode, 0) << mode << r.err;
         EXPECT_FALSE(opened()) << mode;
     }
     // A person's run is the window's.
     XvfbDisplay display;
     std::string why;
-    if (!display.start(1280, 720, &why)) {
-        setenv("PATH", oldPath.c_str(), 1);
-        GTEST_SKIP() << "the window's part needs Xvfb: " << why;
-    }
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    GameRun person = runGame({"--play", "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script);
-    setenv("PATH", oldPath.c_str(), 1);
-    unsetenv("DISPLAY");
+    if (!display.start(1280, 720, &why)) GTEST_SKIP() << "the window's part needs Xvfb: " << why;
+    GameRun person = runGame({"--play", "--prefs", prefs(), "--scene", "Startmenu", "--script", "-"}, script,
+                             {path, "DISPLAY=" + display.name(), "ALSOFT_DRIVERS=null"});
     EXPECT_EQ(person.exitCode, 0) << person.err;
     for (int i = 0; i < 200 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(opened()) << "the stand-in launcher is what a person's run starts";

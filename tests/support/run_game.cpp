@@ -71,9 +71,10 @@ GameProcess startGame(const std::vector<std::string>& args, const std::vector<st
     return game;
 }
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script) {
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script,
+                const std::vector<std::string>& extraEnv) {
     GameRun run;
-    const GameProcess game = startGame(args);
+    const GameProcess game = startGame(args, extraEnv);
     if (game.pid < 0) return run;
     std::string input;
     for (const auto& l : script) input += l + "\n";

@@ -12,8 +12,10 @@ struct GameRun {
     std::string err;                 // standard error
 };
 
-// `args` go after the binary's path; `script` lines are fed on standard input.
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script);
+// `args` go after the binary's path; `script` lines are fed on standard input; `extraEnv`
+// as for startGame below.
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& script,
+                const std::vector<std::string>& extraEnv = {});
 
 // The game binary started with its standard input, output and error on pipes (our ends).
 struct GameProcess {
