@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/ai.h"
+#include "bench_enemy.h"
 #include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
@@ -45,24 +46,10 @@ Yard makeYard(int enemies) {
     for (int i = 0; i < enemies; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(enemies);
         const float radius = i % 2 == 0 ? 10.0f : 40.0f;  // half in shooting range
-        GameObject* go = w.createObject("Enemy " + std::to_string(i), &level->transform());
-        go->SetActive(false);
-        go->setTag("Enemy");
-        go->setLayer(13);
-        go->transform().setPosition({radius * std::sin(angle), 0, radius * std::cos(angle)});
-        auto* cap = go->AddComponent<CapsuleCollider>();
-        cap->radius = 0.4f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
-        go->AddComponent<NavMeshAgent>();
-        go->AddComponent<NPCAttack>()->damage = 0;
-        go->AddComponent<DamageReceiver>();
-        auto* anim = go->AddComponent<Animation>();
-        anim->clips = {"idle", "walk", "run", "shoot"};
-        AI* ai = go->AddComponent<AI>();
-        ai->footSteps = {rt.assets.clip("footstep")};
-        ai->factionNum = 2;
-        go->SetActive(true);
+        const Vector3 feet{radius * std::sin(angle), 0, radius * std::cos(angle)};
+        addBenchEnemy(w, &level->transform(), "Enemy " + std::to_string(i), feet, 2, rt.assets.clip("footstep"))
+            ->gameObject()
+            ->SetActive(true);
     }
     rt.runFrames(120);  // past the spawn checks
     return y;

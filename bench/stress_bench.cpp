@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actors/ai.h"
+#include "bench_enemy.h"
 #include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
@@ -88,24 +89,9 @@ std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0, bool afterBoo
             route = r->AddComponent<WaypointGroup>();
             r->SetActive(true);
         }
-        GameObject* go = w.createObject("Enemy " + std::to_string(i), lt);
-        go->SetActive(false);
-        go->setTag("Enemy");
-        go->setLayer(13);
-        go->transform().setPosition({x, 0, z});
-        auto* cap = go->AddComponent<CapsuleCollider>();
-        cap->radius = 0.4f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
-        go->AddComponent<NavMeshAgent>();
-        go->AddComponent<NPCAttack>()->damage = 0;  // they fight forever
-        go->AddComponent<DamageReceiver>();
-        auto* anim = go->AddComponent<Animation>();
-        anim->clips = {"idle", "walk", "run", "shoot"};
-        anim->clip = "idle";
-        AI* ai = go->AddComponent<AI>();
-        ai->footSteps = {footstep};
-        ai->factionNum = x < 0 ? 2 : 3;
+        AI* ai = addBenchEnemy(w, lt, "Enemy " + std::to_string(i), {x, 0, z}, x < 0 ? 2 : 3, footstep);
+        GameObject* go = ai->gameObject();
+        go->GetComponent<Animation>()->clip = "idle";
         if (patrols) {
             ai->waypointGroup = route;
             ai->firstWaypoint = 1 + patrollers % 4;
