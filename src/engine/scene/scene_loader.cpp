@@ -445,7 +445,7 @@ struct Builder {
 
 }  // namespace
 
-bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
+bool SceneLoader::read(const std::string& file, std::string& text, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = oneLine(file + ": cannot be read");
@@ -453,7 +453,13 @@ bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDe
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    return parseText(file, ss.str(), assets, out, error);
+    text = std::move(ss).str();
+    return true;
+}
+
+bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
+    std::string text;
+    return read(file, text, error) && parseText(file, text, assets, out, error);
 }
 
 namespace {
