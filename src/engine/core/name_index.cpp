@@ -1,10 +1,16 @@
 #include "engine/core/name_index.h"
 
+#include <tuple>
+#include <utility>
+
 namespace engine {
 
 NameEntry& NameIndex::entryFor(GameObject* go) {
     auto it = entries_.find(std::string_view(go->name_));
-    if (it == entries_.end()) it = entries_.emplace(go->name_, NameEntry{}).first;
+    if (it == entries_.end()) {
+        it = entries_.emplace(std::piecewise_construct, std::forward_as_tuple(std::string_view(go->name_)),
+                              std::forward_as_tuple()).first;
+    }
     return it->second;
 }
 

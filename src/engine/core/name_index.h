@@ -5,7 +5,11 @@
 // unindexing it none, with no allocation but a new name's entry: building and unloading a
 // scene of N objects costs O(N) whether its names repeat or not. The entry of a name no
 // object holds any more stays, as the next load of the scene brings the same names back.
+// The entries live in a pool of their own, packed together: allocated among the objects they
+// would lie one per object's worth of memory apart, and each lookup of a big scene's name
+// would miss the cache and the TLB three times over.
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +45,8 @@ private:
     NameEntry& entryFor(GameObject* go);
     static void link(NameEntry& e, GameObject* go, GameObject* before);
 
-    std::unordered_map<std::string, NameEntry, Hash, std::equal_to<>> entries_;
+    std::pmr::unsynchronized_pool_resource pool_;  // before the table, which it outlives
+    std::pmr::unordered_map<std::pmr::string, NameEntry, Hash, std::equal_to<>> entries_{&pool_};
 };
 
 }  // namespace engine
