@@ -9,7 +9,8 @@ void PlayerHealth::ApplyDamage(float amount) {
     if (dead_ || !(amount > 0)) return;
     hitPoints = std::fmax(hitPoints - amount, 0.0f);
     // The bar shows the hit at once: a hit that lands after this frame's updates (an enemy's
-    // burst, a fuse) must not leave the next frame's level controller a fill from before it.
+    // burst) or between frames must not leave the next frame's level controller, which
+    // updates before the player, a fill from before it.
     showFill();
     if (hitPoints <= 0) die();
 }
