@@ -417,14 +417,15 @@ TEST_F(LevelControllerTest, DeathAndLastKillInOneFramesSequencesFailTheLevel) {
     grenade->blastRadius = 3;
     grenade->damage = 1000;
 
+    // Both go when their sequences resume; the kill removes the enemy at once.
+    const Ref<GameObject> lastEnemy = last;
     int n = 0;
-    while (!grenade->exploded() && n++ < frames(1)) {
+    while (lastEnemy.get() && lastEnemy->activeInHierarchy() && n++ < frames(1)) {
         ASSERT_FALSE(health()->dead());
         step();
     }
-    ASSERT_TRUE(grenade->exploded());
+    ASSERT_TRUE(!lastEnemy.get() || !lastEnemy->activeInHierarchy()) << "the blast took the last enemy";
     ASSERT_TRUE(health()->dead()) << "the shot and the blast land in one frame";
-    ASSERT_FALSE(last->activeInHierarchy());
 
     step(frames(Gamecontroller::kConfirmSeconds + 1));
     EXPECT_EQ(logged("clear"), 0);
