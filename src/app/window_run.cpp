@@ -13,6 +13,7 @@
 
 #include "adsdk/ad_networks.h"
 #include "app/automation.h"
+#include "app/autoplay_bot.h"
 #include "app/input_actions.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
@@ -110,7 +111,7 @@ class WindowGame {
 public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
 
-    int run() {
+    int run(const std::function<int()>& start) {
         front::WindowDef def;
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
@@ -131,6 +132,7 @@ public:
             std::fprintf(stderr, "commando: cannot draw in the window: %s\n", error.c_str());
             return 2;
         }
+        if (const int rc = start()) return rc;
         front::addDrawSteps(rt_, renderer_);
         renderer_.setViewModelShown(hudShown);
         if (opt_.gizmos) DebugDraw::setEnabled(true);
@@ -143,9 +145,10 @@ public:
             Debug::LogWarning("audio: " + error + "; the game plays silently");
         }
 
+        const AutoplayBot* bot = rt_.services().find<AutoplayBot>();
         if (!opt_.record.empty() &&
             !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight,
-                         rt_.scenes.activeName(), rt_.config().frameSeconds)) {
+                            rt_.scenes.activeName(), rt_.config().frameSeconds, bot && bot->fromFirstLevel())) {
             std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
             return 2;
         }
@@ -339,7 +342,7 @@ private:
 
 }  // namespace
 
-int runWindow(engine::Runtime& rt, const WindowRunOptions& options) {
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options, const std::function<int()>& start) {
     WindowGame game(rt, options);
-    return game.run();
+    return game.run(start);
 }

@@ -1,7 +1,9 @@
 #include "front/window.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 namespace front {
@@ -65,6 +67,25 @@ struct Window::Impl {
     }
 };
 
+namespace {
+
+// SDL talks to the session bus (input methods, the screensaver); with no bus address set,
+// libdbus would spawn `dbus-launch --autolaunch` for it, a daemon nobody asked for. An
+// address that is set is used as it is; the per-user bus is taken where it exists; else the
+// game has no bus, and SDL does without.
+void keepDBusFromAutolaunching() {
+    if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    std::string address = "disabled:";
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::error_code ec;
+        const std::filesystem::path bus = std::filesystem::path(runtime) / "bus";
+        if (std::filesystem::is_socket(bus, ec)) address = "unix:path=" + bus.string();
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 0);
+}
+
+}  // namespace
+
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
@@ -75,6 +96,7 @@ Window::~Window() {
 }
 
 WindowStatus Window::create(const WindowDef& def, std::string* error) {
+    keepDBusFromAutolaunching();
     // Fingers come as fingers (pointers of their own), not as a copy of the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -201,9 +201,30 @@ TEST(WindowlessTest, WindowModeWithoutADisplayEndsWithExitCodeTwo) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("windowless-" + std::to_string(getpid()));
     const GameRun r = runGame({"--prefs", (dir / "prefs.sqlite3").string()}, {});
     if (old) setenv("DISPLAY", saved.c_str(), 1);
+    const bool prefsMade = std::filesystem::exists(dir / "prefs.sqlite3");
     std::filesystem::remove_all(dir);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_FALSE(prefsMade) << "a game that cannot open its window writes no preference file";
+}
+
+// SDL's D-Bus use must not make libdbus spawn `dbus-launch --autolaunch` when there is no
+// session bus: a dbus-launch first on the PATH writes down any call.
+TEST_F(WindowTest, TheWindowGameSpawnsNoDBusLauncher) {
+    const std::string bin = file("bin"), calls = file("dbus-launch.calls");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\necho \"$@\" >> " << calls << "\nexit 1\n";
+    std::filesystem::permissions(bin + "/dbus-launch", std::filesystem::perms::owner_all);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* path = std::getenv("PATH");
+    startGame({"--prefs", file("dbus.sqlite3")}, {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "XDG_RUNTIME_DIR="});
+    if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    wait(0.5);
+    ask(R"({"op":"quit"})");
+    EXPECT_EQ(game_->finish(), 0) << game_->err();
+    EXPECT_FALSE(std::filesystem::exists(calls)) << "dbus-launch was called";
 }
 
 }  // namespace
