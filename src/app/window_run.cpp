@@ -17,6 +17,7 @@
 #include "app/input_actions.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/runtime/runtime.h"
 #include "front/openal_audio.h"
 #include "front/png_file.h"
@@ -115,6 +116,7 @@ public:
         front::WindowDef def;
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
+        def.onDisplayLost = [this] { displayLost(); };
         std::string error;
         const front::WindowStatus status = window_.create(def, &error);
         if (status != front::WindowStatus::Ok) {
@@ -179,6 +181,20 @@ public:
     ~WindowGame() { rt_.audio.setOutput(nullptr); }
 
 private:
+    // The X server is gone: keep what the player has and say so; the process ends after this.
+    void displayLost() {
+        recorder_.close();
+        std::string error;
+        const bool saved = engine::prefs().commit(&error);
+        engine::prefs().close();
+        if (saved) {
+            std::fprintf(stderr, "commando: the display was lost (its X server went away); the preferences are saved\n");
+        } else {
+            std::fprintf(stderr, "commando: the display was lost (its X server went away); the preferences were not saved: %s\n",
+                         error.c_str());
+        }
+    }
+
     void answer(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
         const Recorder::Request kind = recorder_.active() ? Recorder::kindOf(line) : Recorder::Request::Left;

@@ -1,10 +1,14 @@
 #include "front/window.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace front {
 
@@ -39,6 +43,25 @@ const char* keyName(SDL_Keycode k) {
         case SDLK_AC_BACK: return "Escape";  // the phone's back key
         default: return nullptr;
     }
+}
+
+// Xlib learns of a broken display connection inside whatever call SDL was making and ends the
+// process once its handler returns; the handler is all the warning there is.
+std::function<void()>& displayLostCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+int displayLost(Display*) {
+    static bool once = false;
+    if (!once) {
+        once = true;
+        if (auto& callback = displayLostCallback()) callback();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Not exit(): the static destructors would reach into SDL and GL over the dead connection.
+    _exit(1);
 }
 
 }  // namespace
@@ -131,6 +154,11 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         return WindowStatus::NoGlContext;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    // SDL links Xlib itself, so ours is the same library and the handler is the process's.
+    if (name == "x11") {
+        displayLostCallback() = def.onDisplayLost;
+        XSetIOErrorHandler(displayLost);
+    }
     // Adaptive sync where offered, plain sync otherwise; without either the loop paces itself.
     if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     return WindowStatus::Ok;

@@ -208,6 +208,30 @@ TEST(WindowlessTest, WindowModeWithoutADisplayEndsWithExitCodeTwo) {
     EXPECT_FALSE(prefsMade) << "a game that cannot open its window writes no preference file";
 }
 
+// The X server going away mid-game: the game says so, ends, and the preferences written
+// before are in the store, which another game then opens.
+TEST(DisplayLostTest, AGameWhoseXServerDiesSaysSoAndKeepsItsPreferences) {
+    auto display = std::make_unique<XvfbDisplay>();
+    std::string why;
+    if (!display->start(640, 360, &why)) GTEST_SKIP() << "needs Xvfb: " << why;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("display-lost-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string prefs = (dir / "prefs.sqlite3").string();
+    WindowedGame game;
+    ASSERT_TRUE(game.start(display->name(), {"--prefs", prefs, "--screen", "640x360"}));
+    ASSERT_NE(game.ask(R"({"op":"prefs","set":{"int":{"TotalScore":4321}}})"), "") << game.err();
+    ASSERT_NE(game.ask(R"({"op":"step","frames":2})"), "") << game.err();
+    display.reset();  // the server goes; the game's next look at its window finds out
+    EXPECT_EQ(game.finish(), 1) << game.err();
+    EXPECT_NE(game.err().find("the display was lost"), std::string::npos) << game.err();
+    EXPECT_NE(game.err().find("the preferences are saved"), std::string::npos) << game.err();
+    const GameRun after = runGame({"--headless", "--prefs", prefs, "--script", "-"}, {R"({"op":"prefs"})"});
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    ASSERT_FALSE(after.lines.empty());
+    EXPECT_EQ(nlohmann::json::parse(after.lines[0])["int"]["TotalScore"], 4321);
+}
+
 // SDL's D-Bus use must not make libdbus spawn `dbus-launch --autolaunch` when there is no
 // session bus: a dbus-launch first on the PATH writes down any call.
 TEST_F(WindowTest, TheWindowGameSpawnsNoDBusLauncher) {
