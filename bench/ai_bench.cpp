@@ -58,6 +58,10 @@ Yard makeYard(int enemies) {
 void BM_AiFrame(benchmark::State& state) {
     Yard y = makeYard(static_cast<int>(state.range(0)));
     for (auto _ : state) y.rt->runFrame();
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     int attacking = 0;
     for (Transform* root : y.rt->world.roots()) {
         for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) attacking += ai->state() == AI::State::Attacking;

@@ -119,6 +119,10 @@ void BM_StressThousandEnemies(benchmark::State& state) {
         total += ms;
         ++frames;
     }
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     int counts[7] = {};
     for (Transform* root : rt->world.roots()) {
         for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) ++counts[static_cast<int>(ai->state())];
