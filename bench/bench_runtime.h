@@ -7,7 +7,7 @@
 
 #include "app/register_all.h"
 #include "app/subsystems.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/kit.h"
 #include "platform/object.h"
 #include "platform/time.h"

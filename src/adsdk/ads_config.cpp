@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/json_reader.h"
+#include "engine/scene/json_reader.h"
 
 namespace adsdk {
 

@@ -13,8 +13,8 @@
 #include "app/register_all.h"
 #include "app/subsystems.h"
 #include "app/window_run.h"
-#include "engine/prefs_store.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
 #include "platform/log.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/input_actions.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "front/openal_audio.h"
 #include "front/png_file.h"
 #include "front/renderer.h"

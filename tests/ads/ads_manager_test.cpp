@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads_fixture.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/ads.h"
 #include "platform/prefs.h"
 

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation.h"
+#include "engine/prefs/prefs_store.h"
 #include "kit/control_input.h"
-#include "engine/prefs_store.h"
 #include "platform/time.h"
 #include "shop/gun_selection.h"
 #include "support/engine_fixture.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets_db.h"
+#include "engine/scene/assets_db.h"
 
 namespace {
 

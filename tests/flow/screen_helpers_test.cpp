@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/gui_state.h"
+#include "engine/ui/gui_state.h"
 #include "flow/popup.h"
 #include "platform/audio.h"
 #include "platform/gui.h"

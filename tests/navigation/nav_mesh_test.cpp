@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "engine/field_limits.h"
-#include "engine/nav_mesh.h"
-#include "engine/scene_loader.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "nav_fixture.h"
 
 using engine::NavBox;

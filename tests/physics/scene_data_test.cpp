@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets_db.h"
-#include "engine/field_limits.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/assets_db.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "physics_fixture.h"
 
 namespace physicstest {

@@ -13,17 +13,17 @@
 
 #include "ads/ads_manager.h"
 #include "adsdk/ad_networks.h"
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "flow/pref_keys.h"
 #include "flow/scene_names.h"
 #include "levels/level_selection.h"
 #include "platform/audio.h"
 #include "platform/kit.h"
+#include "platform/kit_spawner.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "play/gamecontroller.h"
-#include "platform/kit_spawner.h"
 #include "support/engine_fixture.h"
 
 namespace {
