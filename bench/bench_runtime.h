@@ -7,6 +7,7 @@
 
 #include "app/register_all.h"
 #include "app/subsystems.h"
+#include "engine/navigation/navigation.h"
 #include "engine/runtime/runtime.h"
 #include "platform/kit.h"
 #include "platform/object.h"
@@ -49,3 +50,15 @@ inline std::string levelStopped() {
     }
     return {};
 }
+
+// The crowd's path searches per crowd step over a timed stretch: from the mark to now.
+struct PathSearchCount {
+    uint64_t steps = 0, searches = 0;
+    static PathSearchCount now(engine::Runtime& rt) {
+        const engine::Navigation* nav = rt.services().find<engine::Navigation>();
+        return nav ? PathSearchCount{nav->steps(), nav->pathSearches()} : PathSearchCount{};
+    }
+    double perStepSince(const PathSearchCount& mark) const {
+        return steps > mark.steps ? static_cast<double>(searches - mark.searches) / static_cast<double>(steps - mark.steps) : 0;
+    }
+};
