@@ -7,10 +7,11 @@ set(game_folders flow levels play actors controls camera shop ads)
 
 # The allowed edges between game folders, "from>to": from's files may include to's headers.
 # Scene names, preference keys, the click sound and the mode live in flow; the ads manager
-# in ads; the class-wide fields that carry a choice from one screen to the next stay with
+# in ads (which reads the consent key of flow); the class-wide fields that carry a choice from one screen to the next stay with
 # the component that owns them (the level controller's "from" flags, the chosen levels).
 set(allowed_edges
   actors>camera
+  ads>flow
   controls>flow
   flow>ads
   flow>play

@@ -74,6 +74,7 @@ protected:
         m->AdmobBannerID3 = ids.at("bottomBannerLeft");
         m->AdmobBannerID4 = ids.at("bottomBannerRight");
         m->AdmobIntersID = ids.at("interstitial");
+        PlayerPrefs::SetInt("permission", 1);  // the networks start only after the consent
         m->InitializeAds();
         step(frames(1.5f));
         for (const MobileAds::AdPosition p : kCorners) ASSERT_EQ(banner(p).state, adsdk::LoadState::Loaded);

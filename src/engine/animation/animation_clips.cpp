@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/content_file.h"
 #include "platform/reflect.h"
 
 using json = nlohmann::json;
@@ -296,9 +295,8 @@ bool AnimationLibrary::loadDir(const std::string& dir, std::string* error) {
     std::sort(files.begin(), files.end());
     Staged staged;
     for (const auto& f : files) {
-        std::ifstream in(f);
-        if (!in) return fail(error, f.string() + ": cannot be read");
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text, why;
+        if (!readContentFile(f.string(), text, &why)) return fail(error, f.string() + ": " + why);
         if (!stage(f.string(), text, staged, error)) return false;
     }
     return commit(staged, clips_, controllers_, error);

@@ -5,9 +5,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/core.h"
 #include "platform/app.h"
 #include "platform/log.h"
@@ -17,12 +17,12 @@ extern char** environ;
 namespace engine {
 
 bool AppServices::load(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    std::string text, why;
+    if (!readContentFile(path, text, &why)) {
+        if (error) *error = path + ": " + why;
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         if (error) *error = path + ": not a JSON object";
         return false;

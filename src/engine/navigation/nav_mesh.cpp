@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <utility>
@@ -303,11 +304,19 @@ NavBuildResult buildNavMesh(const NavGeometry& geometry, const NavBuildSettings&
         cfg.bmin[axis] -= cfg.cs;
         cfg.bmax[axis] += cfg.cs;
     }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
-        return fail(NavStatus::TooLarge, "the geometry spans " + std::to_string(cfg.width) + " x " +
-                                             std::to_string(cfg.height) + " cells; use a larger cellSize");
+    // Sized in double first: Recast's own int sizes overflow on huge bounds (a negative
+    // width passes a cell-count test and then asks for an impossible height field).
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (!std::isfinite(cellsX * cellsZ) || cellsX * cellsZ > double(kMaxGridCells)) {
+        char bounds[160];
+        std::snprintf(bounds, sizeof bounds, "from (%g, %g) to (%g, %g) m", cfg.bmin[0], cfg.bmin[2], cfg.bmax[0],
+                      cfg.bmax[2]);
+        return fail(NavStatus::TooLarge, std::string("the geometry spans ") + bounds + ", more than " +
+                                             std::to_string(kMaxGridCells) + " cells of " + std::to_string(cfg.cs) +
+                                             " m; use a larger cellSize or smaller geometry");
     }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     QuietContext ctx;
     RcPtr<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};

@@ -4,6 +4,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/assets_db.h"
+#include "engine/scene/world_bound.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
@@ -21,7 +22,7 @@ PhysicsWorld* worldOf(const T* c) {
 
 template <class T>
 void colliderFields(TypeBuilder<T>& t) {
-    t.field("center", &T::center);
+    t.field("center", &T::center).atLeast(-engine::kWorldBound).atMost(engine::kWorldBound);
     t.field("isTrigger", &T::isTrigger);
 }
 
@@ -52,7 +53,8 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     colliderFields(t);
-    t.field("size", &BoxCollider::size).atLeast(0);
+    // No extent is no collider: a ground of size 0 lets everything fall through it.
+    t.field("size", &BoxCollider::size).above(0).atMost(engine::kWorldBound);
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -65,7 +67,7 @@ ColliderShape SphereCollider::shape() const {
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
     colliderFields(t);
-    t.field("radius", &SphereCollider::radius).atLeast(0);
+    t.field("radius", &SphereCollider::radius).above(0).atMost(engine::kWorldBound);
 }
 
 ColliderShape CapsuleCollider::shape() const {
@@ -80,8 +82,9 @@ ColliderShape CapsuleCollider::shape() const {
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     colliderFields(t);
-    t.field("radius", &CapsuleCollider::radius).atLeast(0);
-    t.field("height", &CapsuleCollider::height).atLeast(0);
+    // A capsule of radius 0 is a line that shots and casts go past.
+    t.field("radius", &CapsuleCollider::radius).above(0).atMost(engine::kWorldBound);
+    t.field("height", &CapsuleCollider::height).atLeast(0).atMost(engine::kWorldBound);
     t.field("direction", &CapsuleCollider::direction).checkNumber([](double v) {
         return v == 0 || v == 1 || v == 2 ? std::string() : "must be 0, 1 or 2 (the X, Y or Z axis)";
     });
@@ -193,11 +196,11 @@ uint32_t CharacterController::Move(Vector3 motion) {
 
 void CharacterController::reflect(TypeBuilder<CharacterController>& t) {
     colliderFields(t);
-    t.field("radius", &CharacterController::radius).atLeast(0);
-    t.field("height", &CharacterController::height).atLeast(0);
+    t.field("radius", &CharacterController::radius).above(0).atMost(engine::kWorldBound);
+    t.field("height", &CharacterController::height).atLeast(0).atMost(engine::kWorldBound);
     t.field("slopeLimit", &CharacterController::slopeLimit).atLeast(0);
-    t.field("stepOffset", &CharacterController::stepOffset).atLeast(0);
-    t.field("skinWidth", &CharacterController::skinWidth).atLeast(0);
+    t.field("stepOffset", &CharacterController::stepOffset).atLeast(0).atMost(engine::kWorldBound);
+    t.field("skinWidth", &CharacterController::skinWidth).atLeast(0).atMost(engine::kWorldBound);
 }
 
 // --- queries ---

@@ -1,14 +1,16 @@
 #include "engine/scene/assets_db.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/core.h"
+#include "engine/scene/world_bound.h"
 
 namespace engine {
 
@@ -34,6 +36,14 @@ bool parseMesh(const nlohmann::json& j, MeshAsset& out, std::string* why) {
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
             return fail(why, "every vertex must be [x, y, z]");
         }
+        // Beyond the world bound (1e39 would even read as infinity) every cast of the level misses.
+        for (int axis = 0; axis < 3; ++axis) {
+            const double x = v[axis].get<double>();
+            if (!(std::abs(x) <= kWorldBound)) {
+                return fail(why, "vertex " + std::to_string(out.vertices.size()) + " has " + v[axis].dump() +
+                                     ", beyond the world bound of " + std::to_string(int(kWorldBound)) + " m");
+            }
+        }
         out.vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
     }
     const auto& t = j["triangles"];
@@ -54,9 +64,9 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 // RIFF/WAVE, PCM only: walks the chunks for "fmt " and "data" and never trusts a size
 // beyond the bytes actually in the file.
 bool readWavLength(const std::string& file, float* seconds, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(why, "cannot be read");
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readContentFile(file, text, why)) return false;
+    const std::vector<unsigned char> b(text.begin(), text.end());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail(why, "not a WAV file");
     uint16_t format = 0, channels = 0, bits = 0;
@@ -90,9 +100,9 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
     materials_.clear();
     clips_.clear();
     meshes_.clear();
-    std::ifstream in(path);
-    if (!in) return fail(error, path + ": cannot be read");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::string text, why;
+    if (!readContentFile(path, text, &why)) return fail(error, path + ": " + why);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail(error, path + ": not a JSON object");
     if (j.contains("materials")) {
         if (!j["materials"].is_object()) return fail(error, path + ": \"materials\" must be an object");
@@ -150,9 +160,9 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
             if (m.is_object() && m.contains("file")) {
                 if (!m["file"].is_string()) return bad(where + ": \"file\" must be a path");
                 const std::string file = (dir / m["file"].get<std::string>()).string();
-                std::ifstream mf(file);
-                if (!mf) return bad(where + ": " + file + " cannot be read");
-                data = nlohmann::json::parse(mf, nullptr, false);
+                std::string text, why;
+                if (!readContentFile(file, text, &why)) return bad(where + ": " + file + ": " + why);
+                data = nlohmann::json::parse(text, nullptr, false);
                 if (data.is_discarded()) return bad(where + ": " + file + " is not JSON");
                 where = file;
             }

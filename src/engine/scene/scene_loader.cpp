@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 
+#include "engine/core/content_file.h"
 #include "engine/core/core.h"
 #include "engine/core/world.h"
 #include "engine/scene/assets_db.h"
@@ -446,14 +445,12 @@ struct Builder {
 }  // namespace
 
 bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = oneLine(file + ": cannot be read");
+    std::string text, why;
+    if (!readContentFile(file, text, &why)) {
+        if (error) *error = oneLine(file + ": " + why);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseText(file, ss.str(), assets, out, error);
+    return parseText(file, text, assets, out, error);
 }
 
 namespace {

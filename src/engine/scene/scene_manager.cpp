@@ -1,8 +1,8 @@
 #include "engine/scene/scene_manager.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/core.h"
 #include "engine/scene/assets_db.h"
 #include "engine/scene/scene_loader.h"
@@ -22,12 +22,12 @@ bool SceneManager::loadBuildList(const std::string& contentDir, std::string* err
     contentDir_ = contentDir;
     build_.clear();
     const std::string path = contentDir + "/build.json";
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    std::string text, why;
+    if (!readContentFile(path, text, &why)) {
+        if (error) *error = path + ": " + why;
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         if (error) *error = path + ": expected {\"scenes\": [names in build order]}";
         return false;
