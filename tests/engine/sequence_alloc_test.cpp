@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/core/scheduler.h"
 #include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "platform/kit.h"
@@ -99,11 +98,7 @@ TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
     EXPECT_GT(gRounds - roundsBefore, 20 * 50);
 }
 
-// An idle frame allocates nothing, in any scene of the build once it has settled. Where a
-// fight is still drawing enemies in, more sequences run at once than ever before and the
-// frame pool grows to its new peak: no allocation of an idle frame, so the window measured
-// is the first in which the pool holds its peak. An allocation every frame fails every
-// window, and sequences that pile up never let the pool settle.
+// An idle frame allocates nothing, in any scene of the build once it has settled.
 TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
     for (const std::string& scene : rt().scenes.buildScenes()) {
         load(scene);
@@ -113,15 +108,9 @@ TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
             if (auto* health = player->GetComponent<PlayerHealth>()) health->hitPoints = 1e9f;
         }
         step(600);  // past the timed starts (loading screens, spawns, first ads)
-        long allocated = 0;
-        for (int window = 0; window < 10; ++window) {
-            const long before = gAllocations;
-            const std::size_t made = engine::sequenceFramesMade();
-            step(60);
-            allocated = gAllocations - before;
-            if (allocated == 0 || engine::sequenceFramesMade() == made) break;
-        }
-        EXPECT_EQ(allocated, 0) << scene;
+        const long before = gAllocations;
+        step(60);
+        EXPECT_EQ(gAllocations - before, 0) << scene;
     }
 }
 

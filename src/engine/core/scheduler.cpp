@@ -56,12 +56,6 @@ void* allocateSequenceFrame(std::size_t size) {
     return ::operator new(c < kFrameClasses ? c * kFrameClass : size);
 }
 
-std::size_t sequenceFramesMade() {
-    std::size_t n = 0;
-    for (std::size_t m : gFramePool.made) n += m;
-    return n;
-}
-
 void freeSequenceFrame(void* p, std::size_t size) noexcept {
     const std::size_t c = frameClass(size);
     if (c < kFrameClasses && !FramePool::gone) {

@@ -85,8 +85,5 @@ private:
 // Pool of coroutine frames by size class, so starting a sequence seldom reaches the heap.
 void* allocateSequenceFrame(std::size_t size);
 void freeSequenceFrame(void* p, std::size_t size) noexcept;
-// Frames the pool has taken from the heap since the process began: its high-water mark of
-// frames live at once, which grows only when more sequences run together than ever before.
-std::size_t sequenceFramesMade();
 
 }  // namespace engine
