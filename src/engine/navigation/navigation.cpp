@@ -6,7 +6,6 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/core.h"
 #include "platform/log.h"
@@ -22,9 +21,6 @@ constexpr int kMaxAgentsPerCrowd = 1024;
 // it has, used or not.
 constexpr int kMinCrowdCapacity = 32;
 constexpr float kMaxAgentRadius = 2.0f;
-// A destination this close to the one an agent walks to moves the end of its corridor
-// along the mesh instead of planning a new path (metres).
-constexpr float kRetargetDistance = 1.0f;
 // How far an agent may stand from the mesh and still be put on it, and how far a
 // destination may lie from it.
 constexpr Vector3 kPlaceExtents{1.0f, 2.0f, 1.0f};
@@ -466,32 +462,12 @@ void Navigation::applyRequest(NavMeshAgent& a) {
     }
 }
 
-// Whether the agent's present move request already serves `target`: it heads for that very
-// point, or its corridor reaches its destination and can be stretched along the mesh to a
-// point nearby. Otherwise the caller plans a new path.
+// Whether the agent's present move request already serves `target`: a request for that very
+// point whose search has not started yet. Otherwise the caller asks for a path.
 bool Navigation::keepCorridor(Slot& s, Vector3 target) {
-    dtCrowdAgent* ag = s.env->crowd->getEditableAgent(s.crowdIndex);
-    const dtPolyRef ref = static_cast<dtPolyRef>(s.targetRef);
-    const bool asked = ag->targetState == DT_CROWDAGENT_TARGET_VALID || pendingState(ag->targetState);
-    if (!asked) return false;
-    if (ag->targetRef == ref && vec(ag->targetPos) == target) return true;
-    // A search not yet under way simply takes the new point.
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->targetReplan) return false;
-    if (ag->corridor.getPathCount() == 0 || ag->corridor.getLastPoly() != ag->targetRef) return false;
-    if ((target - vec(ag->targetPos)).sqrMagnitude() > kRetargetDistance * kRetargetDistance) return false;
-    auto* query = static_cast<dtNavMeshQuery*>(s.env->mesh->detourQuery());
-    const float p[3] = {target.x, target.y, target.z};
-    // Blocked on the way (a wall, the mesh's edge): the corridor would stop short of it.
-    if (!ag->corridor.moveTargetPosition(p, query, s.env->crowd->getFilter(ag->params.queryFilterType))) return false;
-    const Vector3 reached = vec(ag->corridor.getTarget());
-    if (ag->corridor.getLastPoly() != ref || Vector3(reached.x - target.x, 0, reached.z - target.z).sqrMagnitude() > 1e-6f) {
-        // Stretched short of the point: the new search puts the corridor right.
-        return false;
-    }
-    ag->targetRef = ref;
-    dtVcopy(ag->targetPos, p);
-    ++retargets_;
-    return true;
+    const dtCrowdAgent* ag = s.env->crowd->getAgent(s.crowdIndex);
+    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING && ag->targetRef == static_cast<dtPolyRef>(s.targetRef) &&
+           vec(ag->targetPos) == target;
 }
 
 bool Navigation::setDestination(NavMeshAgent& a, Vector3 target) {

@@ -66,11 +66,10 @@ public:
     void step(float dt);
 
     std::size_t agentCount() const { return agentCount_; }
-    // Since the navigation was made: crowd steps, the path searches they started (agents
-    // with a new move request), and the destinations met by stretching a corridor instead.
+    // Since the navigation was made: crowd steps, and the path searches they started
+    // (agents with a new move request).
     uint64_t steps() const { return steps_; }
     uint64_t pathSearches() const { return pathSearches_; }
-    uint64_t retargets() const { return retargets_; }
 
     // Entry points of the components.
     void addStatic(NavigationStatic& s);
@@ -115,7 +114,6 @@ private:
     uint64_t meshGeneration_ = 0;  // bumped whenever any environment's mesh changes
     uint64_t steps_ = 0;
     uint64_t pathSearches_ = 0;
-    uint64_t retargets_ = 0;
 };
 
 }  // namespace engine
