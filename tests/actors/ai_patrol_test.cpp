@@ -118,6 +118,19 @@ TEST_F(AiPatrolTest, AGuardWalksBackToItsPostAndHoldsStillForTwoSecondsAfterASho
     EXPECT_TRUE(ai->AnimationComponent->IsPlaying("idle"));
 }
 
+TEST_F(AiPatrolTest, APatrollerIssuesNoMovesForTwoSecondsAfterAShot) {
+    AI* ai = enemy("Patroller", {.at = {0, 0, 0}, .walkOnPatrol = false, .route = route({{20, 0, 0}, {25, 0, 0}})});
+    step(70);
+    ASSERT_EQ(ai->state(), AI::State::Patrolling);
+    ai->attackTime = Time::time() + 2;
+    ASSERT_TRUE(ai->agent->SetDestination({-5, 0, 5}));
+    step(60 + 50);
+    EXPECT_LT(flat(ai->agent->destination(), {-5, 0, 5}), 0.3f) << "no patrol step sent it on";
+    step(60 + 10);
+    EXPECT_LT(flat(ai->agent->destination(), {20, 0, 0}), 0.3f) << "back on its route";
+    EXPECT_EQ(ai->agent->speed, ai->runSpeed);
+}
+
 TEST_F(AiPatrolTest, SpawnerMadeEnemiesRunToTheFirstWaypointThenWalk) {
     AI* templ = enemy("Trooper", {.at = {0, 0, 0}, .active = false});
     GameObject* spawnerObj = make("Spawner", level);
