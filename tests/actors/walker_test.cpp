@@ -210,5 +210,35 @@ TEST_F(PatrolAnimationTest, WalkingPlaysAtAWaypointAndWhileTheRouteIsExhausted) 
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(PatrolAnimationTest, WalkingPlaysInEveryFrameOfAnExhaustedRoute) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> route;
+        bool doPatrol;
+    };
+    const Case cases[] = {
+        {"empty route, patrolling", {}, true},
+        {"past its one waypoint, not patrolling", {{0, 0, 0.5f}}, false},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody* rb = body(std::string("Patrol") + std::to_string(static_cast<int>(x)), {x, 0, 0});
+        auto* anim = rb->gameObject()->AddComponent<Animation>();
+        anim->clips = {"Walking"};
+        anim->playAutomatically = false;
+        auto* p = rb->gameObject()->AddComponent<EnemyAI_Patrol>();
+        for (const Vector3& wp : c.route) p->Waypoints.emplace_back(&point("WP", wp + Vector3(x, 0, 0))->transform());
+        p->doPatrol = c.doPatrol;
+        step();  // the one waypoint, if any, is reached
+        for (int frame = 0; frame < 3; ++frame) {
+            anim->Stop();
+            step();
+            EXPECT_TRUE(anim->IsPlaying("Walking")) << "frame " << frame;
+        }
+        x += 100;
+    }
+}
+
 }  // namespace
 }  // namespace actorstest
