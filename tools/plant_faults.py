@@ -221,6 +221,11 @@ def run(cmd, timeout, log):
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
             return None
+        except BaseException:
+            # Interrupted: the build or test goes with us.
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            raise
 
 
 class Planter:
