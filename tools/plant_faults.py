@@ -345,7 +345,8 @@ def main():
                 else:
                     tally["caught"] += 1
                     tally["timeout"] += outcome == "timeout"
-            print(f"[{i}/{len(order)}] {outcome:12} {m.path}:{m.line}:{m.start + 1}: {m.describe()}", flush=True)
+            label = {"passed": "survived", "failed": "caught"}.get(outcome, outcome)
+            print(f"[{i}/{len(order)}] {label:12} {m.path}:{m.line}:{m.start + 1}: {m.describe()}", flush=True)
     except KeyboardInterrupt as e:
         print(f"interrupted ({e}); every file is restored", file=sys.stderr)
 
