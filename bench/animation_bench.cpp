@@ -9,8 +9,8 @@
 
 #include "allocation_counter.h"
 #include "bench_runtime.h"
-#include "engine/animation_system.h"
-#include "engine/runtime.h"
+#include "engine/animation/animation_system.h"
+#include "engine/runtime/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/object.h"

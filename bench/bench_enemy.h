@@ -6,7 +6,7 @@
 #include <string>
 
 #include "actors/ai.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/animation.h"
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"

@@ -3,7 +3,7 @@
 // its lean object and walker, and a main camera whose camera step points the enemies at it.
 
 #include "camera/camera_kick.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_player.h"

@@ -5,7 +5,7 @@
 
 #include "app/register_all.h"
 #include "app/subsystems.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 
 inline std::unique_ptr<engine::Runtime> makeRuntime() {
     registerAllTypes();

@@ -9,7 +9,7 @@
 
 #include "allocation_counter.h"
 #include "bench_runtime.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "levels/level_selection.h"
 #include "platform/component.h"
 #include "platform/object.h"

@@ -8,9 +8,9 @@
 
 #include "app/register_all.h"
 #include "app/subsystems.h"
-#include "engine/nav_mesh.h"
-#include "engine/navigation.h"
-#include "engine/runtime.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation.h"
+#include "engine/runtime/runtime.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 

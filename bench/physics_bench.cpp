@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench_runtime.h"
-#include "engine/physics_world.h"
-#include "engine/runtime.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/runtime.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 

@@ -1,6 +1,6 @@
 // What the end-of-frame commit costs, next to committing the same writes one by one.
 
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "allocation_counter.h"
 #include "bench_runtime.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
 #include "platform/object.h"

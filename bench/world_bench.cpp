@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench_runtime.h"
-#include "engine/physics_world.h"
-#include "engine/navigation.h"
-#include "engine/runtime.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/runtime.h"
 #include "platform/component.h"
 #include "platform/navigation.h"
 #include "platform/object.h"

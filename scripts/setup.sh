@@ -6,7 +6,7 @@ packages=(
   libbullet-dev librecast-dev libsdl2-dev libimgui-dev libopenal-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libgl1-mesa-dri libgl-dev fonts-dejavu-core
+  libx11-dev xvfb xdotool libgl1-mesa-dri libgl-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

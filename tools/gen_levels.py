@@ -32,6 +32,7 @@ over its ground and above its solids, and no component that undoes the pause
 """
 
 import argparse
+import copy
 import json
 import math
 import re
@@ -96,9 +97,49 @@ class LayoutError(Exception):
     pass
 
 
+class Fields(dict):
+    """A JSON object of an input file that names its file and place when the code asks for
+    a field it does not have, instead of a bare KeyError."""
+
+    def __init__(self, items, where):
+        super().__init__(items)
+        self.where = where
+
+    def __missing__(self, key):
+        raise LayoutError(f"{self.where}: missing field \"{key}\"")
+
+
+def read_text(path):
+    try:
+        return path.read_text()
+    except (OSError, UnicodeDecodeError) as e:
+        raise LayoutError(f"{path.name}: cannot be read ({e.strerror if isinstance(e, OSError) else e})")
+
+
+def read_json(path):
+    """An input file as Fields all the way down; refuses a file that is not plain JSON and
+    numbers that are not finite (Python's reader takes NaN and Infinity, the game does not)."""
+    try:
+        data = json.loads(read_text(path))
+    except json.JSONDecodeError as e:
+        raise LayoutError(f"{path.name}: line {e.lineno} column {e.colno}: {e.msg}")
+
+    def wrap(value, where):
+        if isinstance(value, dict):
+            return Fields({k: wrap(v, f"{where}.{k}" if where else k) for k, v in value.items()},
+                          f"{path.name}: {where}" if where else path.name)
+        if isinstance(value, list):
+            return [wrap(v, f"{where}[{i}]") for i, v in enumerate(value)]
+        if isinstance(value, float) and not math.isfinite(value):
+            raise LayoutError(f"{path.name}: {where}: {value} is not a finite number")
+        return value
+
+    return wrap(data, "")
+
+
 def read_level_table(path):
     """The start rows per mode, as (x, y, z, yaw, sky) tuples, read from the C++ table."""
-    text = path.read_text()
+    text = read_text(path)
     num = r"(-?\d+(?:\.\d+)?)f"
     row = re.compile(r"\{\{" + num + r",\s*" + num + r",\s*" + num + r"\},\s*" + num + r",\s*Sky::(\w+)\}")
     tables = {}
@@ -300,7 +341,7 @@ def check_layouts(layouts, modes, tables, materials):
 def level_env(modes, mode, level):
     """One environment's layout with what the checks and the writer need beside it."""
     data = modes[mode]
-    env = dict(data["levels"][level - 1])
+    env = copy.copy(data["levels"][level - 1])
     env.setdefault("routes", [])
     env.setdefault("spawners", [])
     env["mode"], env["root"], env["level"] = mode, data["root"], level
@@ -510,7 +551,7 @@ def check_enemy_tuning(layouts):
 
 def level_settings(layouts, level):
     """The shared enemy settings with the level's own values from "enemyByLevel" over them."""
-    out = dict(layouts["enemy"])
+    out = copy.copy(layouts["enemy"])
     out.update({field: values[level - 1] for field, values in layouts.get("enemyByLevel", {}).items()})
     return out
 
@@ -568,6 +609,8 @@ def spawner(env, layout, settings):
     fields = {"NPCPrefab": f"{env['root']}/{template_name(layout)}", "spawnAtStart": layout.get("spawnAtStart", 1)}
     if "route" in layout:
         fields["waypointGroup"] = f"{env['root']}/{layout['route']}"
+        if layout.get("firstWaypoint", 1) != 1:
+            fields["firstWaypoint"] = layout["firstWaypoint"]
     if layout.get("huntPlayer"):
         fields["huntPlayer"] = True
     return [enemy(env, layout, settings, template_name(layout), active=False, spawned=True),
@@ -944,10 +987,14 @@ def scene(layouts, modes, tables, level):
     total = enemy_count(envs[0])
     # The authored player stands at the start of the environment that is on in the file.
     x, y, z, yaw, _ = tables[layouts["active"]][level - 1]
-    rig = dict(layouts["player"], position=[x, y, z], rotation=[0, yaw % 360, 0])
+    # Copies keep the input's Fields, so a missing field is still named by file.
+    rig = copy.copy(layouts["player"])
+    rig.update(position=[x, y, z], rotation=[0, yaw % 360, 0])
+    with_rig = copy.copy(layouts)
+    with_rig["player"] = rig
     objects = [controller(layouts, total), npc_manager()]
     objects += [environment(e, layouts, e["mode"] == layouts["active"]) for e in envs]
-    objects += [player(dict(layouts, player=rig)), canvas(layouts, total), click_object()]
+    objects += [player(with_rig), canvas(layouts, total), click_object()]
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
     check_hud(out)
@@ -958,7 +1005,9 @@ def read_modes(layouts):
     modes = {}
     for name in layouts["modes"]:
         path = LEVELS_DIR / name
-        data = json.loads(path.read_text())
+        data = read_json(path)
+        if not isinstance(data, dict):
+            raise LayoutError(f"{path.name}: needs an object with \"mode\", \"root\" and \"levels\"")
         data["file"] = path.name
         modes[data.get("mode")] = data
     return modes
@@ -969,9 +1018,9 @@ def main():
     parser.add_argument("--check", action="store_true", help="only report scenes that differ from the layouts")
     args = parser.parse_args()
 
-    layouts = json.loads(LAYOUTS.read_text())
-    materials = json.loads(ASSETS.read_text())["materials"]
     try:
+        layouts = read_json(LAYOUTS)
+        materials = read_json(ASSETS)["materials"]
         modes = read_modes(layouts)
         tables = read_level_table(LEVEL_TABLE)
         check_enemy_tuning(layouts)
@@ -980,6 +1029,10 @@ def main():
                   for level in range(1, layouts["levels"] + 1)}
     except LayoutError as e:
         print(f"gen_levels: {e}", file=sys.stderr)
+        return 1
+    except (TypeError, ValueError, IndexError, AttributeError) as e:
+        # A value of the wrong kind that no check names yet: still no traceback, and nothing written.
+        print(f"gen_levels: {LAYOUTS.name} or a layout file holds a value of the wrong kind: {e}", file=sys.stderr)
         return 1
     return write_scenes(scenes, args.check, "tools/gen_levels.py")
 

@@ -79,8 +79,11 @@ void AI::OnEnable() {
         anim->CrossFade("idle", 0.3f);
     }
 
-    // Switching off stopped whatever ran; the state follows the spawn decision again.
+    // Switching off stopped whatever ran; the state follows the spawn decision again. A shot
+    // cycle or a turn cut short would otherwise hold the enemy still for good.
     mode_ = Mode::Waiting;
+    attackFinished = true;
+    turning = false;
     if (!spawned) spawn_ = startSequence(SpawnNPC());
 }
 

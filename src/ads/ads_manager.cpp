@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "flow/pref_keys.h"
 #include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -52,6 +53,13 @@ bool AdsManager::adsRemoved() { return PlayerPrefs::GetInt(kRemoveAdsKey) != 0; 
 
 void AdsManager::InitializeAds() {
     if (isInitialized) return;
+    // No network starts before the player accepted the privacy policy, whichever scene or
+    // panel asks: the promise must not rest on where the initialiser sits. Left unset, so a
+    // later call after the consent still initialises.
+    if (PlayerPrefs::GetInt(prefkeys::kPermission) != 1) {
+        Debug::LogWarning("ads: not initialised, the privacy consent is not stored yet");
+        return;
+    }
     isInitialized = true;
     Debug::Log("Initializing ads");
     InitializePlexaAds();

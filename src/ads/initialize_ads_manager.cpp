@@ -1,9 +1,31 @@
 #include "ads/initialize_ads_manager.h"
 
 #include "ads/ads_manager.h"
+#include "flow/pref_keys.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 
+namespace {
+bool consented() { return PlayerPrefs::GetInt(prefkeys::kPermission) == 1; }
+}  // namespace
+
 void InitializeAdsManager::Awake() {
+    if (consented()) {
+        start();
+        return;
+    }
+    // Not even the "RemoveAds" default is written before the consent.
+    waitingForConsent_ = true;
+    Debug::Log("ads: the initialiser waits for the privacy consent");
+}
+
+void InitializeAdsManager::Update() {
+    if (!waitingForConsent_ || !consented()) return;
+    waitingForConsent_ = false;
+    start();
+}
+
+void InitializeAdsManager::start() {
     if (!PlayerPrefs::HasKey(AdsManager::kRemoveAdsKey)) PlayerPrefs::SetInt(AdsManager::kRemoveAdsKey, 0);
     // 1 means the ads were bought away before this run: nothing is started or requested.
     if (PlayerPrefs::GetInt(AdsManager::kRemoveAdsKey) == 1) return;

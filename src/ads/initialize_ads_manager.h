@@ -1,7 +1,8 @@
 #pragma once
 // Hands the scene's ad identifiers to the ads manager and starts the networks, when the
 // component is created. Every scene that carries one copies its ids again; the networks
-// start only once per run.
+// start only once per run. Before the privacy consent is stored it does nothing and waits
+// for it, wherever the scene puts it.
 
 #include <string>
 
@@ -20,6 +21,11 @@ public:
     std::string PlexaID;
 
     void Awake() override;
+    void Update() override;
 
     static void reflect(TypeBuilder<InitializeAdsManager>& t);
+
+private:
+    void start();
+    bool waitingForConsent_ = false;
 };

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "adsdk/ads_config.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "platform/ads.h"
 
 namespace engine {

@@ -1,12 +1,12 @@
 #include "adsdk/ads_config.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/json_reader.h"
+#include "engine/core/content_file.h"
+#include "engine/scene/json_reader.h"
 
 namespace adsdk {
 
@@ -209,14 +209,12 @@ bool parseConfig(const std::string& file, const std::string& text, AdsConfig& ou
 }  // namespace
 
 bool loadAdsConfig(const std::string& path, AdsConfig& out, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    std::string text, why;
+    if (!engine::readContentFile(path, text, &why)) {
+        if (error) *error = path + ": " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseAdsConfig(path, text.str(), out, error);
+    return parseAdsConfig(path, text, out, error);
 }
 
 }  // namespace adsdk

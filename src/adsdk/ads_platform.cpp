@@ -1,7 +1,7 @@
 // The game's view of the ad SDKs (platform/ads.h), served by the current game's simulation.
 
 #include "adsdk/ad_networks.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/ads.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "app/autoplay_bot.h"
 #include "app/input_actions.h"
 #include "app/object_paths.h"
-#include "engine/json_reader.h"
-#include "engine/prefs_store.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/json_reader.h"
 #include "kit/control_input.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -168,7 +168,7 @@ std::string Automation::handleLine(std::string_view line) {
 Automation::Json Automation::dispatch(const Json& r) {
     struct Op {
         const char* name;
-        std::array<std::string_view, 4> args;  // unused places stay empty
+        std::array<std::string_view, 5> args;  // unused places stay empty
         Json (Automation::*run)(const Json&);
     };
     static const Op kOps[] = {
@@ -202,7 +202,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"press", {"key"}, &Automation::opPress},
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
-        {"recorded", {"seed", "screen", "scene", "dt"}, &Automation::opRecorded},
+        {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -724,6 +724,15 @@ Automation::Json Automation::opRecorded(const Json& r) {
     // The fixed frame time: the frames of the script's own requests ran at it.
     if (r.contains("dt") && !(r["dt"].is_number() && r["dt"].get<double>() == c.frameSeconds)) {
         fail("recorded with --dt " + r["dt"].dump() + ", this run has --dt " + Json(c.frameSeconds).dump());
+    }
+    // The bot takes over the first level: without the same --bot the run goes elsewhere.
+    if (r.contains("bot")) {
+        if (!r["bot"].is_boolean()) fail("recorded: \"bot\" must be true or false");
+        const AutoplayBot* bot = rt_.services().find<AutoplayBot>();
+        const bool here = bot && bot->fromFirstLevel();
+        if (r["bot"].get<bool>() != here) {
+            fail(here ? "recorded without --bot, this run has --bot" : "recorded with --bot, this run has none");
+        }
     }
     // Where the recording began: a replay must start in the same scene (--scene).
     const std::string scene = stringArg(r, "scene");

@@ -65,7 +65,9 @@ public:
     void setOn(bool on);
     bool on() const { return on_; }
     // Turns on in the first frame that finds a player's body (the first gameplay scene).
-    void turnOnAtFirstLevel() { armed_ = true; }
+    void turnOnAtFirstLevel() { armed_ = fromFirstLevel_ = true; }
+    // Whether the run asked for that (`--bot`): a recording of it replays only with it.
+    bool fromFirstLevel() const { return fromFirstLevel_; }
 
     // One frame of play. Call once per frame after the UI events, before Update.
     void frame();
@@ -107,6 +109,7 @@ private:
     AutoplayBotDef def_;
     bool on_ = false;
     bool armed_ = false;
+    bool fromFirstLevel_ = false;
     BotStop stopped_ = BotStop::None;
     uint32_t rng_ = 1;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/nav_mesh.h"
-#include "engine/navigation.h"
-#include "engine/runtime.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation.h"
+#include "engine/runtime/runtime.h"
 #include "platform/physics.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "app/register_all.h"
 #include "app/subsystems.h"
 #include "app/window_run.h"
-#include "engine/prefs_store.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
 #include "platform/log.h"
 
 namespace {
@@ -168,23 +168,31 @@ int gameMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: broken content: %s\n", kGameName, error.c_str());
         return 2;
     }
-    if (!openPrefs(opt.prefsPath.empty() ? engine::defaultPrefsPath(kGameName) : opt.prefsPath)) return 2;
+    // The preferences and the first scene; in the window, only once it is up.
+    bool started = false;
+    auto start = [&]() -> int {
+        if (!openPrefs(opt.prefsPath.empty() ? engine::defaultPrefsPath(kGameName) : opt.prefsPath)) return 2;
 
-    const std::string first = opt.scene.empty() ? (rt.scenes.buildScenes().empty() ? "" : rt.scenes.buildScenes()[0])
-                                                : opt.scene;
-    if (rt.scenes.buildIndexOf(first) < 0) {
-        std::fprintf(stderr, "%s: unknown scene \"%s\" (the scenes are those of %s/build.json)\n", kGameName,
-                     first.c_str(), opt.contentDir.c_str());
-        return 2;
-    }
-    if (!rt.scenes.loadNow(first, &error)) {
-        std::fprintf(stderr, "%s: %s\n", kGameName, error.c_str());
-        return 2;
-    }
+        const std::string first = opt.scene.empty() ? (rt.scenes.buildScenes().empty() ? "" : rt.scenes.buildScenes()[0])
+                                                    : opt.scene;
+        if (rt.scenes.buildIndexOf(first) < 0) {
+            std::fprintf(stderr, "%s: unknown scene \"%s\" (the scenes are those of %s/build.json)\n", kGameName,
+                         first.c_str(), opt.contentDir.c_str());
+            return 2;
+        }
+        if (!rt.scenes.loadNow(first, &error)) {
+            std::fprintf(stderr, "%s: %s\n", kGameName, error.c_str());
+            return 2;
+        }
+        started = true;
+        return 0;
+    };
 
     int rc = 0;
     if (!opt.headless) {
-        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos});
+        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos}, start);
+    } else if (const int failed = start()) {
+        return failed;
     } else if (!opt.script.empty() && opt.script != "-") {
         std::ifstream in(opt.script);
         if (!in) {
@@ -197,6 +205,8 @@ int gameMain(int argc, char** argv) {
         rc = runScript(rt, std::cin);
     }
 
+    // No window, or a store or scene that would not open: nothing to commit.
+    if (!started) return rc;
     // The scene ends before the last commit, so what its OnDisable and OnDestroy write is kept.
     rt.world.destroyAll();
     if (!engine::prefs().commit(&error)) std::fprintf(stderr, "%s: preferences not saved: %s\n", kGameName, error.c_str());

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "kit/control_input.h"
 #include "platform/kit_controls.h"
 

@@ -1,6 +1,6 @@
 #include "app/object_paths.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 GameObject* resolveObjectPath(const engine::World& world, std::string_view path, std::string* error) {
     // "Canvas/" would otherwise name Canvas itself, and "Canvas//Panel" nothing at all.

@@ -7,11 +7,11 @@ using Json = nlohmann::json;
 }
 
 bool Recorder::open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene,
-                    double frameSeconds) {
+                    double frameSeconds, bool bot) {
     out_.open(path, std::ios::out | std::ios::trunc);
     if (!out_) return false;
     line(Json{{"op", "recorded"}, {"seed", seed}, {"screen", {screenWidth, screenHeight}}, {"scene", scene},
-              {"dt", frameSeconds}}
+              {"dt", frameSeconds}, {"bot", bot}}
              .dump());
     return true;
 }

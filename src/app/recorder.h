@@ -1,7 +1,8 @@
 #pragma once
 // `--record FILE`: the input of a game played in the window, written as an automation
 // script that replays it headless to the same answers. Line by line:
-//   {"op":"recorded","seed":N,"screen":[W,H],"scene":S,"dt":T}  the replay must start the same way
+//   {"op":"recorded","seed":N,"screen":[W,H],"scene":S,"dt":T,"bot":B}  the replay must start the
+//                                                   same way (B: whether --bot was given)
 //   {"op":"pointer","action":"down","x":..,"y":..}  canvas pixels, delivered by the next step;
 //                                                   "finger" 1-9 for a second finger and on
 //   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
@@ -23,7 +24,7 @@ class Recorder {
 public:
     // False when the file cannot be written.
     bool open(const std::string& path, uint32_t seed, int screenWidth, int screenHeight, const std::string& scene,
-              double frameSeconds);
+              double frameSeconds, bool bot);
     bool active() const { return out_.is_open(); }
 
     void pointer(PointerAction action, Vector2 position, int pointer = 0);

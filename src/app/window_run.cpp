@@ -13,10 +13,12 @@
 
 #include "adsdk/ad_networks.h"
 #include "app/automation.h"
+#include "app/autoplay_bot.h"
 #include "app/input_actions.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
 #include "front/openal_audio.h"
 #include "front/png_file.h"
 #include "front/renderer.h"
@@ -110,10 +112,11 @@ class WindowGame {
 public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
 
-    int run() {
+    int run(const std::function<int()>& start) {
         front::WindowDef def;
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
+        def.onDisplayLost = [this] { displayLost(); };
         std::string error;
         const front::WindowStatus status = window_.create(def, &error);
         if (status != front::WindowStatus::Ok) {
@@ -131,6 +134,7 @@ public:
             std::fprintf(stderr, "commando: cannot draw in the window: %s\n", error.c_str());
             return 2;
         }
+        if (const int rc = start()) return rc;
         front::addDrawSteps(rt_, renderer_);
         renderer_.setViewModelShown(hudShown);
         if (opt_.gizmos) DebugDraw::setEnabled(true);
@@ -143,9 +147,10 @@ public:
             Debug::LogWarning("audio: " + error + "; the game plays silently");
         }
 
+        const AutoplayBot* bot = rt_.services().find<AutoplayBot>();
         if (!opt_.record.empty() &&
             !recorder_.open(opt_.record, rt_.config().seed, rt_.config().screenWidth, rt_.config().screenHeight,
-                         rt_.scenes.activeName(), rt_.config().frameSeconds)) {
+                            rt_.scenes.activeName(), rt_.config().frameSeconds, bot && bot->fromFirstLevel())) {
             std::fprintf(stderr, "commando: cannot write the recording %s\n", opt_.record.c_str());
             return 2;
         }
@@ -176,6 +181,20 @@ public:
     ~WindowGame() { rt_.audio.setOutput(nullptr); }
 
 private:
+    // The X server is gone: keep what the player has and say so; the process ends after this.
+    void displayLost() {
+        recorder_.close();
+        std::string error;
+        const bool saved = engine::prefs().commit(&error);
+        engine::prefs().close();
+        if (saved) {
+            std::fprintf(stderr, "commando: the display was lost (its X server went away); the preferences are saved\n");
+        } else {
+            std::fprintf(stderr, "commando: the display was lost (its X server went away); the preferences were not saved: %s\n",
+                         error.c_str());
+        }
+    }
+
     void answer(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
         const Recorder::Request kind = recorder_.active() ? Recorder::kindOf(line) : Recorder::Request::Left;
@@ -339,7 +358,7 @@ private:
 
 }  // namespace
 
-int runWindow(engine::Runtime& rt, const WindowRunOptions& options) {
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options, const std::function<int()>& start) {
     WindowGame game(rt, options);
-    return game.run();
+    return game.run(start);
 }

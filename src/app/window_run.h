@@ -2,6 +2,7 @@
 // The game in its window: the frame loop at the display's pace with the real frame time,
 // input from the mouse and keyboard, drawing, audio, and the automation protocol beside it.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -15,5 +16,7 @@ struct WindowRunOptions {
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when
-// there is no display or no OpenGL 3.3 (with a message on standard error).
-int runWindow(engine::Runtime& rt, const WindowRunOptions& options);
+// there is no display or no OpenGL 3.3 (with a message on standard error). `start` runs
+// once the window is up, before the first frame (the preferences and the first scene: a
+// game that cannot open its window touches no file); a non-zero result ends the run with it.
+int runWindow(engine::Runtime& rt, const WindowRunOptions& options, const std::function<int()>& start);

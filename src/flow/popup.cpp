@@ -13,8 +13,12 @@ void Popup::Awake() {
 
 // Switching the object off stops its sequences, so the pulse starts again with every
 // enable (the first one right after Awake), or the play button would stand still for good
-// once the settings or the exit panel had hidden the menu.
-void Popup::OnEnable() { startSequence(Scale()); }
+// once the settings or the exit panel had hidden the menu. Switching only the component off
+// leaves the pulse running, so the old one goes before the new one starts.
+void Popup::OnEnable() {
+    stopSequence(pulse_);
+    pulse_ = startSequence(Scale());
+}
 
 Sequence Popup::Scale() {
     Transform& t = transform();

@@ -24,4 +24,5 @@ public:
 
 private:
     Sequence Scale();
+    SequenceHandle pulse_;
 };

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/object.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_output.h"
+#include "engine/audio/audio_output.h"
 #include "platform/handle.h"
 
 namespace engine {

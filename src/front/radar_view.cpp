@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/assets_db.h"
+#include "engine/scene/assets_db.h"
 #include "platform/kit.h"
 #include "platform/kit_npc.h"
 

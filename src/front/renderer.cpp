@@ -40,9 +40,10 @@
 #include <unordered_map>
 
 #include "adsdk/ad_networks.h"
-#include "engine/debug_draw.h"
-#include "engine/gui_state.h"
-#include "engine/runtime.h"
+#include "app/subsystems.h"
+#include "engine/render/debug_draw.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/gui_state.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/view_model.h"
@@ -53,7 +54,6 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "app/subsystems.h"
 
 namespace front {
 

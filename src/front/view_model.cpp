@@ -29,6 +29,7 @@ constexpr float kSize = 0.62f;
 constexpr float kRecoilSeconds = 0.14f;
 constexpr float kSwingSeconds = 0.3f;
 constexpr float kThrowSeconds = 0.5f;
+constexpr float kMaxLandDip = 0.1f;  // metres: a hard landing never drops it out of view
 
 float smooth01(float t) {
     t = Mathf::Clamp01(t);
@@ -216,7 +217,8 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
     } else if (health) {
         out->aim = health->zoomed ? 1.0f : 0.0f;
     }
-    if (sights) out->landDip = std::max(0.0f, sights->jumpAmt);
+    // The camera step writes the dip as a drop: zero or below.
+    if (sights) out->landDip = std::max(0.0f, -sights->jumpAmt);
     if (const HeadBob* bob = body ? body->GetComponent<HeadBob>() : nullptr) out->bob = bob->bobAngles;
     if (const PlayerWalker* walker = body ? body->GetComponent<PlayerWalker>() : nullptr) {
         out->strafe = Mathf::Clamp(walker->inputX, -1, 1);
@@ -269,7 +271,7 @@ void buildViewModel(const ViewModelInput& in, ViewModel& out) {
     }
     // The walk: the head bob sways it, a landing dips it, sideways steps roll it, a sprint
     // carries it low.
-    at.y -= std::min(in.landDip, 1.0f) * 0.15f;
+    at.y -= std::min(in.landDip, kMaxLandDip);
     at.x += in.bob.y * 0.15f * (1 - 0.8f * aim);
     at.y += in.bob.x * 0.15f * (1 - 0.8f * aim);
     angles.z -= 4 * Mathf::Clamp(in.strafe, -1, 1) * hip;

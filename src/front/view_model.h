@@ -35,7 +35,7 @@ struct ViewModelInput {
     float aim = 0;            // 0 from the hip .. 1 down the sights
     Vector3 bob;              // the head bob's angles this frame, degrees
     float strafe = 0;         // sideways input, -1..1
-    float landDip = 0;        // the ironsights' landing dip (jumpAmt), 0 when none
+    float landDip = 0;        // metres the landing drops it (the ironsights' -jumpAmt), 0 when none
     bool sprint = false;
     bool flash = false;       // a muzzle flash of the weapon in hand is showing
 };

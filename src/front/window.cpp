@@ -1,8 +1,14 @@
 #include "front/window.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace front {
 
@@ -39,6 +45,25 @@ const char* keyName(SDL_Keycode k) {
     }
 }
 
+// Xlib learns of a broken display connection inside whatever call SDL was making and ends the
+// process once its handler returns; the handler is all the warning there is.
+std::function<void()>& displayLostCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+int displayLost(Display*) {
+    static bool once = false;
+    if (!once) {
+        once = true;
+        if (auto& callback = displayLostCallback()) callback();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Not exit(): the static destructors would reach into SDL and GL over the dead connection.
+    _exit(1);
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -65,6 +90,25 @@ struct Window::Impl {
     }
 };
 
+namespace {
+
+// SDL talks to the session bus (input methods, the screensaver); with no bus address set,
+// libdbus would spawn `dbus-launch --autolaunch` for it, a daemon nobody asked for. An
+// address that is set is used as it is; the per-user bus is taken where it exists; else the
+// game has no bus, and SDL does without.
+void keepDBusFromAutolaunching() {
+    if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    std::string address = "disabled:";
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::error_code ec;
+        const std::filesystem::path bus = std::filesystem::path(runtime) / "bus";
+        if (std::filesystem::is_socket(bus, ec)) address = "unix:path=" + bus.string();
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 0);
+}
+
+}  // namespace
+
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
@@ -75,6 +119,7 @@ Window::~Window() {
 }
 
 WindowStatus Window::create(const WindowDef& def, std::string* error) {
+    keepDBusFromAutolaunching();
     // Fingers come as fingers (pointers of their own), not as a copy of the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -109,6 +154,11 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         return WindowStatus::NoGlContext;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    // SDL links Xlib itself, so ours is the same library and the handler is the process's.
+    if (name == "x11") {
+        displayLostCallback() = def.onDisplayLost;
+        XSetIOErrorHandler(displayLost);
+    }
     // Adaptive sync where offered, plain sync otherwise; without either the loop paces itself.
     if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     return WindowStatus::Ok;

@@ -7,6 +7,7 @@
 //   while (...) { window.poll(events); ...draw...; window.present(); }
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct WindowDef {
     int height = 720;
     bool resizable = true;
     bool vsync = true;  // at the display's pace where the driver offers it
+    // Called once when the connection to the display breaks (its X server went away), from
+    // inside the window system's library; the process ends when it returns, as nothing can
+    // be drawn or asked of the window any more. The place to save what must not be lost.
+    std::function<void()> onDisplayLost;
 };
 
 struct InputEvent {

@@ -8,7 +8,15 @@
 void PlayerHealth::ApplyDamage(float amount) {
     if (dead_ || !(amount > 0)) return;
     hitPoints = std::fmax(hitPoints - amount, 0.0f);
+    // The bar shows the hit at once: a hit that lands after this frame's updates (an enemy's
+    // burst) or between frames must not leave the next frame's level controller, which
+    // updates before the player, a fill from before it.
+    showFill();
     if (hitPoints <= 0) die();
+}
+
+void PlayerHealth::showFill() {
+    if (Image* image = healthImage.get()) image->setFillAmount(fraction());
 }
 
 float PlayerHealth::fraction() const {
@@ -24,7 +32,7 @@ void PlayerHealth::Update() {
     // Hit points set straight from the scene or by other kit parts die here as well.
     if (!dead_ && hitPoints <= 0) die();
     const float fill = fraction();
-    if (Image* image = healthImage.get()) image->setFillAmount(fill);
+    showFill();
     reamingHalth = hitPoints;
     // One low-fill report; the controller acts on the first anyway. A report stopped before
     // it fired (the player switched off) is armed again here.

@@ -13,11 +13,12 @@
 #include "platform/sequence.h"
 #include "platform/ui.h"
 
-// The player's hit points. Every frame it fills `healthImage` with hitPoints / maxHitPoints
-// and publishes hitPoints in `reamingHalth`. Once that fill is 0.01 or less it reports the
-// death 0.5 s later (game time); when the hit points reach 0 it also fades the screen to
-// black over 2 s, holds 1 s, reports and removes the fade, all in unscaled time so that a
-// frozen game cannot leave the screen black. It never reloads the level: the game decides.
+// The player's hit points. Every frame, and at once when a hit lands, it fills `healthImage`
+// with hitPoints / maxHitPoints; every frame it publishes hitPoints in `reamingHalth`. Once
+// that fill is 0.01 or less it reports the death 0.5 s later (game time); when the hit points
+// reach 0 it also fades the screen to black over 2 s, holds 1 s, reports and removes the
+// fade, all in unscaled time so that a frozen game cannot leave the screen black. It never
+// reloads the level: the game decides.
 class PlayerHealth : public Component {
 public:
     // Set to true to report the player's death; null reports nothing. The game points it at
@@ -56,6 +57,7 @@ public:
 
 private:
     void die();
+    void showFill();
     void report();
     Sequence deathFade();
     void removeFade();

@@ -79,6 +79,8 @@ struct FieldInfo {
     // it only, when minExclusive). A scene with a smaller one is refused at load.
     double minValue = -INFINITY;
     bool minExclusive = false;
+    // ...and the largest (atMost).
+    double maxValue = INFINITY;
     std::function<void*(Component*)> address;
     // ComponentRef: the wanted component on an object, or null; and whether a component
     // is of the wanted type.
@@ -249,6 +251,10 @@ public:
     TypeBuilder& above(double min) {
         type_.fields.back().minValue = min;
         type_.fields.back().minExclusive = true;
+        return *this;
+    }
+    TypeBuilder& atMost(double max) {
+        type_.fields.back().maxValue = max;
         return *this;
     }
     // Any other check of the field registered last, on each number of its value (each part

@@ -1,6 +1,6 @@
 // The platform's input queries, answered from the keyboard (or automation) state and the
 // touch layer together.
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/input.h"
 #include "platform/touch.h"
 #include "touch/touch_system.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/touch.h"
 #include "platform/ui.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui_events.h"
+#include "engine/ui/ui_events.h"
 #include "platform/handle.h"
 #include "platform/input.h"
 #include "platform/math.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input_state.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/input_state.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/touch.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log_sink.h"
-#include "engine/runtime.h"
+#include "engine/core/log_sink.h"
+#include "engine/runtime/runtime.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/time.h"

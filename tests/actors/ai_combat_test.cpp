@@ -314,3 +314,26 @@ TEST_F(AiCombatTest, AnIdleEnemyWithoutATargetHearsNothing) {
     EXPECT_FALSE(ai->target);
     EXPECT_EQ(ai->state(), AI::State::Guarding);
 }
+
+TEST_F(AiCombatTest, SwitchedOffInTheMiddleOfAShotItShootsAndMovesAgainWhenSwitchedOn) {
+    placePlayer({0, 0, 0});
+    AI* ai = enemy("Guard", {.at = {0, 0, 10}, .yaw = 180});
+    NPCAttack* gun = ai->NPCAttackComponent.get();
+    int frames = 0;
+    while ((ai->attackFinished || !ai->turning) && frames++ < 60 * 5) step();
+    ASSERT_FALSE(ai->attackFinished) << "no shot cycle began";
+    ASSERT_TRUE(ai->turning);
+
+    ai->gameObject()->SetActive(false);
+    step(10);
+    ai->gameObject()->SetActive(true);
+    const int shots = gun->shotsFired();
+    run(5);
+    EXPECT_GT(gun->shotsFired(), shots) << "it shoots again";
+
+    // Out of shooting range it runs after the player again.
+    placePlayer({0, 0, -14});
+    const float z = ai->transform().position().z;
+    run(3);
+    EXPECT_LT(ai->transform().position().z, z - 1) << "it moves again";
+}

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actors/ai.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "kit/player_rig.h"
 #include "platform/kit.h"
 #include "platform/kit_npc.h"

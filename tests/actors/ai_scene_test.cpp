@@ -7,9 +7,9 @@
 #include <string>
 
 #include "actors/ai.h"
-#include "engine/field_limits.h"
-#include "engine/runtime.h"
-#include "engine/scene_loader.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "support/engine_fixture.h"
 
 namespace {

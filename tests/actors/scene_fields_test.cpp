@@ -13,8 +13,8 @@
 #include "actors/wheel_rotate.h"
 #include "actors/wheel_rotate1.h"
 #include "actors_fixture.h"
-#include "engine/field_limits.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 
 namespace actorstest {
 namespace {

@@ -9,6 +9,7 @@
 #include "ads/ads_manager.h"
 #include "ads/initialize_ads_manager.h"
 #include "platform/object.h"
+#include "platform/prefs.h"
 
 struct AdIds {
     std::string app, topLeft, topRight, bottomLeft, bottomRight, inter, rewarded, game;
@@ -22,6 +23,8 @@ protected:
         SdkTest::SetUp();
         AdsManager::isInitialized = false;
         AdsManager::instance = nullptr;
+        // The boot screen's consent, given: the networks start only after it.
+        PlayerPrefs::SetInt("permission", 1);
     }
     void TearDown() override {
         AdsManager::isInitialized = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads_fixture.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/ads.h"
 #include "platform/prefs.h"
 
@@ -99,6 +99,29 @@ TEST_F(AdsTest, FirstInitializerStartsBothNetworksAndShowsTheTopBanners) {
     EXPECT_TRUE(ads().banners()[0].onScreen());
     EXPECT_TRUE(ads().banners()[1].onScreen());
     EXPECT_FALSE(ads().banners()[2].onScreen());
+}
+
+// Whatever the scene wiring, nothing of the ads starts before the privacy consent is
+// stored; an initialiser that came up too early starts them once it is.
+TEST_F(AdsTest, NothingStartsBeforeTheConsentIsStored) {
+    for (const int stored : {0, 2}) {
+        PlayerPrefs::SetInt("permission", stored);
+        initialize();
+        AdsManager::Instance()->InitializeAds();  // the bound operation, called straight
+        step(2);
+        EXPECT_FALSE(AdsManager::isInitialized) << stored;
+        EXPECT_FALSE(ads().mobileAdsInitialized()) << stored;
+        EXPECT_FALSE(ads().videoInitialized()) << stored;
+        EXPECT_TRUE(ads().banners().empty()) << stored;
+        EXPECT_FALSE(PlayerPrefs::HasKey("RemoveAds")) << stored;
+    }
+    logged();
+    PlayerPrefs::SetInt("permission", 1);
+    step();
+    EXPECT_TRUE(AdsManager::isInitialized);
+    EXPECT_EQ(logged().at(0), "Initializing ads");
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(PlayerPrefs::GetInt("RemoveAds"), 0);
 }
 
 TEST_F(AdsTest, SecondInitializerCopiesItsIdsButDoesNotStartAgain) {

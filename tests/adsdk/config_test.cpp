@@ -91,7 +91,7 @@ TEST(AdsConfig, BrokenFileIsRefusedNamingTheFileAndTheKey) {
     EXPECT_NE(error.find("ads.json: not valid JSON"), std::string::npos) << error;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     EXPECT_FALSE(adsdk::loadAdsConfig("/nonexistent/ads.json", cfg, &error));
-    EXPECT_EQ(error, "/nonexistent/ads.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/ads.json: cannot be read (no such file)");
 }
 
 TEST(AdsConfig, BrokenFileFailsStartUp) {

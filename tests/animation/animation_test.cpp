@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/register_all.h"
-#include "engine/animation_system.h"
-#include "engine/scene_loader.h"
+#include "engine/animation/animation_system.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/audio.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"

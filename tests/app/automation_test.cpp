@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation.h"
+#include "app/autoplay_bot.h"
+#include "app/recorder.h"
+#include "engine/prefs/prefs_store.h"
 #include "kit/control_input.h"
-#include "engine/prefs_store.h"
 #include "platform/time.h"
 #include "shop/gun_selection.h"
 #include "support/engine_fixture.h"
@@ -159,6 +161,10 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
          "recorded with --dt 0.02, this run has --dt 0.016666666666666666"},
         {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Beta"})",
          "recorded in the scene \"Beta\", this run is in \"Alpha\""},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha","bot":true})",
+         "recorded with --bot, this run has none"},
+        {R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha","bot":1})",
+         "recorded: \"bot\" must be true or false"},
     };
     const int32_t counter = GunSelection::Counter;
     const int frame = Time::frameCount();
@@ -252,6 +258,28 @@ TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
     EXPECT_EQ(Time::frameCount(), frame + 3);
     EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.0333);
     EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha"})"), (json{{"ok", true}}));
+}
+
+// The bot plays the first level: a recording made with --bot replays only with it, and one
+// made without only without it, or the run would go to another end without a word.
+TEST_F(AutomationTest, ARecordingReplaysOnlyWithTheBotFlagItWasMadeWith) {
+    auto firstLine = [&](bool bot) {
+        const std::string path = tempDir() + "/game.jsonl";
+        Recorder recorder;
+        EXPECT_TRUE(recorder.open(path, 0, 1280, 720, "Alpha", rt().config().frameSeconds, bot));
+        recorder.close();
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(ask(firstLine(false)), (json{{"ok", true}}));
+    EXPECT_EQ(ask(firstLine(true))["error"], "recorded with --bot, this run has none");
+    AutoplayBot* bot = rt().services().find<AutoplayBot>();
+    ASSERT_NE(bot, nullptr);
+    bot->turnOnAtFirstLevel();  // as --bot does
+    EXPECT_EQ(ask(firstLine(true)), (json{{"ok", true}}));
+    EXPECT_EQ(ask(firstLine(false))["error"], "recorded without --bot, this run has --bot");
 }
 
 TEST_F(AutomationTest, LoadAnswersOnlyWhenTheSceneWasLoaded) {

@@ -173,6 +173,24 @@ TEST_F(ScenarioTest, AShotgunBoughtInTheShopKillsAnEnemyInGreenOneWithRealShots)
     EXPECT_EQ(run(script, {"--seed", "7"}).lines, r.lines);
 }
 
+// The player's death and the last enemy's removal between the same two frames: the level
+// is failed, with no unlock key and no reward.
+TEST_F(ScenarioTest, DeathBesideTheLastKillFailsTheLevelWithoutReward) {
+    const auto script = readScript("same_frame_death.jsonl");
+    GameRun r = run(script, {"--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    auto a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << script[i] << " -> " << r.lines[i];
+
+    ASSERT_EQ(a[9]["dead"], true) << "the second hurt kills";
+    ASSERT_EQ(a[11]["paths"], json::array()) << "no enemy left";
+    EXPECT_EQ(a[13]["activeSelf"], true) << "failed panel";
+    EXPECT_EQ(a[14]["activeSelf"], false) << "no cleared panel";
+    EXPECT_EQ(a[15]["int"], json::object()) << "neither \"g1\" nor a reward";
+    for (const json& line : a[16]["lines"]) EXPECT_NE(line["text"], "clear");
+}
+
 TEST_F(ScenarioTest, MalformedLinesAreAnsweredAndTheRunGoesOn) {
     const std::vector<std::string> script = {
         "not json",

@@ -9,8 +9,8 @@
 
 #include "controls/button_index.h"
 #include "controls/buttonset.h"
-#include "engine/prefs_store.h"
-#include "engine/scene_loader.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"

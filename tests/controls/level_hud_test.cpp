@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/buttonset_game_play.h"
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "layout_fixture.h"
 #include "platform/touch.h"
 #include "shop/weapon_selector.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "flow/mode.h"
 #include "flow/pref_keys.h"
 #include "layout_fixture.h"

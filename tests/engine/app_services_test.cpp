@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/app_services.h"
+#include "engine/core/app_services.h"
 #include "platform/app.h"
 #include "platform/random.h"
 #include "support/engine_fixture.h"

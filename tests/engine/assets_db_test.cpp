@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets_db.h"
+#include "engine/scene/assets_db.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ TEST(AssetsDb, ABrokenFileKeepsNoneOfItsAssets) {
     std::ofstream(dir + "/truncated.wav", std::ios::binary) << wav(8000, 16, 100, 1600);
     std::ofstream(dir + "/float.wav", std::ios::binary) << wav(8000, 32, 1600, 1600);
     std::ofstream(dir + "/text.wav") << "hello";
+    std::filesystem::create_directory(dir + "/folder.wav");
     {
         std::ofstream(dir + "/assets.json") << "{" + good + R"(, "clips": {"tick": {"file": "good.wav"}}})";
         engine::AssetsDb db;
@@ -48,6 +49,8 @@ TEST(AssetsDb, ABrokenFileKeepsNoneOfItsAssets) {
         {"{" + good + R"(, "clips": {"click": {"file": "truncated.wav"}}})", "truncated.wav\": truncated"},
         {"{" + good + R"(, "clips": {"click": {"file": "float.wav"}}})", "float.wav\": not 8- or 16-bit PCM"},
         {"{" + good + R"(, "clips": {"click": {"file": "text.wav"}}})", "text.wav\": not a WAV file"},
+        {"{" + good + R"(, "clips": {"click": {"file": "folder.wav"}}})",
+         "folder.wav\": cannot be read (it is a directory, not a file)"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = dir + "/assets.json";
@@ -59,6 +62,34 @@ TEST(AssetsDb, ABrokenFileKeepsNoneOfItsAssets) {
         EXPECT_NE(error.find(why), std::string::npos) << error;
         EXPECT_EQ(db.material("sky"), nullptr) << text;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// Meshes: a vertex beyond the world bound would load and then make every cast of the level
+// miss; a directory where the mesh file should be is a message, not an abort.
+TEST(AssetsDb, MeshesBeyondTheWorldOrUnreadableAreRefusedByName) {
+    std::string dir = (std::filesystem::temp_directory_path() / "commando-meshes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::filesystem::create_directory(dir + "/hill.json");
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"vertices": [[0, 0, 0], [1, 1e39, 0], [0, 0, 1]], "triangles": [0, 1, 2]})",
+         "mesh \"hill\": vertex 1 has 1e+39, beyond the world bound of 100000 m"},
+        {R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, -3e38]], "triangles": [0, 1, 2]})", "vertex 2 has -3e+38"},
+        {R"({"file": "hill.json"})", "hill.json: cannot be read (it is a directory, not a file)"},
+    };
+    for (const auto& [mesh, why] : cases) {
+        std::ofstream(dir + "/assets.json") << R"({"meshes": {"hill": )" + mesh + "}}";
+        engine::AssetsDb db;
+        std::string error;
+        EXPECT_FALSE(db.load(dir + "/assets.json", &error)) << mesh;
+        EXPECT_NE(error.find(dir + "/assets.json: mesh \"hill\""), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+    std::ofstream(dir + "/assets.json") << R"({"meshes": {"hill": {"vertices": [[-1e5, 0, 0], [1e5, 0, 0], [0, 17, 1]],
+        "triangles": [0, 1, 2]}}})";
+    engine::AssetsDb db;
+    std::string error;
+    EXPECT_TRUE(db.load(dir + "/assets.json", &error)) << "the bound itself is inside: " << error;
     std::filesystem::remove_all(dir);
 }
 

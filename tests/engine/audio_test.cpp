@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 

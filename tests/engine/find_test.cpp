@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 
 namespace coretest {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/prefs_store.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "platform/prefs.h"
 

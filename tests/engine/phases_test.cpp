@@ -10,9 +10,9 @@
 
 #include "adsdk/ad_networks.h"
 #include "app/subsystems.h"
-#include "engine/phases.h"
-#include "engine/runtime.h"
-#include "engine/services.h"
+#include "engine/core/phases.h"
+#include "engine/core/services.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "touch/touch_system.h"
 

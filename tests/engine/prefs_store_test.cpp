@@ -1,4 +1,4 @@
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 
 #include "platform/prefs.h"
 #include "support/run_game.h"

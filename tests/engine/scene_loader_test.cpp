@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/scene_loader.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
 #include "hook_probe.h"
 
 namespace coretest {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "platform/scenes.h"
 

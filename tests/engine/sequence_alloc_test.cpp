@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "platform/kit.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 
 namespace coretest {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 
 namespace coretest {

@@ -1,11 +1,11 @@
-#include "engine/ui_events.h"
+#include "engine/ui/ui_events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"

@@ -44,6 +44,26 @@ TEST_F(BootScreenTest, FirstRunWaitsForConsentAndThePolicyPageChangesNothing) {
     EXPECT_TRUE(adNetworks().banners().empty());
 }
 
+// The ads initialiser sits under the loading panel; switched on before the consent (a
+// rewired scene), it still starts nothing until the player accepts.
+TEST_F(BootScreenTest, TheAdsWaitForTheConsentWhereverTheInitialiserSits) {
+    load("Boot");
+    at(kLoading)->SetActive(true);
+    step(2 * kFramesPerSecond);
+    EXPECT_FALSE(AdsManager::isInitialized);
+    EXPECT_FALSE(adNetworks().mobileAdsInitialized());
+    EXPECT_TRUE(adNetworks().banners().empty());
+    EXPECT_FALSE(PlayerPrefs::HasKey("RemoveAds"));
+
+    at(kLoading)->SetActive(false);  // it would cover the accept button
+    tap("Canvas/permissionpannel/acceptpermission");
+    EXPECT_EQ(PlayerPrefs::GetInt("permission"), 1);
+    step();
+    EXPECT_TRUE(AdsManager::isInitialized);
+    EXPECT_TRUE(bannerShown(MobileAds::AdPosition::TopLeft));
+    EXPECT_FALSE(bottomLeftShown());
+}
+
 TEST_F(BootScreenTest, OnlyAStoredOneCountsAsConsent) {
     for (const int stored : {0, 2, -1}) {
         PlayerPrefs::SetInt("permission", stored);

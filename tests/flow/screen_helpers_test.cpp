@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/gui_state.h"
+#include "engine/ui/gui_state.h"
 #include "flow/popup.h"
 #include "platform/audio.h"
 #include "platform/gui.h"
@@ -29,6 +29,16 @@ protected:
         popup_->waitTime = 0.25f;
     }
     Vector3 scale() { return popup_->transform().localScale(); }
+    // The largest change of the x scale from one frame to the next over a second.
+    float largestFrameStep() {
+        float largest = 0;
+        for (int i = 0; i < 60; ++i) {
+            const float before = scale().x;
+            step();
+            largest = std::max(largest, std::abs(scale().x - before));
+        }
+        return largest;
+    }
     Popup* popup_ = nullptr;
 };
 
@@ -86,13 +96,20 @@ TEST_F(PopupTest, PulsesAgainAfterItsObjectWasSwitchedOffAndOn) {
     step(30);
     EXPECT_NE(scale(), stopped);
     // One pulse, not two stacked on each other: no frame moves by more than one step.
-    float largest = 0;
-    for (int i = 0; i < 60; ++i) {
-        const float before = scale().x;
+    EXPECT_NEAR(largestFrameStep(), 2 * 2.1f * kDt, 1e-5f);
+}
+
+TEST_F(PopupTest, OnlyItsComponentSwitchedOffAndOnStillPulsesOnce) {
+    // Switching the component off leaves its pulse running; switching it on again must not
+    // start a second one beside it.
+    step(5);
+    for (int i = 0; i < 3; ++i) {
+        popup_->setEnabled(false);
         step();
-        largest = std::max(largest, std::abs(scale().x - before));
+        popup_->setEnabled(true);
+        step();
     }
-    EXPECT_NEAR(largest, 2 * 2.1f * kDt, 1e-5f);
+    EXPECT_NEAR(largestFrameStep(), 2 * 2.1f * kDt, 1e-5f);
 }
 
 class SettingsTest : public ScreenTest {

@@ -11,15 +11,15 @@
 #include <stb_image_write.h>
 
 #include "adsdk/ad_networks.h"
-#include "engine/field_limits.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "front/radar_view.h"
 #include "front/renderer.h"
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/animation.h"
-#include "platform/gui.h"
 #include "platform/camera.h"
+#include "platform/gui.h"
 #include "platform/kit.h"
 #include "platform/kit_npc.h"
 #include "platform/kit_npc_weapon.h"

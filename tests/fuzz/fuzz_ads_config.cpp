@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/register_all.h"
 #include "adsdk/ad_networks.h"
-#include "engine/runtime.h"
+#include "app/register_all.h"
+#include "engine/runtime/runtime.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "fuzz_support.h"
 
 namespace {

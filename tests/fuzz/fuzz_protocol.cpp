@@ -21,7 +21,7 @@
 #include "app/automation.h"
 #include "app/register_all.h"
 #include "app/subsystems.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/register_all.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/subsystems.h"
-#include "engine/prefs_store.h"
-#include "engine/runtime.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
 #include "platform/reflect.h"
 
 namespace fuzz {

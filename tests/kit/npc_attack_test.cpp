@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "npc_fixture.h"
 #include "platform/audio.h"
 #include "platform/kit_npc_weapon.h"

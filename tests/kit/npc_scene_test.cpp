@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/field_limits.h"
-#include "engine/scene_loader.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "npc_fixture.h"
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_spawner.h"

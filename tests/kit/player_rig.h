@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera_kick.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "kit/control_input.h"
 #include "platform/camera.h"
 #include "platform/kit.h"

@@ -239,6 +239,7 @@ TEST_F(LevelSelectionTest, LevelButtonRecordsTheChoiceAndLoadsItsLevelAfterTheAd
     ads->AdmobIntersID = adNetworks().config().testIds.at("interstitial");
     ads->AdmobBannerID3 = adNetworks().config().testIds.at("bottomBannerLeft");
     ads->AdmobBannerID4 = adNetworks().config().testIds.at("bottomBannerRight");
+    PlayerPrefs::SetInt("permission", 1);  // the networks start only after the consent
     ads->InitializeAds();
     step(90);  // the first interstitial loads
     ads->HideAdmobBanner_BottomLeft();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"

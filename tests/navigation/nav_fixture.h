@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/navigation.h"
-#include "engine/runtime.h"
+#include "engine/navigation/navigation.h"
+#include "engine/runtime/runtime.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "support/engine_fixture.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "engine/field_limits.h"
-#include "engine/nav_mesh.h"
-#include "engine/scene_loader.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/scene/field_limits.h"
+#include "engine/scene/scene_loader.h"
 #include "nav_fixture.h"
 
 using engine::NavBox;
@@ -66,6 +66,12 @@ TEST(NavMeshBuild, BadInputIsRefusedWithAStatus) {
     steep.agentMaxSlope = 90;
     engine::NavBuildSettings tiny;
     tiny.cellSize = 0.001f;
+    // Bounds whose cell counts overflow Recast's int sizes: once a negative width that passed
+    // the cell-count test and asked for an impossible height field.
+    NavGeometry longBox = floor;
+    longBox.boxes.push_back(boxAt({0, 0.5f, 0}, {1e30f, 1, 1}));
+    NavGeometry hugeCrate = floor;
+    hugeCrate.boxes.push_back(boxAt({0, 0.5f, 0}, {3e38f, 3e38f, 3e38f}));
     NavGeometry badIndex;
     badIndex.meshes.push_back({{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}, {}});
     NavGeometry wall;  // nothing faces up within the slope
@@ -76,6 +82,8 @@ TEST(NavMeshBuild, BadInputIsRefusedWithAStatus) {
         {"zero cell", floor, zeroCell, NavStatus::BadSettings, "cellSize"},
         {"vertical slope", floor, steep, NavStatus::BadSettings, "agentMaxSlope"},
         {"huge grid", floor, tiny, NavStatus::TooLarge, "cells"},
+        {"box of 1e30 m", longBox, {}, NavStatus::TooLarge, "the geometry spans from (-5e+29"},
+        {"crate of 3e38 m", hugeCrate, {}, NavStatus::TooLarge, "more than 16777216 cells"},
         {"index past the vertices", badIndex, {}, NavStatus::BadSettings, "index 7"},
         {"only walls", wall, {}, NavStatus::EmptyGeometry, "no walkable surface"},
     };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "support/engine_fixture.h"

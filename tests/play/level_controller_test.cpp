@@ -13,17 +13,20 @@
 
 #include "ads/ads_manager.h"
 #include "adsdk/ad_networks.h"
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "flow/pref_keys.h"
 #include "flow/scene_names.h"
 #include "levels/level_selection.h"
 #include "platform/audio.h"
 #include "platform/kit.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_spawner.h"
+#include "platform/kit_weapons.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "play/gamecontroller.h"
-#include "platform/kit_spawner.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -71,6 +74,7 @@ protected:
         m->AdmobBannerID3 = ids.at("bottomBannerLeft");
         m->AdmobBannerID4 = ids.at("bottomBannerRight");
         m->AdmobIntersID = ids.at("interstitial");
+        PlayerPrefs::SetInt("permission", 1);  // the networks start only after the consent
         m->InitializeAds();
         step(frames(1.5f));
         for (const MobileAds::AdPosition p : kCorners) ASSERT_EQ(banner(p).state, adsdk::LoadState::Loaded);
@@ -374,6 +378,61 @@ TEST_F(LevelControllerTest, LastEnemyGoingWithAnEmptyHealthBarIsNoClear) {
     EXPECT_FALSE(shown("Canvas/cleared"));
     EXPECT_TRUE(shown("Canvas/failed"));
     EXPECT_EQ(stored("g6"), std::nullopt);
+    EXPECT_EQ(stored("TotalScore"), std::nullopt);
+}
+
+// The sequences run after the per-frame steps: a grenade's fuse that takes the last enemy
+// and an enemy's burst that kills the player in that same frame fail the level.
+TEST_F(LevelControllerTest, DeathAndLastKillInOneFramesSequencesFailTheLevel) {
+    playGreen(1);
+    health()->ApplyDamage(90);
+    step();
+    std::vector<GameObject*> enemies = GameObject::FindGameObjectsWithTag("Enemy");
+    ASSERT_GE(enemies.size(), 2u);
+    GameObject* last = enemies.back();
+    enemies.pop_back();
+    for (GameObject* e : enemies) e->GetComponent<DamageReceiver>()->Kill();
+    step();
+
+    // The last enemy's gun shoots from a muzzle in front of the player: two shots of 5, the
+    // second one a fire interval after the first, between two frames.
+    const Transform& player = health()->transform();
+    GameObject* muzzle = GameObject::Create("Muzzle");
+    muzzle->transform().setPosition(player.position() + player.forward() * 1.5f);
+    NPCAttack* gun = last->GetComponent<NPCAttack>();
+    gun->muzzle = &muzzle->transform();
+    gun->SetAimPoint(player.position());
+    gun->inaccuracy = 0;
+    gun->damage = 5;
+    gun->burstShots = 2;
+    gun->fireRate = 0.105f;
+    ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+    ASSERT_FLOAT_EQ(health()->hitPoints, 5);
+    // A grenade at the enemy's feet whose fuse, started in the next frame, ends in the frame
+    // of the second shot. The shot waits longer, so it goes first and the gun is still there.
+    GameObject* g = GameObject::Create("Grenade");
+    g->transform().setPosition(last->transform().position());
+    auto* grenade = g->AddComponent<ThrownGrenade>();
+    grenade->fuseTime = gun->fireRate - 1.0f / kFps;
+    grenade->damageMask = LayerMask::bit(LayerMask::kEnemies);
+    grenade->blastRadius = 3;
+    grenade->damage = 1000;
+
+    // Both go when their sequences resume; the kill removes the enemy at once.
+    const Ref<GameObject> lastEnemy = last;
+    int n = 0;
+    while (lastEnemy.get() && lastEnemy->activeInHierarchy() && n++ < frames(1)) {
+        ASSERT_FALSE(health()->dead());
+        step();
+    }
+    ASSERT_TRUE(!lastEnemy.get() || !lastEnemy->activeInHierarchy()) << "the blast took the last enemy";
+    ASSERT_TRUE(health()->dead()) << "the shot and the blast land in one frame";
+
+    step(frames(Gamecontroller::kConfirmSeconds + 1));
+    EXPECT_EQ(logged("clear"), 0);
+    EXPECT_TRUE(shown("Canvas/failed"));
+    EXPECT_FALSE(shown("Canvas/cleared"));
+    EXPECT_EQ(stored("g1"), std::nullopt);
     EXPECT_EQ(stored("TotalScore"), std::nullopt);
 }
 

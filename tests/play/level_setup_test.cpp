@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/scene_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "flow/scene_names.h"
 #include "levels/level_selection.h"
 #include "platform/assets.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 #include "levels/screen_fixture.h"
 #include "platform/prefs.h"
 #include "platform/scene_button.h"

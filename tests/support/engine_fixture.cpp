@@ -5,7 +5,7 @@
 
 #include "app/register_all.h"
 #include "app/subsystems.h"
-#include "engine/prefs_store.h"
+#include "engine/prefs/prefs_store.h"
 
 void EngineTest::SetUp() {
     registerAllTypes();

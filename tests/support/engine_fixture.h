@@ -8,7 +8,7 @@
 #include <string>
 
 #include "adsdk/ad_networks.h"
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -146,11 +146,14 @@ WindowedGame::~WindowedGame() {
     if (errFd_ >= 0) close(errFd_);
 }
 
-bool WindowedGame::start(const std::string& display, const std::vector<std::string>& args) {
+bool WindowedGame::start(const std::string& display, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv) {
     std::vector<std::string> a = args;
     a.push_back("--script");
     a.push_back("-");
-    const GameProcess game = startGame(a, {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"});
+    std::vector<std::string> env = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    const GameProcess game = startGame(a, env);
     pid_ = game.pid;
     in_ = game.in;
     out_ = game.out;

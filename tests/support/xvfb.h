@@ -30,8 +30,10 @@ bool haveProgram(const std::string& name);
 class WindowedGame {
 public:
     ~WindowedGame();
-    // `args` go after the binary; DISPLAY is `display`, the audio is OpenAL's null output.
-    bool start(const std::string& display, const std::vector<std::string>& args);
+    // `args` go after the binary; DISPLAY is `display`, the audio is OpenAL's null output;
+    // `extraEnv` as for startGame.
+    bool start(const std::string& display, const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnv = {});
     // Sends the line and waits (up to `seconds`) for its answer; empty on a timeout or exit.
     std::string ask(const std::string& line, double seconds = 30);
     // Closes standard input and waits for the exit; its code, or -1 after a timeout (killed).

@@ -1,12 +1,17 @@
 """The level generator's checks: the written scenes are up to date, and broken layouts are
 refused with a message that names the file, the level and the object."""
 
+import contextlib
 import copy
+import io
 import json
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
+from unittest import mock
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
@@ -197,6 +202,62 @@ class GenLevelsTest(unittest.TestCase):
                     g.check_hud(scene)
                 self.assertIn(a, str(e.exception))
                 self.assertIn(b, str(e.exception))
+
+
+    def test_a_spawner_keeps_its_first_waypoint(self):
+        modes = copy.deepcopy(self.modes)
+        modes["Green"]["levels"][2]["spawners"][0]["firstWaypoint"] = 2
+        self.check(modes)
+        scene = g.scene(self.layouts, modes, self.tables, 3)
+        env = next(o for o in scene["objects"] if o["name"] == "GreenScene")
+        spawner = next(c for c in env["children"] if c["name"] == "Reinforcements")
+        self.assertEqual(spawner["components"][0]["fields"]["firstWaypoint"], 2)
+
+    def test_broken_input_files_are_refused_by_file_and_field_and_nothing_is_written(self):
+        def edit(name, old, new):
+            def change(folder):
+                path = folder / name
+                text = path.read_text()
+                self.assertIn(old, text)
+                path.write_text(text.replace(old, new, 1))
+            return change
+
+        def remove(name):
+            return lambda folder: (folder / name).unlink()
+
+        def directory(name):
+            def change(folder):
+                (folder / name).unlink()
+                (folder / name).mkdir()
+            return change
+
+        cases = [
+            (edit("levels.json", '"enemy": {"hitPoints": 100', '"enemy": {"hitPoints": NaN'),
+             "levels.json: enemy.hitPoints: nan is not a finite number"),
+            (edit("levels.json", '"radarRange": 60', '"radarRange": Infinity'), "levels.json: radarRange: inf"),
+            (edit("levels.json", '"radarRange": 60', '"radarRange": 60,'), "levels.json: line 20"),
+            (remove("levels.json"), "levels.json: cannot be read (No such file"),
+            (directory("levels.json"), "levels.json: cannot be read (Is a directory"),
+            (remove("snow.json"), "snow.json: cannot be read"),
+            (edit("levels.json", ',\n  "radarRange": 60', ''), 'levels.json: missing field "radarRange"'),
+            (edit("levels.json", '"player": {"camera": [0, 1.6, 0], ', '"player": {'),
+             'levels.json: player: missing field "camera"'),
+            (edit("green.json", '"kind": "wall",', ''), 'green.json: levels[0].objects['),
+        ]
+        for change, message in cases:
+            with self.subTest(message), tempfile.TemporaryDirectory() as tmp:
+                levels, scenes = Path(tmp) / "levels", Path(tmp) / "scenes"
+                shutil.copytree(g.LEVELS_DIR, levels)
+                scenes.mkdir()
+                change(levels)
+                err = io.StringIO()
+                with mock.patch.multiple(g, LEVELS_DIR=levels, LAYOUTS=levels / "levels.json", SCENES=scenes), \
+                        mock.patch.object(sys, "argv", ["gen_levels.py"]), contextlib.redirect_stderr(err):
+                    code = g.main()
+                self.assertEqual(code, 1)
+                self.assertTrue(err.getvalue().startswith("gen_levels: "), err.getvalue())
+                self.assertIn(message, err.getvalue())
+                self.assertEqual(list(scenes.iterdir()), [])
 
 
 if __name__ == "__main__":

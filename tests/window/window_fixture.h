@@ -43,11 +43,11 @@ protected:
     std::string file(const std::string& name) const { return tempDir() + "/" + name; }
 
     // Starts the game in its window and finds the window.
-    void startGame(const std::vector<std::string>& args) {
+    void startGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
         game_ = std::make_unique<WindowedGame>();
         std::vector<std::string> all = {"--seed", "1", "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
         all.insert(all.end(), args.begin(), args.end());
-        ASSERT_TRUE(game_->start(display_->name(), all));
+        ASSERT_TRUE(game_->start(display_->name(), all, extraEnv));
         // The window exists once the game answers: the script starts after it opened.
         const json first = ask(R"({"op":"scene"})");
         if (first["ok"] != true) {

@@ -201,9 +201,54 @@ TEST(WindowlessTest, WindowModeWithoutADisplayEndsWithExitCodeTwo) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("windowless-" + std::to_string(getpid()));
     const GameRun r = runGame({"--prefs", (dir / "prefs.sqlite3").string()}, {});
     if (old) setenv("DISPLAY", saved.c_str(), 1);
+    const bool prefsMade = std::filesystem::exists(dir / "prefs.sqlite3");
     std::filesystem::remove_all(dir);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_FALSE(prefsMade) << "a game that cannot open its window writes no preference file";
+}
+
+// The X server going away mid-game: the game says so, ends, and the preferences written
+// before are in the store, which another game then opens.
+TEST(DisplayLostTest, AGameWhoseXServerDiesSaysSoAndKeepsItsPreferences) {
+    auto display = std::make_unique<XvfbDisplay>();
+    std::string why;
+    if (!display->start(640, 360, &why)) GTEST_SKIP() << "needs Xvfb: " << why;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("display-lost-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string prefs = (dir / "prefs.sqlite3").string();
+    WindowedGame game;
+    ASSERT_TRUE(game.start(display->name(), {"--prefs", prefs, "--screen", "640x360"}));
+    ASSERT_NE(game.ask(R"({"op":"prefs","set":{"int":{"TotalScore":4321}}})"), "") << game.err();
+    ASSERT_NE(game.ask(R"({"op":"step","frames":2})"), "") << game.err();
+    display.reset();  // the server goes; the game's next look at its window finds out
+    EXPECT_EQ(game.finish(), 1) << game.err();
+    EXPECT_NE(game.err().find("the display was lost"), std::string::npos) << game.err();
+    EXPECT_NE(game.err().find("the preferences are saved"), std::string::npos) << game.err();
+    const GameRun after = runGame({"--headless", "--prefs", prefs, "--script", "-"}, {R"({"op":"prefs"})"});
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    ASSERT_FALSE(after.lines.empty());
+    EXPECT_EQ(nlohmann::json::parse(after.lines[0])["int"]["TotalScore"], 4321);
+}
+
+// SDL's D-Bus use must not make libdbus spawn `dbus-launch --autolaunch` when there is no
+// session bus: a dbus-launch first on the PATH writes down any call.
+TEST_F(WindowTest, TheWindowGameSpawnsNoDBusLauncher) {
+    const std::string bin = file("bin"), calls = file("dbus-launch.calls");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\necho \"$@\" >> " << calls << "\nexit 1\n";
+    std::filesystem::permissions(bin + "/dbus-launch", std::filesystem::perms::owner_all);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* path = std::getenv("PATH");
+    startGame({"--prefs", file("dbus.sqlite3")}, {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "XDG_RUNTIME_DIR="});
+    if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    wait(0.5);
+    ask(R"({"op":"quit"})");
+    EXPECT_EQ(game_->finish(), 0) << game_->err();
+    EXPECT_FALSE(std::filesystem::exists(calls)) << "dbus-launch was called";
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// Audio sources on the null device: playback is bookkeeping against unscaled time, and
+// every play lands in the runtime's AudioLog.
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/audio/audio_log.h"
+#include "engine/audio/audio_output.h"
+#include "engine/core/core.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace {
+double now() { return engine::Core::current().clock.unscaledTime(); }
+
+void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
+    engine::AudioLog& audio = engine::AudioLog::current();
+    // Built in a buffer that keeps its room, then looked up: a source heard before costs nothing.
+    static std::string path;
+    path.clear();
+    source.gameObject()->appendPath(path);
+    audio.record({engine::Core::current().clock.frameCount(), audio.intern(path), audio.intern(clip.name), kind, volume,
+                  source.pitch, audio.listenerVolume(), source.transform().position(), Mathf::Clamp01(source.spatialBlend),
+                     source.gainAtListener(volume)});
+}
+}  // namespace
+
+bool AudioSource::playable(const char* what) const {
+    if (isActiveAndEnabled()) return true;
+    Debug::LogWarning(std::string("AudioSource.") + what + " on \"" + gameObject()->path() +
+                      "\": the source is not active and enabled");
+    return false;
+}
+
+double AudioSource::endOf(const AudioClip* c) const {
+    const double speed = std::fabs(pitch);
+    // A source at pitch 0 holds its clip without advancing.
+    if (speed < 1e-6) return std::numeric_limits<double>::infinity();
+    return now() + c->length / speed;
+}
+
+void AudioSource::Play() {
+    if (!clip || !playable("Play")) return;
+    playing_ = true;
+    mainEnd_ = endOf(clip);
+    record(*this, *clip, "play", Mathf::Clamp01(volume));
+    if (engine::AudioOutput* out = engine::AudioLog::current().output()) out->play(*this, *clip, false, Mathf::Clamp01(volume));
+}
+
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) {
+        Debug::LogWarning("AudioSource.PlayOneShot on \"" + gameObject()->path() + "\": no clip");
+        return;
+    }
+    if (!playable("PlayOneShot")) return;
+    oneShotEnd_ = std::max(oneShotEnd_, endOf(oneShot));
+    record(*this, *oneShot, "oneShot", Mathf::Clamp01(volume) * volumeScale);
+    if (engine::AudioOutput* out = engine::AudioLog::current().output()) {
+        out->play(*this, *oneShot, true, Mathf::Clamp01(volume) * volumeScale);
+    }
+}
+
+void AudioSource::Stop() {
+    if (playing_ || oneShotEnd_ > 0) {
+        if (engine::AudioOutput* out = engine::AudioLog::current().output()) out->stop(*this);
+    }
+    playing_ = false;
+    mainEnd_ = 0;
+    oneShotEnd_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+    const double t = now();
+    return (playing_ && (loop || t < mainEnd_)) || t < oneShotEnd_;
+}
+
+float AudioSource::rolloff(float distance) const {
+    const float lo = std::max(0.0f, minDistance);
+    if (distance <= lo) return 1;
+    if (rolloffMode == AudioRolloffMode::Logarithmic) return lo / std::min(distance, std::max(lo, maxDistance));
+    if (distance >= maxDistance || maxDistance <= lo) return 0;
+    return (maxDistance - distance) / (maxDistance - lo);
+}
+
+float AudioSource::gainAtListener(float clipVolume) const {
+    const float blend = Mathf::Clamp01(spatialBlend);
+    const float spatial = blend > 0 ? rolloff(Vector3::Distance(transform().position(), AudioListener::position())) : 1;
+    return clipVolume * AudioListener::volume() * ((1 - blend) + blend * spatial);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+// A disabled source falls silent, one-shots included.
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("minDistance", &AudioSource::minDistance);
+    t.field("maxDistance", &AudioSource::maxDistance);
+    t.field("rolloffMode", &AudioSource::rolloffMode, {"linear", "logarithmic"});
+    t.field("dopplerLevel", &AudioSource::dopplerLevel);
+    t.field("bypassEffects", &AudioSource::bypassEffects);
+    t.field("bypassListenerEffects", &AudioSource::bypassListenerEffects);
+    t.field("bypassReverbZones", &AudioSource::bypassReverbZones);
+    t.op("Play", &AudioSource::Play);
+    t.op("Stop", &AudioSource::Stop);
+}
+
+Vector3 AudioListener::position() {
+    Component* c = engine::AudioLog::current().listener();
+    return c ? c->transform().position() : Vector3();
+}
+
+// Only enabled listeners on active objects are in the list, so the first one hears.
+void AudioListener::OnEnable() { engine::AudioLog::current().addListener(this); }
+void AudioListener::OnDisable() { engine::AudioLog::current().removeListener(this); }
+
+float AudioListener::volume() { return engine::AudioLog::current().listenerVolume(); }
+void AudioListener::setVolume(float volume) { engine::AudioLog::current().setListenerVolume(volume); }

@@ -1,0 +1,71 @@
+#pragma once
+// The null audio device: what was played, in order, and the listener volume.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+class Component;
+
+namespace engine {
+
+class AudioOutput;
+
+struct AudioPlay {
+    int64_t frame = 0;
+    // Views that last as long as the log: path and clip name are kept in the log's own store
+    // (one copy per distinct name, so a footstep allocates nothing), the kind is a literal.
+    std::string_view path;  // scene path of the source's object
+    std::string_view clip;
+    std::string_view kind;  // "play" or "oneShot"
+    float volume = 1;    // the source's volume, times the one-shot's scale
+    float pitch = 1;
+    float listenerVolume = 1;
+    Vector3 position;        // world position of the source when it started
+    float spatialBlend = 0;
+    float gain = 1;          // what reaches the listener: volume, listener volume, distance
+};
+
+class AudioLog {
+public:
+    // The current game's audio log; null (OrNull) outside a running game.
+    static AudioLog& current();
+    static AudioLog* currentOrNull();
+
+    // At most this many plays are kept; the oldest half goes when it fills.
+    static constexpr std::size_t kMaxPlays = 20000;
+
+    void record(AudioPlay play);
+    // The log's lasting copy of a name, made once per distinct name.
+    std::string_view intern(std::string_view path);
+    const std::vector<AudioPlay>& plays() const { return plays_; }
+    // Plays since the last take.
+    std::vector<AudioPlay> take();
+    // How many recorded plays were of that clip.
+    int count(std::string_view clip) const;
+
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v);
+
+    // Enabled AudioListener components, in enable order; the first active one hears.
+    void addListener(Component* c);
+    void removeListener(Component* c);
+    Component* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+
+    // The device that makes the plays heard, if any (not owned; detach before it goes).
+    void setOutput(AudioOutput* output) { output_ = output; }
+    AudioOutput* output() const { return output_; }
+
+private:
+    std::vector<Component*> listeners_;
+    std::vector<AudioPlay> plays_;
+    std::set<std::string, std::less<>> paths_;
+    float listenerVolume_ = 1;
+    AudioOutput* output_ = nullptr;
+};
+
+}  // namespace engine
