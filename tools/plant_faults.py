@@ -8,7 +8,8 @@ of --count is drawn with --seed, and each is planted alone: the file is rewritte
 folder's test binary is rebuilt in its own build directory, run under a time limit (a hang
 counts as caught), and the file is written back byte for byte, also when interrupted. A
 mutant that does not build is left out of the tally. The tally and the survivors (file:line
-and the change) are printed and written to <build-dir>/plant_faults.txt.
+and the change) are printed and written to <build-dir>/plant_faults.txt. While it runs the
+working tree holds the planted fault: commit nothing and build nothing else from it meanwhile.
 
     python3 tools/plant_faults.py --folder camera --count 40 --seed 1
     python3 tools/plant_faults.py --folder actors,kit --count 50 --list
