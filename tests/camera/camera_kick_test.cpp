@@ -109,6 +109,8 @@ TEST_F(CameraKickTest, KickRatesLastOnlyWhileAClipPlays) {
     run(5);
     step();
     EXPECT_NEAR(camera->transform().localEulerAngles().y, 75 * 2 / kick->returnSpeed, 0.2f);
+    kick->CameraPitchAmt = -1;
+    kick->CameraRollAmt = 0.5f;
     anim->Stop();
     step();
     EXPECT_EQ(kick->CameraYawAmt, 0);
