@@ -118,6 +118,21 @@ TEST_F(AiPatrolTest, AGuardWalksBackToItsPostAndHoldsStillForTwoSecondsAfterASho
     EXPECT_TRUE(ai->AnimationComponent->IsPlaying("idle"));
 }
 
+TEST_F(AiPatrolTest, AnAnimatorGuardBackAtItsPostStandsIdleNotWalking) {
+    AI* ai = enemy("Guard", {.at = {0, 0, 0}, .mecanim = true});
+    ai->walkSpeed = 2;
+    step(60 * 2);
+    ASSERT_EQ(ai->state(), AI::State::Guarding);
+    ASSERT_TRUE(ai->agent->Warp({5, 0, 0}));
+    step(60 * 2);
+    ASSERT_TRUE(ai->AnimatorComponent->GetBool("Walk")) << "walking back";
+    step(60 * 4);
+    EXPECT_LT(flat(ai->transform().position(), {0, 0, 0}), ai->pickNextWaypointDistance);
+    EXPECT_TRUE(ai->AnimatorComponent->GetBool("Idle"));
+    EXPECT_FALSE(ai->AnimatorComponent->GetBool("Walk"));
+    EXPECT_FALSE(ai->AnimatorComponent->GetBool("Run"));
+}
+
 TEST_F(AiPatrolTest, APatrollerIssuesNoMovesForTwoSecondsAfterAShot) {
     AI* ai = enemy("Patroller", {.at = {0, 0, 0}, .walkOnPatrol = false, .route = route({{20, 0, 0}, {25, 0, 0}})});
     step(70);
