@@ -149,6 +149,15 @@ TEST_P(WalkerTest, AnEmptyRouteGivesAZeroVelocityAndFacesTheOrigin) {
     expectNear(rb_->transform().forward(), {0, 0, -1});
 }
 
+TEST_P(WalkerTest, AWaypointRemovedAtRunTimeIsPassedOver) {
+    RouteWalker* w = walker({0, 0, 0}, {{0, 0, 5}, {5, 0, 0}}, 2);
+    GameObject::Destroy(GetParam().route(w)[0]->gameObject());  // gone at the end of the frame
+    step(3);
+    EXPECT_EQ(w->curwayPoint, 1);
+    expectNear(w->Target, {5, 0, 0});
+    EXPECT_GT(rb_->velocity().x, 1.9f) << "on to the next waypoint";
+}
+
 TEST_P(WalkerTest, LogLinesOnlyFromWayPoint) {
     walker({0, 0, 0}, {{0, 0, 0.5f}});
     rt().log.take();
