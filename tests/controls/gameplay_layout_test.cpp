@@ -87,7 +87,10 @@ TEST_F(GameplayLayoutTest, CustomPositionMovesTheControl) {
         PlayerPrefs::SetFloat(buttonMarker(k), 1);
     }
     openHud();
-    for (int k = 0; k < 7; ++k) EXPECT_VEC3_NEAR(pos(control(k)), place(k)) << k;
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_VEC3_NEAR(pos(control(k)), place(k));
+    }
     // The touch layer follows: the control takes the finger at its new place.
     down({1040, 340});
     EXPECT_TRUE(Touch::GetButton("Reload"));
