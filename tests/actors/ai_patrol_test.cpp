@@ -79,6 +79,10 @@ TEST_F(AiPatrolTest, OneWaypointRouteEndsGuardingIt) {
     EXPECT_EQ(ai->state(), AI::State::Guarding);
     EXPECT_EQ(ai->startPosition, Vector3(8, 0, 0));
     EXPECT_LT(flat(ai->transform().position(), {8, 0, 0}), 2.25f);
+    // Its watch runs: moved off its post, it walks back.
+    ASSERT_TRUE(ai->agent->Warp({2, 0, 4}));
+    step(60 * 6);
+    EXPECT_LT(flat(ai->transform().position(), {8, 0, 0}), ai->pickNextWaypointDistance + 0.5f);
 }
 
 TEST_F(AiPatrolTest, AFirstWaypointOutsideTheRouteMakesAGuardAtItsPost) {
