@@ -184,6 +184,19 @@ Sequence Gamecontroller::LoadAd() {
     Time::setTimeScale(0);
 }
 
+// The pause button's advertisement pause: the result's steps on the real clock, as the game
+// is frozen from the press.
+Sequence Gamecontroller::PauseAd() {
+    co_await waitUnscaledSeconds(kAdLeadSeconds);
+    AdsManager::Instance()->ShowAdmobInterstitial();
+    co_await waitUnscaledSeconds(kAdTrailSeconds);
+    setActive(adLoading, false);
+    AdsManager* ads = AdsManager::Instance();
+    ads->ShowBanner_TopLeft();
+    ads->ShowBanner_BottomLeft();
+    Time::setTimeScale(0);
+}
+
 Sequence Gamecontroller::wait() {
     co_await waitSeconds(kConfirmSeconds);
     clear = true;
@@ -209,9 +222,11 @@ void Gamecontroller::pausebtn() {
     setActive(adLoading, true);
     setActive(paused, true);
     suspendPlay();
-    // No guard here: every press runs its own advertisement pause, which freezes the game
-    // when it ends.
-    startSequence(LoadAd());
+    // Departure: the world stops at the press, not 2.3 s later when the ad is up, so the
+    // enemies do not shoot a player who has paused.
+    Time::setTimeScale(0);
+    // No guard here: every press runs its own advertisement pause.
+    startSequence(PauseAd());
 }
 
 void Gamecontroller::resume() {

@@ -106,6 +106,7 @@ private:
     void startResultAd();
     void payReward();
     Sequence LoadAd();
+    Sequence PauseAd();
     Sequence wait();
 
     Ref<GameObject> ausioSource;  // "Click"; its audio source plays `click`
