@@ -185,11 +185,15 @@ Sequence Gamecontroller::LoadAd() {
 }
 
 // The pause button's advertisement pause: the result's steps on the real clock, as the game
-// is frozen from the press.
+// is frozen from the press, and given up when the player resumes first, so that neither an
+// interstitial over a running fight nor a freeze without a panel follows the resume.
 Sequence Gamecontroller::PauseAd() {
+    const uint32_t press = resumes_;
     co_await waitUnscaledSeconds(kAdLeadSeconds);
+    if (resumes_ != press) co_return;
     AdsManager::Instance()->ShowAdmobInterstitial();
     co_await waitUnscaledSeconds(kAdTrailSeconds);
+    if (resumes_ != press) co_return;
     setActive(adLoading, false);
     AdsManager* ads = AdsManager::Instance();
     ads->ShowBanner_TopLeft();
@@ -237,6 +241,10 @@ void Gamecontroller::resume() {
     AdsManager* ads = AdsManager::Instance();
     ads->HideAdmobBanner_TopLeft();
     ads->HideAdmobBanner_BottomLeft();
+    // Departure: a resume before the pause's ad pause has ended stands. That pause gives up
+    // its remaining steps, and its overlay goes now; a result's overlay is the result's.
+    ++resumes_;
+    if (!mybool) setActive(adLoading, false);
 }
 
 void Gamecontroller::restart() {

@@ -504,6 +504,65 @@ TEST_P(PauseUnderFireTest, NoEnemyShootsAPausedPlayer) {
 
 INSTANTIATE_TEST_SUITE_P(PlayedOnOrPaused, PauseUnderFireTest, ::testing::Values(false, true));
 
+TEST_F(LevelControllerTest, AResumeDuringTheAdPauseStands) {
+    startAds();
+    playGreen(2);
+    AdsManager::Instance()->ShowBanner_TopLeft();
+    AdsManager::Instance()->ShowBanner_BottomLeft();
+    tap("pausebtn");
+    step(frames(1));
+    tap("resume");  // the overlay lets the finger through
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_FALSE(shown("Canvas/paused"));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_TRUE(groupsShown());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(bannersShown(), (std::vector<bool>{false, true, false, false}));
+
+    // Past the end of the ad pause: the game runs on as the player left it.
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(shown("Canvas/paused"));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_TRUE(groupsShown());
+    EXPECT_EQ(interstitials(), 0) << "no interstitial over a running game";
+    EXPECT_EQ(bannersShown(), (std::vector<bool>{false, true, false, false}));
+
+    // A pause after the resume runs its own ad pause in full.
+    tap("pausebtn");
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_EQ(interstitials(), 1);
+    EXPECT_TRUE(shown("Canvas/paused"));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+}
+
+TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne) {
+    startAds();
+    playGreen(2);
+    const int requests = adNetworks().interstitialRequests();
+    tap("pausebtn");
+    tap("resume");
+    tap("pausebtn");  // again, while the first pause's advertisement is still being prepared
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 1) << "the resumed pause gave its ad up";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    gc()->pausebtn();  // no guard: a press on the pause panel runs an ad pause of its own
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 2);
+
+    // The result still gets its own advertisement pause, on game time.
+    tap("resume");
+    clearLevel();
+    EXPECT_TRUE(shown("Canvas/cleared"));
+    EXPECT_TRUE(shown("Canvas/adLoading"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "behind the result the game runs until its ad is up";
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds) + 1);
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 3);
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+}
+
 struct LeaveCase {
     void (Gamecontroller::*op)();
     const char* name;
