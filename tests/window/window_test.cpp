@@ -145,7 +145,8 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     EXPECT_EQ(ask(R"({"op":"key","key":"Jump","frames":2})")["ok"], true);
     question(R"({"op":"player"})");
     question(R"({"op":"find","tag":"Enemy"})");
-    // Escape frees the mouse; the pause button is then a click away.
+    // Escape, the back key, pauses the level and frees the mouse; a click where the pause
+    // button was (hidden with its group now) pauses nothing more.
     keys({"Escape"});
     wait(0.2);
     click("lv-1", "Canvas/G11/pausebtn");
