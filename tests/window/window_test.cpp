@@ -145,7 +145,8 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     EXPECT_EQ(ask(R"({"op":"key","key":"Jump","frames":2})")["ok"], true);
     question(R"({"op":"player"})");
     question(R"({"op":"find","tag":"Enemy"})");
-    // Escape frees the mouse; the pause button is then a click away.
+    // Escape, the back key, pauses the level and frees the mouse; a click where the pause
+    // button was (hidden with its group now) pauses nothing more.
     keys({"Escape"});
     wait(0.2);
     click("lv-1", "Canvas/G11/pausebtn");
@@ -177,7 +178,7 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     ASSERT_EQ(replays[0].lines.size(), lines.size());
     EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
     // Every question the window answered is in the recording, at the frame it was answered.
-    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "quit"};
+    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
     std::size_t compared = 0, h = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json request = json::parse(lines[i]);
