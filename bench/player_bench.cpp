@@ -14,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/kit_controls.h"
 #include "platform/kit_weapons.h"
+#include "platform/object.h"
 
 namespace {
 
@@ -56,5 +57,30 @@ void BM_PlayerFrame(benchmark::State& state) {
     LevelSelection::Gareen = 0;
 }
 BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Gathering one frame's controls on a level with its HUD layout of touch zones: the
+// movement axes, the look and every button role, nothing pressed.
+void BM_PlayerControlsGather(benchmark::State& state) {
+    auto rt = makeRuntime();
+    std::string error;
+    LevelSelection::Gareen = 7;
+    if (!rt->loadContent(&error) || !rt->scenes.loadNow("lv-7", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rt->runFrame();
+    GameObject* player = GameObject::FindWithTag("Player");
+    PlayerControls* controls = player ? player->GetComponentInChildren<PlayerControls>() : nullptr;
+    if (!controls) {
+        state.SkipWithError("no PlayerControls on the player");
+        return;
+    }
+    for (auto _ : state) {
+        rt->clock.beginFrame(1.0 / 60.0);  // a new frame, so the snapshot is gathered again
+        benchmark::DoNotOptimize(controls->state());
+    }
+    LevelSelection::Gareen = 0;
+}
+BENCHMARK(BM_PlayerControlsGather);
 
 }  // namespace

@@ -105,17 +105,24 @@ void BM_StartPassWithWaiting(benchmark::State& state) {
 BENCHMARK(BM_StartPassWithWaiting)->Arg(0)->Arg(10000);
 
 // A scene of `range(0)` objects built as the loader builds one (a third of them roots, the
-// rest children, names repeated, all "Untagged"), started as its first frame starts it, then
-// unloaded.
+// rest children, all "Untagged"), started as its first frame starts it, then unloaded. Names
+// are repeated (five of them) or, with unique=1, each object's own.
 void BM_LoadAndUnload(benchmark::State& state) {
     auto rt = makeRuntime();
     const int n = static_cast<int>(state.range(0));
-    const std::string names[] = {"Cube", "Crate", "Wall", "Tree", "Rock"};
+    const bool unique = state.range(1) != 0;
+    std::vector<std::string> names;
+    if (unique) {
+        for (int i = 0; i < n; ++i) names.push_back("Object " + std::to_string(i));
+    } else {
+        names = {"Cube", "Crate", "Wall", "Tree", "Rock"};
+    }
     for (auto _ : state) {
         rt->world.beginBatch();
         Transform* parent = nullptr;
         for (int i = 0; i < n; ++i) {
-            GameObject* go = rt->world.createObject(names[i % 5], i % 3 == 0 ? nullptr : parent);
+            GameObject* go = rt->world.createObject(names[static_cast<std::size_t>(i) % names.size()],
+                                                    i % 3 == 0 ? nullptr : parent);
             go->AddComponent<Prop>();
             if (i % 3 == 0) parent = &go->transform();
         }
@@ -125,7 +132,29 @@ void BM_LoadAndUnload(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_LoadAndUnload)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndUnload)
+    ->ArgsProduct({{10000, 30000, 100000}, {0, 1}})
+    ->ArgNames({"objects", "unique"})
+    ->Unit(benchmark::kMillisecond);
+
+// A gameplay level loaded over the one before it, as a replay loads it: the file read and
+// checked, the old scene unloaded and the new one built (its first frame is not timed).
+void BM_LevelLoad(benchmark::State& state) {
+    auto rt = makeRuntime();
+    std::string error;
+    if (!rt->loadContent(&error) || !rt->scenes.loadNow("lv-7", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!rt->scenes.loadNow("lv-7", &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["objects"] = static_cast<double>(rt->world.objectCount());
+}
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
 
 // Keeps a crate falling: once it has lain still for a few steps it is lifted and let go.
 struct Redrop : Component {

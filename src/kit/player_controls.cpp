@@ -38,9 +38,8 @@ const ControlState& PlayerControls::state() {
     s.look = Touch::lookDelta() * lookSensitivity;
     if (in) s.look = s.look + in->takeLook(frame);
 
-    // A touch zone's role is the control's name.
     auto button = [&](Control c, bool& isHeld, bool& wentDown) {
-        const char* role = kit::controlName(c);
+        const TouchRole role = roles_[static_cast<int>(c)];
         wentDown = pressed(c) || Touch::GetButtonDown(role);
         isHeld = held(c) || Touch::GetButton(role) || wentDown;
     };
@@ -57,11 +56,11 @@ const ControlState& PlayerControls::state() {
     button(Control::Reload, unused, s.reloadDown);
     button(Control::Grenade, unused, s.grenadeDown);
     button(Control::Melee, unused, s.meleeDown);
-    s.nextWeaponDown = Touch::GetButtonDown("Weapon");
+    s.nextWeaponDown = Touch::GetButtonDown(nextWeaponRole_);
     // Keys 1-7 and the two weapon-selection slots of the HUD.
     for (int n = 1; n <= 7; ++n) {
         const auto c = static_cast<Control>(static_cast<int>(Control::Weapon1) + n - 1);
-        const bool down = pressed(c) || Touch::GetButtonDown(kit::controlName(c));
+        const bool down = pressed(c) || Touch::GetButtonDown(roles_[static_cast<int>(c)]);
         if (down && s.selectWeapon == 0) s.selectWeapon = n;
     }
     state_ = s;
@@ -69,6 +68,9 @@ const ControlState& PlayerControls::state() {
 }
 
 void PlayerControls::Awake() {
+    // A touch zone's role is the control's name; named once here, not every frame.
+    for (int i = 0; i < kit::kControlCount; ++i) roles_[i] = Touch::FindRole(kit::controlName(static_cast<Control>(i)));
+    nextWeaponRole_ = Touch::FindRole("Weapon");
     kit::ControlInput* in = kit::ControlInput::find();
     if (!in) return;
     for (int i = 0; i < kit::kControlCount; ++i) seenPresses_[i] = in->presses(static_cast<Control>(i));

@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/reflect.h"
+#include "platform/touch.h"
 
 struct ControlState {
     Vector2 move;              // stick and movement keys: x right, y forward, each -1..1
@@ -54,4 +55,8 @@ private:
     int gatheredFrame_ = -1;
     // Press counts of the held controls (keys, automation) seen at the last gathering.
     uint32_t seenPresses_[kMaxControls] = {};
+    // The touch roles of the controls (a zone's role is the control's name) and of the
+    // next-weapon button, named in Awake.
+    TouchRole roles_[kMaxControls];
+    TouchRole nextWeaponRole_;
 };

@@ -191,6 +191,7 @@ public:
 
 private:
     friend class engine::World;
+    friend class engine::NameIndex;
     friend class Transform;
     explicit GameObject(std::string name);
     Component* addComponentImpl(std::unique_ptr<Component> c, uint32_t hooks);
@@ -204,8 +205,11 @@ private:
     bool survivesLoads_ = false;
     bool doomed_ = false;  // collected for release in this end of frame
     uint64_t creationOrder_ = 0;
-    uint32_t nameSlot_ = 0;  // indexes in the world's lists by name and by tag
-    uint32_t tagSlot_ = 0;
+    // The world's index by name: the neighbours of the same name, and the name's entry.
+    GameObject* namePrev_ = nullptr;
+    GameObject* nameNext_ = nullptr;
+    engine::NameEntry* nameEntry_ = nullptr;
+    uint32_t tagSlot_ = 0;  // index in the world's list by tag
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -165,10 +165,19 @@ public:
     static void reflect(TypeBuilder<TouchLayout>& t);
 };
 
+// A button role named once, for readers that ask every frame: asking by it compares no names.
+// It reads as never pressed in a game without a touch layer.
+struct TouchRole {
+    int index = -1;
+};
+
 namespace Touch {
 // The button zone with that role in any enabled layout: held, or went down this frame.
 bool GetButton(std::string_view role);
 bool GetButtonDown(std::string_view role);
+TouchRole FindRole(std::string_view role);
+bool GetButton(TouchRole role);
+bool GetButtonDown(TouchRole role);
 // What the look areas moved this frame, in pixels.
 Vector2 lookDelta();
 }  // namespace Touch

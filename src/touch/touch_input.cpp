@@ -41,6 +41,21 @@ bool Touch::GetButtonDown(std::string_view role) {
     return t && t->buttonDown(role);
 }
 
+TouchRole Touch::FindRole(std::string_view role) {
+    touch::TouchSystem* t = touch::TouchSystem::find();
+    return t ? TouchRole{t->roleIndex(role)} : TouchRole{};
+}
+
+bool Touch::GetButton(TouchRole role) {
+    const touch::TouchSystem* t = touchLayer();
+    return t && t->buttonHeld(role.index);
+}
+
+bool Touch::GetButtonDown(TouchRole role) {
+    const touch::TouchSystem* t = touchLayer();
+    return t && t->buttonDown(role.index);
+}
+
 Vector2 Touch::lookDelta() {
     const touch::TouchSystem* t = touchLayer();
     return t ? t->lookDelta() : Vector2{};

@@ -17,9 +17,13 @@ TouchSystem* TouchSystem::find() {
 
 void TouchSystem::add(TouchLayout* layout) {
     if (std::find(layouts_.begin(), layouts_.end(), layout) == layouts_.end()) layouts_.push_back(layout);
+    ++zonesEpoch_;
 }
 
-void TouchSystem::remove(TouchLayout* layout) { std::erase(layouts_, layout); }
+void TouchSystem::remove(TouchLayout* layout) {
+    std::erase(layouts_, layout);
+    ++zonesEpoch_;
+}
 
 void TouchSystem::onPointer(engine::PointerPhase phase, Vector2 position, Vector2 delta, int pointer) {
     if (pointer < 0 || pointer >= engine::UiEvents::kMaxPointers) return;
@@ -123,6 +127,62 @@ bool TouchSystem::buttonHeld(std::string_view role) const {
 
 bool TouchSystem::buttonDown(std::string_view role) const {
     return anyZone(layouts_, [role](const TouchZone& z) { return z.role == role && z.buttonDown(); });
+}
+
+int TouchSystem::roleIndex(std::string_view role) {
+    for (std::size_t i = 0; i < roles_.size(); ++i) {
+        if (roles_[i] == role) return static_cast<int>(i);
+    }
+    roles_.emplace_back(role);
+    ++zonesEpoch_;  // the new role's zones are found at the next query
+    return static_cast<int>(roles_.size() - 1);
+}
+
+std::size_t TouchSystem::zoneListShape() const {
+    std::size_t zones = 0;
+    for (const TouchLayout* layout : layouts_) zones += layout->zones.size();
+    return zones;
+}
+
+const std::vector<Ref<TouchZone>>& TouchSystem::zonesWithRole(int role) const {
+    const std::size_t shape = zoneListShape();
+    if (resolvedEpoch_ != zonesEpoch_ || resolvedShape_ != shape) {
+        resolvedEpoch_ = zonesEpoch_;
+        resolvedShape_ = shape;
+        roleZones_.assign(roles_.size(), {});
+        for (const TouchLayout* layout : layouts_) {
+            for (const Ref<TouchZone>& ref : layout->zones) {
+                const TouchZone* zone = ref.get();
+                if (!zone) continue;
+                for (std::size_t r = 0; r < roles_.size(); ++r) {
+                    if (zone->role == roles_[r]) roleZones_[r].push_back(ref);
+                }
+            }
+        }
+    }
+    return roleZones_[static_cast<std::size_t>(role)];
+}
+
+namespace {
+// A role the layer never named answers like one no zone holds.
+template <class Pred>
+bool anyOf(const std::vector<Ref<TouchZone>>& zones, Pred&& pred) {
+    for (const Ref<TouchZone>& ref : zones) {
+        const TouchZone* zone = ref.get();
+        if (zone && zone->isActiveAndEnabled() && zone->reporting() && pred(*zone)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool TouchSystem::buttonHeld(int role) const {
+    if (role < 0 || static_cast<std::size_t>(role) >= roles_.size()) return false;
+    return anyOf(zonesWithRole(role), [](const TouchZone& z) { return z.buttonHeld(); });
+}
+
+bool TouchSystem::buttonDown(int role) const {
+    if (role < 0 || static_cast<std::size_t>(role) >= roles_.size()) return false;
+    return anyOf(zonesWithRole(role), [](const TouchZone& z) { return z.buttonDown(); });
 }
 
 Vector2 TouchSystem::lookDelta() const {

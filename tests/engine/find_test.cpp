@@ -112,6 +112,33 @@ TEST_F(FindTest, DuplicateNamesGiveTheFirstActive) {
     EXPECT_EQ(GameObject::Find("Twin/Inner"), inner);
 }
 
+// One name's objects leaving and coming back at the front, the middle and the end of its
+// list: the first active in creation order is always the one found.
+TEST_F(FindTest, DuplicateNamesKeepCreationOrderWhereverOneLeaves) {
+    GameObject* t1 = make("Twin");
+    GameObject* t2 = make("Twin");
+    GameObject* t3 = make("Twin");
+    t2->setName("Away");
+    t1->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Twin"), t3);
+    t2->setName("Twin");  // back between the two
+    EXPECT_EQ(GameObject::Find("Twin"), t2);
+    GameObject::Destroy(t2);
+    EXPECT_EQ(GameObject::Find("Twin"), t3);
+    t1->SetActive(true);
+    EXPECT_EQ(GameObject::Find("Twin"), t1);
+    t3->setName("Away");
+    t3->setName("Twin");  // back at the end
+    GameObject::Destroy(t1);
+    EXPECT_EQ(GameObject::Find("Twin"), t3);
+    GameObject::Destroy(t3);
+    step();
+    EXPECT_EQ(GameObject::Find("Twin"), nullptr);
+    GameObject* t4 = make("Twin");
+    EXPECT_EQ(GameObject::Find("Twin"), t4);
+    EXPECT_EQ(GameObject::Find("Away"), nullptr);
+}
+
 TEST_F(FindTest, DestroyedObjectsLeaveTheIndexAtOnce) {
     GameObject::Destroy(b);
     EXPECT_EQ(GameObject::Find("B"), nullptr);

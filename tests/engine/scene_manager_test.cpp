@@ -150,6 +150,40 @@ TEST_F(SceneManagerTest, LoadByBuildIndex) {
     EXPECT_EQ(SceneManager::activeSceneName(), "Alpha");
 }
 
+// A load builds from the description kept at the file's last load only while the file and the
+// assets are as they were: an edit of the same length made at once is seen, a broken edit is
+// refused (and refused again), and new assets make the file be checked against them.
+TEST_F(SceneManagerTest, LoadsSeeTheFileAsItIsNow) {
+    const std::string gamma = tempDir() + "/content/scenes/Gamma.json";
+    std::string error;
+    ASSERT_TRUE(rt().scenes.loadNow("Gamma", &error)) << error;
+    ASSERT_NE(GameObject::Find("GammaThing"), nullptr);
+
+    write(gamma, R"({"sky": "skybox8", "objects": [{"name": "GammaThinG"}]})");
+    ASSERT_TRUE(rt().scenes.loadNow("Gamma", &error)) << error;
+    EXPECT_EQ(GameObject::Find("GammaThing"), nullptr);
+    EXPECT_NE(GameObject::Find("GammaThinG"), nullptr);
+
+    write(gamma, R"({"sky": "skybox8", "objects": [{"name": 5}]})");
+    for (int i = 0; i < 2; ++i) {
+        error.clear();
+        EXPECT_FALSE(rt().scenes.loadNow("Gamma", &error));
+        EXPECT_THAT(error, HasSubstr("Gamma.json"));
+        EXPECT_NE(GameObject::Find("GammaThinG"), nullptr);
+    }
+
+    write(gamma, R"({"sky": "skybox8", "objects": [{"name": "GammaThing"}]})");
+    ASSERT_TRUE(rt().scenes.loadNow("Gamma", &error)) << error;
+    ASSERT_TRUE(rt().assets.load(std::string(GAME_CONTENT_DIR) + "/assets.json", &error)) << error;
+    ASSERT_TRUE(rt().scenes.loadNow("Gamma", &error)) << error;
+    EXPECT_EQ(RenderSettings::skybox(), rt().assets.material("skybox8"));
+    EXPECT_NE(GameObject::Find("GammaThing"), nullptr);
+
+    std::filesystem::remove(gamma);
+    EXPECT_FALSE(rt().scenes.loadNow("Gamma", &error));
+    EXPECT_THAT(error, HasSubstr("Gamma.json: cannot be read"));
+}
+
 struct RefusedCase {
     const char* what;
     void (*request)();

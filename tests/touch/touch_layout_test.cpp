@@ -119,6 +119,56 @@ TEST_F(TouchTest, ButtonZoneShowsPressedWhileHeldAndReportsItsRole) {
     EXPECT_FALSE(Touch::GetButton("Jump"));
 }
 
+// A role named once keeps answering for whatever zones hold it as the lists change: a zone
+// added after the first question, a layout switched off and on, a zone destroyed, a second
+// layout. Unnamed roles and roles no zone holds read as never pressed.
+TEST_F(TouchTest, NamedRoleFollowsTheZoneListsAsTheyChange) {
+    const TouchRole fire = Touch::FindRole("Fire");
+    EXPECT_EQ(Touch::FindRole("Fire").index, fire.index);
+    EXPECT_FALSE(Touch::GetButton(TouchRole{}));
+    EXPECT_FALSE(Touch::GetButton(TouchRole{9999}));
+    EXPECT_FALSE(Touch::GetButton(Touch::FindRole("Nobody")));
+
+    down({1100, 200});
+    EXPECT_TRUE(Touch::GetButtonDown(fire));
+    EXPECT_TRUE(Touch::GetButton(fire));
+    step();
+    EXPECT_TRUE(Touch::GetButton(fire));
+    EXPECT_FALSE(Touch::GetButtonDown(fire));
+    up({1100, 200});
+    EXPECT_FALSE(Touch::GetButton(fire));
+
+    TouchZone* second = zone("Fire 2", "button", {100, 600}, {80, 80});
+    second->role = "Fire";
+    down({100, 600});
+    EXPECT_TRUE(Touch::GetButtonDown(fire));
+    layout_->setEnabled(false);
+    EXPECT_FALSE(Touch::GetButton(fire));
+    layout_->setEnabled(true);
+    EXPECT_TRUE(Touch::GetButton(fire));
+    up({100, 600});
+
+    GameObject::Destroy(second->gameObject());
+    step();
+    down({100, 600});
+    EXPECT_FALSE(Touch::GetButton(fire));
+    up({100, 600});
+
+    GameObject* other = make("Other HUD");
+    GameObject* jumpGo = make("Jump", other);
+    jumpGo->transform().setPosition({600, 600, 0});
+    jumpGo->AddComponent<RectTransform>()->size = {80, 80};
+    auto* jump = jumpGo->AddComponent<TouchZone>();
+    jump->role = "Jump";
+    other->AddComponent<TouchLayout>()->zones.push_back(jump);
+    const TouchRole jumpRole = Touch::FindRole("Jump");
+    down({600, 600});
+    EXPECT_TRUE(Touch::GetButtonDown(jumpRole));
+    EXPECT_FALSE(Touch::GetButton(fire));
+    EXPECT_EQ(Touch::GetButton(jumpRole), Touch::GetButton("Jump"));
+    up({600, 600});
+}
+
 // Two thumbs: one steers with the stick while the other holds Fire; each lifts on its own.
 TEST_F(TouchTest, TwoFingersHoldTwoZonesAtOnce) {
     rt().ui.pointerDown({250, 200}, 0);

@@ -54,7 +54,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     go->transform_.handle_ = handles.add(&go->transform_);
     go->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(std::move(owned));
-    byName_[go->name_].push(go);
+    byName_.add(go);
     byTag_[go->tag_].push(go);
     if (parent) {
         go->transform_.parent_ = parent;
@@ -213,7 +213,7 @@ void World::markDestroyed(GameObject* go) {
 }
 
 void World::unindex(GameObject* go) {
-    if (auto it = byName_.find(go->name_); it != byName_.end()) it->second.remove(go);
+    byName_.remove(go);
     if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
 }
 
@@ -265,10 +265,10 @@ void World::setParent(Transform* child, Transform* parent) {
 
 void World::rename(GameObject* go, std::string name) {
     if (!go->destroyed_) {
-        if (auto it = byName_.find(go->name_); it != byName_.end()) it->second.remove(go);
+        byName_.remove(go);
     }
     go->name_ = std::move(name);
-    if (!go->destroyed_) byName_[go->name_].insertSorted(go, &World::byCreation);
+    if (!go->destroyed_) byName_.addByCreation(go);
 }
 
 void World::retag(GameObject* go, std::string tag) {
@@ -322,10 +322,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
         }
         return nullptr;
     }
-    auto it = byName_.find(nameOrPath);
-    if (it == byName_.end()) return nullptr;
-    for (GameObject* go : it->second.withHoles()) {
-        if (go && go->activeInHierarchy_) return go;
+    for (GameObject* go = byName_.first(nameOrPath); go; go = NameIndex::next(go)) {
+        if (go->activeInHierarchy_) return go;
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/name_index.h"
 #include "engine/core/slot_list.h"
 #include "platform/object.h"
 
@@ -101,12 +102,11 @@ private:
     template <class Fn>
     void runList(std::vector<Component*>& list, Fn&& fn);
 
-    using NameList = SlotList<GameObject, &GameObject::nameSlot_>;
     using TagList = SlotList<GameObject, &GameObject::tagSlot_>;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable SlotList<Transform, &Transform::rootSlot_> roots_;  // packed when read
-    std::unordered_map<std::string, NameList, StringHash, std::equal_to<>> byName_;
+    NameIndex byName_;
     std::unordered_map<std::string, TagList, StringHash, std::equal_to<>> byTag_;
     // Components that may start now, and only those: a component joins when it becomes
     // enabled and active after its Awake, and leaves when started or found unable to start

@@ -97,6 +97,7 @@ bool readWavLength(const std::string& file, float* seconds, std::string* why) {
 }
 
 bool AssetsDb::load(const std::string& path, std::string* error) {
+    ++generation_;
     materials_.clear();
     clips_.clear();
     meshes_.clear();
@@ -182,6 +183,7 @@ const MeshAsset* AssetsDb::mesh(std::string_view name) const {
 }
 
 const MeshAsset* AssetsDb::addMesh(std::string name, std::vector<Vector3> vertices, std::vector<int32_t> triangles) {
+    ++generation_;
     auto& m = meshes_[name];
     m = MeshAsset{name, std::move(vertices), std::move(triangles)};
     return &m;
@@ -198,12 +200,14 @@ const AudioClip* AssetsDb::clip(std::string_view name) const {
 }
 
 const Material* AssetsDb::addMaterial(std::string name, Color color) {
+    ++generation_;
     auto& m = materials_[name];
     m = Material{name, color};
     return &m;
 }
 
 const AudioClip* AssetsDb::addClip(std::string name, float length) {
+    ++generation_;
     auto& c = clips_[name];
     c = AudioClip{name, length};
     return &c;

@@ -6,6 +6,7 @@
 // A clip's file is relative to assets.json; its length comes from the WAV header.
 // A mesh file (or an inline mesh entry) holds {"vertices": [[x,y,z], ...], "triangles": [i, ...]}.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,11 +33,14 @@ public:
     const Material* addMaterial(std::string name, Color color);
     const AudioClip* addClip(std::string name, float length);
     const MeshAsset* addMesh(std::string name, std::vector<Vector3> vertices, std::vector<int32_t> triangles);
+    // Changes whenever the assets do, so a scene checked against the old ones is checked again.
+    uint64_t generation() const { return generation_; }
 
 private:
     std::map<std::string, Material, std::less<>> materials_;
     std::map<std::string, AudioClip, std::less<>> clips_;
     std::map<std::string, MeshAsset, std::less<>> meshes_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine

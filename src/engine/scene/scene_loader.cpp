@@ -444,13 +444,18 @@ struct Builder {
 
 }  // namespace
 
-bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
-    std::string text, why;
+bool SceneLoader::read(const std::string& file, std::string& text, std::string* error) {
+    std::string why;
     if (!readContentFile(file, text, &why)) {
         if (error) *error = oneLine(file + ": " + why);
         return false;
     }
-    return parseText(file, text, assets, out, error);
+    return true;
+}
+
+bool SceneLoader::parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error) {
+    std::string text;
+    return read(file, text, error) && parseText(file, text, assets, out, error);
 }
 
 namespace {

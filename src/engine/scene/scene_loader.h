@@ -53,6 +53,8 @@ struct SceneDesc {
 class SceneLoader {
 public:
     static bool parse(const std::string& file, const AssetsDb& assets, SceneDesc& out, std::string* error);
+    // The file's whole text, or false with "FILE: " and why it could not be read.
+    static bool read(const std::string& file, std::string& text, std::string* error);
     static bool parseText(const std::string& file, const std::string& text, const AssetsDb& assets, SceneDesc& out,
                           std::string* error);
     static void instantiate(const SceneDesc& desc, World& world);

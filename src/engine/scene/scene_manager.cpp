@@ -92,16 +92,16 @@ bool SceneManager::loadNow(std::string_view name, std::string* error) {
         return false;
     }
     Core& rt = Core::current();
-    SceneDesc desc;
     // Parse and check the whole file before the current scene goes, so a broken file
     // leaves the game where it was.
-    if (!SceneLoader::parse(scenePath(name), AssetsDb::current(), desc, error)) return false;
+    const std::shared_ptr<const SceneDesc> desc = parsed_.get(scenePath(name), AssetsDb::current(), error);
+    if (!desc) return false;
     rt.world.unloadScene();
     activeName_ = std::string(name);
-    sky_ = desc.sky;
+    sky_ = desc->sky;
     rt.clock.levelLoaded();
     ++loadCount_;
-    SceneLoader::instantiate(desc, rt.world);
+    SceneLoader::instantiate(*desc, rt.world);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/parsed_scenes.h"
+
 struct Material;
 
 namespace engine {
@@ -52,6 +54,7 @@ private:
     std::string activeName_;
     const Material* sky_ = nullptr;
     uint64_t loadCount_ = 0;
+    ParsedScenes parsed_;
 };
 
 }  // namespace engine
