@@ -91,7 +91,8 @@ protected:
         EXPECT_EQ(ask(json{{"op", "statics"}, {"set", set}}.dump())["ok"], true);
         EXPECT_EQ(ask(R"({"op":"load","scene":"lv-1"})")["scene"], "lv-1");
         EXPECT_TRUE(waitForNoAd(8));
-        wait(0.3);
+        // Frames of a fixed length: the same scene in each shot, however slowly the game runs.
+        ask(R"({"op":"step","frames":15,"dt":0.02})");
         Picture p = screenshot(name);
         if (std::getenv("WINDOW_TEST_KEEP")) {
             std::filesystem::copy_file(file(name), "/tmp/wt-" + name, std::filesystem::copy_options::overwrite_existing);
