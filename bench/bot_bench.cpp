@@ -42,7 +42,7 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     const int level = busiestLevel(*rt);
     auto& bot = rt->service<AutoplayBot>();
     long frames = 0, cleared = 0, runs = 0;
-    double gameSeconds = 0;
+    double gameSeconds = 0, searchesPerStep = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LevelSelection::Gareen = level;
@@ -54,12 +54,14 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
         rt->runFrame();  // the mesh is built at the end of the first frame, off the clock
         bot.setOn(true);
         state.ResumeTiming();
+        const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
         const float start = Time::time();
         int n = 0;
         while (bot.on() && n < kMaxFrames) {
             rt->runFrame();
             ++n;
         }
+        searchesPerStep += PathSearchCount::now(*rt).perStepSince(searchesBefore);
         frames += n;
         gameSeconds += static_cast<double>(Time::time() - start);
         ++runs;
@@ -69,6 +71,7 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     state.counters["level"] = level;
     state.counters["frames_per_run"] = runs ? static_cast<double>(frames) / static_cast<double>(runs) : 0;
     state.counters["cleared_share"] = runs ? static_cast<double>(cleared) / static_cast<double>(runs) : 0;
+    state.counters["searches_per_step"] = runs ? searchesPerStep / static_cast<double>(runs) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     // Game seconds played per wall second: how many times faster than real time the bot runs.
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

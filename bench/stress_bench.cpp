@@ -111,6 +111,7 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     auto rt = makeStressLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
     double worst = 0, total = 0;
     long frames = 0;
+    const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         rt->runFrame();
@@ -119,11 +120,16 @@ void BM_StressThousandEnemies(benchmark::State& state) {
         total += ms;
         ++frames;
     }
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     int counts[7] = {};
     for (Transform* root : rt->world.roots()) {
         for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) ++counts[static_cast<int>(ai->state())];
     }
     state.counters["enemies"] = kEnemies;
+    state.counters["searches_per_step"] = PathSearchCount::now(*rt).perStepSince(searchesBefore);
     state.counters["mean_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worst_ms"] = worst;
     state.counters["guarding"] = counts[static_cast<int>(AI::State::Guarding)];
