@@ -19,6 +19,8 @@ import struct
 import sys
 import zlib
 
+from binary_outputs import sync_outputs
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SPRITES = ROOT / "content" / "sprites"
 SIZE = 256
@@ -434,27 +436,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only report sprites that differ")
     args = parser.parse_args()
-    stale = []
-    for name, canvas in sprites().items():
-        path = SPRITES / f"{name}.png"
-        data = canvas.png()
-        if path.exists() and path.read_bytes() == data:
-            continue
-        stale.append(path.relative_to(ROOT))
-        if not args.check:
-            SPRITES.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(data)
-    known = {f"{name}.png" for name in PICTOGRAMS} | {"stick.png", "knob.png"}
-    extra = sorted(p.relative_to(ROOT) for p in SPRITES.glob("*.png") if p.name not in known) if SPRITES.exists() else []
-    if args.check and (stale or extra):
-        for p in stale:
-            print(f"{p} is out of date: run python3 tools/gen_sprites.py", file=sys.stderr)
-        for p in extra:
-            print(f"{p} is written by no tool: remove it or add it to tools/gen_sprites.py", file=sys.stderr)
-        return 1
-    for p in stale:
-        print(f"wrote {p}")
-    return 0
+    outputs = {SPRITES / f"{name}.png": canvas.png() for name, canvas in sprites().items()}
+    return sync_outputs(outputs, SPRITES, "tools/gen_sprites.py", args.check, ROOT)
 
 
 if __name__ == "__main__":
