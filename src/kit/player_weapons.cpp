@@ -225,7 +225,7 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
         RaycastHit hit;
         if (!Physics::Raycast(origin, dir, &hit, w.range, kShotMask, QueryTriggers::Ignore)) continue;
         addMark(hit);
-        kit::dealDamage(kit::receiverOf(hit.gameObject.get()), w.damageAt(hit.distance), body());
+        strike(kit::receiverOf(hit.gameObject.get()), w.damageAt(hit.distance));
     }
     if (static_cast<int>(flashes_.size()) >= kMaxFlashes) flashes_.erase(flashes_.begin());
     flashes_.push_back({origin + aim * Vector3(0, -0.1f, 0.6f), aim * Vector3::forward(), Time::time(), index});
@@ -238,7 +238,7 @@ void PlayerWeapons::swing(Weapon& w) {
     // Only the nearest thing is struck: a wall in front shields what stands behind it.
     if (hits_.empty()) return;
     addMark(hits_.front());
-    kit::dealDamage(kit::receiverOf(hits_.front().gameObject.get()), w.damage, body());
+    strike(kit::receiverOf(hits_.front().gameObject.get()), w.damage);
 }
 
 void PlayerWeapons::throwGrenade(Weapon& w) {
@@ -274,6 +274,14 @@ void PlayerWeapons::kick(Weapon& w) {
 void PlayerWeapons::addMark(const RaycastHit& hit) {
     if (static_cast<int>(marks_.size()) >= kMaxMarks) marks_.erase(marks_.begin());
     marks_.push_back({hit.point, hit.normal, Time::time(), hit.gameObject});
+}
+
+void PlayerWeapons::strike(DamageReceiver* receiver, float amount) {
+    const bool alive = receiver && !receiver->dead();
+    kit::dealDamage(receiver, amount, body());
+    if (!alive) return;
+    marks_.back().damaged = true;
+    marks_.back().killed = receiver->dead();
 }
 
 void PlayerWeapons::reflect(TypeBuilder<PlayerWeapons>& t) {

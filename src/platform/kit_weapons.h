@@ -129,6 +129,10 @@ public:
         Vector3 point, normal;
         float time = 0;  // game time of the shot
         Ref<GameObject> hit;
+        // What the hit did to a damage component (an enemy): kept here because a killed
+        // enemy's object is gone by the time anyone draws the mark.
+        bool damaged = false;  // a damage component took it
+        bool killed = false;   // and it died of it
     };
     struct MuzzleFlash {
         Vector3 position, direction;
@@ -187,6 +191,7 @@ private:
     void throwGrenade(Weapon& w);
     void kick(Weapon& w);
     void addMark(const RaycastHit& hit);
+    void strike(DamageReceiver* receiver, float amount);  // deals it, noting it on the last mark
     void finishReload();
     Transform* eye() const;
     bool moving() const;
