@@ -892,7 +892,10 @@ def canvas(layouts, total):
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
         group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}", font=26)]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
-        group("G55", [ui("Crosshair", (w / 2, h / 2), (48, 48), [1, 1, 1, 0.9], sprite="crosshair")]),
+        # With the crosshair, below the Fire button: the weapon in hand's rounds, drawn by the
+        # window; hidden with the rest of the HUD.
+        group("G55", [ui("Crosshair", (w / 2, h / 2), (48, 48), [1, 1, 1, 0.9], sprite="crosshair"),
+                      ui("ammo", AMMO_PLACE, AMMO_SIZE, [1, 1, 1, 1], sprite="ammo")]),
         ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
         panel("cleared", "Level Cleared", ["home", "restart", "next"],
               [ui("LevelScore", (0, 60), (300, 50), text="0")]),
@@ -917,6 +920,7 @@ SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", 
 WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
 # Top right, between the counter, the Aim button, Prone and pause.
 RADAR_PLACE, RADAR_SIZE = (1000, 625), 170
+AMMO_PLACE, AMMO_SIZE = (1165, 80), (190, 76)
 
 
 def touch_zone(kind, role=None, key=None, draw=True, report=True):

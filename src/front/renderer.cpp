@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cfloat>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <glm/glm.hpp>
@@ -142,6 +144,15 @@ constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
 constexpr float kHandsFlashSize = 0.06f;
 // Segments of each of a gizmo sphere's three circles.
 constexpr int kGizmoCircleSegments = 24;
+// The fight's feedback on the HUD, in game time: a hit marker, a longer one on a kill, and
+// when hurt a red edge and an arrow toward each shooter.
+constexpr double kHitMarkerSeconds = 0.25;
+constexpr double kKillMarkerSeconds = 0.5;
+constexpr double kHurtEdgeSeconds = 0.6;
+constexpr double kHurtArrowSeconds = 1.2;
+constexpr int kMaxHurtArrows = 6;
+// The kit's weapons by index, as the ammunition counter names them.
+constexpr const char* kWeaponNames[] = {"Fists", "Knife", "Pistol", "Shotgun", "SMG", "Rifle", "Carbine", "Grenade"};
 
 struct GizmoVertex {
     float p[3];
@@ -330,6 +341,14 @@ struct Renderer::Impl {
     // with the spread of the weapon in hand.
     const PlayerWeapons* hudWeapons = nullptr;
     float viewFov = 60;
+    // Shots that hurt the player this frame, newest per shooter: where from and when.
+    struct Hurt {
+        Vector3 from;
+        double time = 0;
+    };
+    Hurt hurts[kMaxHurtArrows];
+    int hurtCount = 0;
+    Vector3 viewEye, viewForward{0, 0, 1};
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[3] = {};
     bool frameOpen = false;
@@ -348,6 +367,7 @@ struct Renderer::Impl {
     void gatherShots(const NPCAttack& attack);
     void gatherShots(const PlayerWeapons& weapons, bool flashes);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
+    void noteHurt(Vector3 from, double time);
     void addBall(Vector3 centre, float size, Color col);  // a sphere instance
     void drawInstances(GLuint vbo, std::size_t& capacity);
     bool takeHands(const PlayerWeapons& weapons);
@@ -359,6 +379,9 @@ struct Renderer::Impl {
     void endImGui();
     void drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH);
     void drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const;
+    void drawAmmo(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha);
+    void drawEnemyLabel(ImDrawList* dl, const Text& counter, ImVec2 lo, ImVec2 hi, float pixels);
+    void drawFightFeedback(ImDrawList* dl);
     void drawKnob(ImDrawList* dl, const TouchZone& stick, ImVec2 mid, float d, float sx, float sy, ImU32 col);
     void loadSprites(const engine::Runtime& rt);
     void drawCanvas(engine::Runtime& rt);
@@ -589,10 +612,19 @@ void Renderer::Impl::addInstance(std::size_t group, const glm::mat4& m, Color co
     groups[group].push_back(inst);
 }
 
+// Kept newest first; the oldest goes when there are more shooters than arrows.
+void Renderer::Impl::noteHurt(Vector3 from, double time) {
+    int i = hurtCount < kMaxHurtArrows ? hurtCount++ : kMaxHurtArrows - 1;
+    if (i == kMaxHurtArrows - 1 && hurts[i].time > time) return;
+    for (; i > 0 && hurts[i - 1].time < time; --i) hurts[i] = hurts[i - 1];
+    hurts[i] = {from, time};
+}
+
 void Renderer::Impl::gatherShots(const NPCAttack& attack) {
     for (const NPCAttack::Shot& shot : attack.recentShots()) {
         // Shot times are floats: one fired this frame may read a hair after now.
         const double age = std::max(0.0, now - static_cast<double>(shot.time));
+        if (shot.hitPlayer && shot.damaged && age <= kHurtArrowSeconds) noteHurt(shot.origin, shot.time);
         if (age > kHitMarkSeconds) continue;
         if (age <= kTracerSeconds) {
             tracerVertices.push_back({shot.origin.x, shot.origin.y, shot.origin.z, 0, 1, 0});
@@ -600,7 +632,7 @@ void Renderer::Impl::gatherShots(const NPCAttack& attack) {
             ++stats.tracers;
         }
         // A mark on the player would float just in front of his eye and hide the shooter;
-        // the health bar tells him he was hit.
+        // the HUD's red edge and arrow tell him he was hit.
         if (shot.hit && !shot.hitPlayer) {
             addBall(shot.end, kHitMarkSize, kHitMarkColor);
             ++stats.hitMarks;
@@ -660,6 +692,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.dynamicRenderers = 0;
     stats.images = stats.sprites = stats.knobs = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
     stats.radars = stats.radarBlips = 0;
+    stats.ammoCounters = stats.enemyLabels = 0;
     stats.fullScreenAd = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
@@ -679,6 +712,9 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     }
     viewFov = fov;
     hudWeapons = nullptr;
+    hurtCount = 0;
+    viewEye = {eye.x, eye.y, eye.z};
+    viewForward = {forward.x, forward.y, forward.z};
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
@@ -1048,6 +1084,8 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
                 const bool square = std::fabs(wpx - hpx) <= 0.1f * std::max(wpx, hpx);
                 if (image->sprite == "crosshair") {
                     drawCrosshair(dl, mid, std::min(wpx, hpx), col);
+                } else if (image->sprite == "ammo") {
+                    drawAmmo(dl, lo, hi, image->color.a);
                 } else if (image->sprite == "pause") {
                     // A dark rounded plate with two bars: the pause icon, readable on sky and snow.
                     const float d = std::min(wpx, hpx);
@@ -1093,7 +1131,9 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
         }
         if (label && label->enabled() && !label->text.empty() && label->color.a > 0) {
             ++stats.texts;
-            text(dl, label->text, lo, hi, static_cast<float>(label->fontSize) * sy, toImColor(label->color), true);
+            const float pixels = static_cast<float>(label->fontSize) * sy;
+            if (go->name() == "remaining_enemy") drawEnemyLabel(dl, *label, lo, hi, pixels);
+            text(dl, label->text, lo, hi, pixels, toImColor(label->color), true);
         }
         // Switched off (play suspended), the radar shows nothing, not even its scope.
         if (radar && radar->enabled() && assets) {
@@ -1131,6 +1171,119 @@ void Renderer::Impl::drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32
     dl->AddCircleFilled(mid, thick * 0.6f, col, 8);
 }
 
+// The weapon in hand and its rounds: its name over "magazine / reserve", the magazine red
+// when empty; a weapon without ammunition shows its name only.
+void Renderer::Impl::drawAmmo(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {
+    const Weapon* w = hudWeapons ? hudWeapons->current() : nullptr;
+    if (!w) return;
+    ++stats.ammoCounters;
+    const float h = hi.y - lo.y;
+    const auto a = static_cast<int>(std::clamp(alpha, 0.0f, 1.0f) * 255);
+    dl->AddRectFilled(lo, hi, IM_COL32(20, 24, 28, a * 2 / 3), h * 0.2f);
+    const int index = hudWeapons->currentWeapon();
+    const char* name = index >= 0 && index < static_cast<int>(std::size(kWeaponNames)) ? kWeaponNames[index] : "Weapon";
+    const ImU32 ink = IM_COL32(235, 235, 235, a);
+    if (!w->usesAmmo()) {
+        text(dl, name, lo, hi, h * 0.42f, ink, true);
+        return;
+    }
+    const float split = lo.y + h * 0.38f;
+    text(dl, hudWeapons->reloading() ? "Reloading" : name, lo, ImVec2(hi.x, split), h * 0.3f,
+         IM_COL32(190, 200, 210, a), true);
+    char count[32];
+    std::snprintf(count, sizeof count, "%d / %d", static_cast<int>(w->bulletsLeft), static_cast<int>(w->ammo));
+    const ImU32 countInk = w->bulletsLeft > 0 ? ink : IM_COL32(255, 90, 70, a);
+    text(dl, count, ImVec2(lo.x, split), hi, h * 0.52f, countInk, true);
+}
+
+// "Enemies" just left of the counter's own text, which stays as the level writes it.
+void Renderer::Impl::drawEnemyLabel(ImDrawList* dl, const Text& counter, ImVec2 lo, ImVec2 hi, float pixels) {
+    ++stats.enemyLabels;
+    ImFont* font = fontFor(pixels);
+    const float countWidth = font->CalcTextSizeA(pixels, FLT_MAX, 0, counter.text.c_str()).x;
+    const float labelPixels = pixels * 0.7f;
+    ImFont* labelFont = fontFor(labelPixels);
+    const char* label = "Enemies";
+    const ImVec2 size = labelFont->CalcTextSizeA(labelPixels, FLT_MAX, 0, label);
+    const float right = (lo.x + hi.x) / 2 - countWidth / 2 - pixels * 0.35f;
+    const float y = (lo.y + hi.y) / 2 - size.y / 2;
+    const ImVec2 plateLo(std::max(lo.x, right - size.x) - pixels * 0.3f, lo.y);
+    const ImVec2 plateHi((lo.x + hi.x) / 2 + countWidth / 2 + pixels * 0.3f, hi.y);
+    dl->AddRectFilled(plateLo, plateHi, IM_COL32(20, 24, 28, 130), (hi.y - lo.y) * 0.25f);
+    const ImU32 ink = toImColor({0.8f, 0.84f, 0.88f, counter.color.a});
+    dl->AddText(labelFont, labelPixels, ImVec2(right - size.x, y), ink, label);
+}
+
+// Over the canvas: the hit marker round the view's centre, and when hurt a red edge and an
+// arrow per shooter, round the centre on the shooter's side of the view's yaw.
+void Renderer::Impl::drawFightFeedback(ImDrawList* dl) {
+    stats.hitMarkers = stats.killMarkers = stats.hurtArrows = 0;
+    stats.hurtEdge = false;
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const ImVec2 mid(fw / 2, fh / 2);
+    const float unit = fh / 720;  // canvas pixels at the framebuffer's height
+    if (hudWeapons) {
+        // The newest mark that struck an enemy decides; a kill shows longer.
+        const PlayerWeapons::ShotMark* last = nullptr;
+        for (const PlayerWeapons::ShotMark& m : hudWeapons->shotMarks()) {
+            if (m.damaged && (!last || m.time >= last->time)) last = &m;
+        }
+        const double age = last ? std::max(0.0, now - static_cast<double>(last->time)) : 1e9;
+        const double life = last && last->killed ? kKillMarkerSeconds : kHitMarkerSeconds;
+        if (age <= life) {
+            const float fade = static_cast<float>(1 - age / life);
+            const bool kill = last->killed;
+            ++(kill ? stats.killMarkers : stats.hitMarkers);
+            const float inner = (kill ? 14 : 10) * unit, outer = (kill ? 30 : 20) * unit;
+            const float thick = std::max(1.5f, (kill ? 4.0f : 2.5f) * unit);
+            const ImU32 col = kill ? IM_COL32(255, 60, 40, static_cast<int>(255 * fade))
+                                   : IM_COL32(255, 255, 255, static_cast<int>(255 * fade));
+            const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(140 * fade));
+            for (int i = 0; i < 4; ++i) {
+                const float dx = (i & 1) ? 0.7071f : -0.7071f, dy = (i & 2) ? 0.7071f : -0.7071f;
+                const ImVec2 a(mid.x + dx * inner, mid.y + dy * inner), b(mid.x + dx * outer, mid.y + dy * outer);
+                dl->AddLine(a, b, shade, thick + 2);
+                dl->AddLine(a, b, col, thick);
+            }
+        }
+    }
+    if (hurtCount == 0) return;
+    const double edgeAge = std::max(0.0, now - hurts[0].time);
+    if (edgeAge <= kHurtEdgeSeconds) {
+        stats.hurtEdge = true;
+        const auto a = static_cast<int>(170 * (1 - edgeAge / kHurtEdgeSeconds));
+        const ImU32 red = IM_COL32(200, 0, 0, a), clear = IM_COL32(200, 0, 0, 0);
+        const float band = fh * 0.12f;
+        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(fw, band), red, red, clear, clear);
+        dl->AddRectFilledMultiColor(ImVec2(0, fh - band), ImVec2(fw, fh), clear, clear, red, red);
+        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(band, fh), red, clear, clear, red);
+        dl->AddRectFilledMultiColor(ImVec2(fw - band, 0), ImVec2(fw, fh), clear, red, red, clear);
+    }
+    // The view's yaw: its forward along the ground.
+    Vector3 f{viewForward.x, 0, viewForward.z};
+    if (f.magnitude() < 1e-4f) f = {0, 0, 1};
+    f = f.normalized();
+    const Vector3 r{f.z, 0, -f.x};  // the view's right (left-handed, y up)
+    const float radius = 150 * unit;
+    for (int i = 0; i < hurtCount; ++i) {
+        const double age = std::max(0.0, now - hurts[i].time);
+        if (age > kHurtArrowSeconds) continue;
+        const Vector3 d = hurts[i].from - viewEye;
+        const float bearing = std::atan2(Vector3::Dot(d, r), Vector3::Dot(d, f));  // 0 ahead, right positive
+        const float s = std::sin(bearing), c = std::cos(bearing);
+        // Up on screen is ahead; y grows downwards.
+        auto at = [&](float along, float across) {
+            return ImVec2(mid.x + s * along + c * across, mid.y - c * along + s * across);
+        };
+        ++stats.hurtArrows;
+        const auto a = static_cast<int>(230 * (1 - age / kHurtArrowSeconds));
+        const float len = 34 * unit, half = 20 * unit;
+        const ImVec2 tip = at(radius + len, 0), left = at(radius, -half), right = at(radius, half);
+        dl->AddTriangleFilled(tip, left, right, IM_COL32(255, 40, 20, a));
+        dl->AddTriangle(tip, left, right, IM_COL32(60, 0, 0, a), std::max(1.0f, 2 * unit));
+    }
+}
+
 // The stick's knob, where the finger holds it (in the middle while no finger does).
 void Renderer::Impl::drawKnob(ImDrawList* dl, const TouchZone& stick, ImVec2 mid, float d, float sx, float sy,
                               ImU32 col) {
@@ -1163,6 +1316,7 @@ void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     assets = &rt.assets;
     for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, sx, sy, screenH);
     assets = nullptr;
+    drawFightFeedback(dl);
 
     // The immediate-mode labels, above the canvas: top-left origin already, white.
     const ImU32 white = IM_COL32(255, 255, 255, 255);

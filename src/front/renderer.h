@@ -22,7 +22,11 @@
 // without art is never refused). A stick touch zone's image gets its knob on top, where the
 // finger holds it (art "knob"). The sprite "crosshair" draws four ticks that open with the
 // spread of the player's weapon in hand, and a canvas object with a switched-on Radar its
-// scope (radar_view.h).
+// scope (radar_view.h). The sprite "ammo" shows the weapon in hand's name over its magazine
+// and reserve ("12 / 48"), and the Text named "remaining_enemy" gets the label "Enemies"
+// beside it. Over the canvas: a hit marker round the centre when the player's shot struck
+// an enemy (0.25 s; red and larger on a kill, 0.5 s), and when enemies' shots hurt him a red
+// edge (0.6 s) and an arrow toward each shooter (1.2 s), both fading.
 
 #include <cstdint>
 #include <functional>
@@ -82,6 +86,12 @@ struct RenderStats {
     int tracers = 0;            // enemy shots drawn as tracers
     int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
     int muzzleFlashes = 0;      // the player's
+    int ammoCounters = 0;       // magazine and reserve of the weapon in hand (an Image "ammo")
+    int enemyLabels = 0;        // labels beside the enemy counter (the Text "remaining_enemy")
+    int hitMarkers = 0;         // the player's shot struck an enemy just now...
+    int killMarkers = 0;        // ...and killed it
+    bool hurtEdge = false;      // the screen's red edge: the player was just hurt
+    int hurtArrows = 0;         // arrows toward the shooters that hurt him
     int viewModelParts = 0;     // shapes of the weapon in the player's hands; 0: none shown
     int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen

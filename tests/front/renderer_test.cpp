@@ -709,6 +709,170 @@ TEST_F(RendererTest, TheCrosshairOpensWithTheSpreadOfTheWeaponInHand) {
     }
 }
 
+// The fight's feedback: rounds and the labelled enemy counter in the level's HUD, hit and
+// kill markers round the centre, and the red edge and arrows when hurt, each fading.
+class FightFeedbackTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (IsSkipped()) return;
+        renderer_.resize(1280, 720);
+        load("lv-1");
+        step(60);  // the weapon in hand is ready
+        weapons_ = Camera::main()->gameObject()->GetComponentInChildren<PlayerWeapons>();
+        ASSERT_TRUE(weapons_ && weapons_->current());
+    }
+    Transform& eye() const { return Camera::main()->transform(); }
+    // The view's forward along the ground, turned by `degrees` to the right.
+    Vector3 flatAhead(float degrees) const {
+        Vector3 f = eye().forward();
+        f.y = 0;
+        return Quaternion::Euler(0, degrees, 0) * f.normalized();
+    }
+    // Framebuffer pixels (1280 x 720 here).
+    Rgb px(int x, int y) const { return at(x, y); }
+    PlayerWeapons* weapons_ = nullptr;
+};
+
+TEST_F(FightFeedbackTest, RoundsAndTheEnemyCounterAreLabelledAndFollowTheWeapon) {
+    draw();
+    EXPECT_EQ(renderer_.stats().ammoCounters, 1);
+    EXPECT_EQ(renderer_.stats().enemyLabels, 1);
+    // The counter's own text and the label beside it, left of the text's centre.
+    const long labelInk = [&] {
+        long sum = 0;
+        for (int y = 16; y < 40; ++y)
+            for (int x = 540; x < 600; ++x) sum += px(x, y).r > 170 && px(x, y).g > 170;
+        return sum;
+    }();
+    EXPECT_GT(labelInk, 20) << "no label left of the counter";
+    // The rounds' box under the Fire button: a light count on a dark plate.
+    auto ink = [&] {
+        long sum = 0;
+        for (int y = 720 - 110; y < 720 - 50; ++y)
+            for (int x = 1080; x < 1250; ++x) sum += px(x, y).r > 200 && px(x, y).g > 200 && px(x, y).b > 200;
+        return sum;
+    };
+    const long full = ink();
+    EXPECT_GT(full, 30);
+    // An empty magazine turns the count red.
+    weapons_->current()->bulletsLeft = 0;
+    weapons_->current()->ammo = 0;
+    draw();
+    long red = 0;
+    for (int y = 720 - 80; y < 720 - 45; ++y)
+        for (int x = 1080; x < 1250; ++x) red += px(x, y).r > 200 && px(x, y).g < 130;
+    EXPECT_GT(red, 10);
+    // Behind a panel (the HUD groups off) the rounds go with the crosshair.
+    GameObject* g55 = GameObject::Find("Canvas/G55");
+    ASSERT_NE(g55, nullptr);
+    g55->SetActive(false);
+    draw();
+    EXPECT_EQ(renderer_.stats().ammoCounters, 0);
+}
+
+TEST_F(FightFeedbackTest, AHitShowsAMarkerAndAKillALongerRedOneBothFading) {
+    GameObject* target = make("Target");
+    target->setLayer(LayerMask::kEnemies);
+    target->transform().setPosition(eye().position() + eye().forward() * 4);
+    target->transform().setRotation(eye().rotation());
+    target->AddComponent<BoxCollider>()->size = {2, 2, 0.5f};
+    auto* receiver = target->AddComponent<DamageReceiver>();
+    receiver->hitPoints = weapons_->current()->damage * 1.5f;  // two shots
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarkers + renderer_.stats().killMarkers, 0);
+    // The marker's ticks sit on the diagonals round the centre.
+    auto tick = [&] { return px(640 + 11, 360 + 11); };
+
+    ASSERT_EQ(weapons_->PullTrigger(), PlayerWeapons::Fire::Fired);
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarkers, 1);
+    EXPECT_EQ(renderer_.stats().killMarkers, 0);
+    EXPECT_GT(tick().r + tick().g + tick().b, 600) << "a white tick";
+    step(20);  // a third of a second
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarkers, 0) << "faded";
+
+    ASSERT_EQ(weapons_->PullTrigger(), PlayerWeapons::Fire::Fired);
+    ASSERT_TRUE(receiver->dead());
+    draw();
+    EXPECT_EQ(renderer_.stats().killMarkers, 1);
+    EXPECT_EQ(renderer_.stats().hitMarkers, 0);
+    const Rgb k = px(640 + 16, 360 + 16);
+    EXPECT_TRUE(k.r > 200 && k.g < 120) << k.r << "," << k.g << "," << k.b;
+    step(20);  // still there, the target's object already gone
+    draw();
+    EXPECT_EQ(renderer_.stats().killMarkers, 1);
+    step(20);
+    draw();
+    EXPECT_EQ(renderer_.stats().killMarkers, 0);
+
+    // A shot into the ground shows no marker.
+    step(30);
+    eye().setEulerAngles({70, eye().eulerAngles().y, 0});
+    ASSERT_EQ(weapons_->PullTrigger(), PlayerWeapons::Fire::Fired);
+    draw();
+    EXPECT_EQ(renderer_.stats().hitMarkers + renderer_.stats().killMarkers, 0);
+}
+
+TEST_F(FightFeedbackTest, HurtShowsARedEdgeAndAnArrowTowardTheShooterThatFade) {
+    const Vector3 body = GameObject::FindWithTag("Player")->transform().position();
+    // Pixels the hurt frame made strongly red that were not before.
+    std::vector<uint8_t> before;
+    auto redNow = [&](int x, int y) {
+        const Rgb p = px(x, y);
+        const std::size_t i = (static_cast<std::size_t>(y) * 1280 + x) * 4;
+        const bool was = before[i] > 200 && before[i + 1] < 90;
+        return p.r > 200 && p.g < 90 && p.b < 80 && !was;
+    };
+    for (float bearing : {0.0f, 45.0f, 90.0f, -90.0f, 160.0f, -120.0f}) {
+        SCOPED_TRACE(bearing);
+        auto* gun = make("Shooter")->AddComponent<NPCAttack>();
+        gun->transform().setPosition(body + flatAhead(bearing) * 3 + Vector3(0, 0.2f, 0));
+        gun->burstShots = 1;
+        gun->inaccuracy = 0;
+        step();
+        draw();
+        before = pixels_;
+        EXPECT_FALSE(renderer_.stats().hurtEdge);
+        EXPECT_EQ(renderer_.stats().hurtArrows, 0);
+        gun->SetAimPoint(body);
+        ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
+        ASSERT_TRUE(gun->lastShot().hitPlayer);
+        draw();
+        EXPECT_TRUE(renderer_.stats().hurtEdge);
+        EXPECT_EQ(renderer_.stats().hurtArrows, 1);
+        // The arrow: red pixels in a ring round the centre; their mean direction.
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 160; y < 560; ++y) {
+            for (int x = 440; x < 840; ++x) {
+                const float r = std::hypot(x - 640.0f, y - 360.0f);
+                if (r < 130 || r > 200 || !redNow(x, y)) continue;
+                sx += x - 640.0;
+                sy += y - 360.0;
+                ++n;
+            }
+        }
+        ASSERT_GT(n, 50) << "no arrow";
+        // Screen up is ahead, right is right.
+        const double drawn = std::atan2(sx, -sy) * 180 / M_PI;
+        double off = std::fmod(drawn - bearing + 540.0, 360.0) - 180.0;
+        EXPECT_LT(std::fabs(off), 30) << "drawn at " << drawn;
+        // The edge: red on the side of the screen, not in the middle.
+        EXPECT_TRUE(redNow(2, 360) || px(2, 360).r > px(2, 360).g + 60);
+        step(45);  // the edge fades first...
+        draw();
+        EXPECT_FALSE(renderer_.stats().hurtEdge);
+        EXPECT_EQ(renderer_.stats().hurtArrows, 1);
+        step(35);  // ...then the arrow
+        draw();
+        EXPECT_EQ(renderer_.stats().hurtArrows, 0);
+        gun->gameObject()->SetActive(false);
+    }
+}
+
 // Scene data (no GL needed): primitives and mesh assets load, unknown names are refused
 // with one line naming file, object, component and field.
 using MeshRendererScene = EngineTest;
