@@ -99,10 +99,7 @@ struct Navigation::Slot {
 Navigation::Navigation(uint64_t runtimeSerial) : serial_(runtimeSerial), source_(&Navigation::unitBoxGeometry) {}
 Navigation::~Navigation() = default;
 
-Navigation* Navigation::current() {
-    Core* rt = Core::currentOrNull();
-    return rt ? rt->services().find<Navigation>() : nullptr;
-}
+Navigation* Navigation::current() { return currentService<Navigation>(); }
 
 Navigation* Navigation::ofRuntime(uint64_t serial) {
     Core* rt = Core::currentOrNull();

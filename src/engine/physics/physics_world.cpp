@@ -970,10 +970,7 @@ void PhysicsWorld::Impl::castRay(RayQuery& q) {
 
 PhysicsWorld& PhysicsWorld::current() { return Core::current().service<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::find() {
-    Core* rt = Core::currentOrNull();
-    return rt ? rt->services().find<PhysicsWorld>() : nullptr;
-}
+PhysicsWorld* PhysicsWorld::find() { return currentService<PhysicsWorld>(); }
 
 namespace {
 // Room for the hits of a crowded cast, taken once: an enemy's sight and shots then never
