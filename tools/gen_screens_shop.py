@@ -19,12 +19,25 @@ position is relative to its parent):
 
 import argparse
 import json
+import re
 import sys
 
 from scene_json import (BUTTON, CENTRE, DARK, DIM, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
                         write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
+GUN_PRICES = ROOT / "src" / "shop" / "gun_prices.h"
+
+
+def gun_prices():
+    """The price of each gun, from the list the game's code reads, so every shop agrees."""
+    found = re.search(r"kGunPrices\[\]\s*=\s*\{([^}]*)\}", GUN_PRICES.read_text())
+    if not found:
+        sys.exit(f"{GUN_PRICES}: no kGunPrices list")
+    return [int(v) for v in found.group(1).split(",")]
+
+
+PRICES = gun_prices()
 
 LOCK = [0.05, 0.05, 0.06, 0.9]
 GREEN = [0.25, 0.55, 0.25, 1]
@@ -134,13 +147,20 @@ def levels_scene():
 
 # Gun shop.
 
+GUN_STATS = [
+    # (gun button op, display caption, information without the price)
+    ("pistol", "Pistol", "Damage 20\nFire rate 3/s"),
+    ("shotgun", "Shotgun", "Damage 70\nFire rate 1/s"),
+    ("mpgun", "MP5", "Damage 25\nFire rate 10/s"),
+    ("akgun", "AK-47", "Damage 35\nFire rate 8/s"),
+    ("mgun", "M4", "Damage 40\nFire rate 9/s"),
+]
+assert len(PRICES) == len(GUN_STATS), "one price per gun"
 SHOP_GUNS = [
     # (gun button op, display caption, price text, information)
-    ("pistol", "Pistol", None, "Pistol\nDamage 20\nFire rate 3/s\nFree"),
-    ("shotgun", "Shotgun", "5000", "Shotgun\nDamage 70\nFire rate 1/s\n5000 coins"),
-    ("mpgun", "MP5", "8000", "MP5\nDamage 25\nFire rate 10/s\n8000 coins"),
-    ("akgun", "AK-47", "13000", "AK-47\nDamage 35\nFire rate 8/s\n13000 coins"),
-    ("mgun", "M4", "20000", "M4\nDamage 40\nFire rate 9/s\n20000 coins"),
+    (op, caption, str(price) if price else None,
+     f"{caption}\n{stats}\n" + (f"{price} coins" if price else "Free"))
+    for (op, caption, stats), price in zip(GUN_STATS, PRICES)
 ]
 
 
@@ -213,12 +233,9 @@ def gun_selection_scene():
 # Carousel shop (Gun_Selection).
 
 CAROUSEL_GUNS = [
-    # (caption, price, information)
-    ("Pistol", 0, "Damage 20 - Fire rate 3/s"),
-    ("Shotgun", 2500, "Damage 70 - Fire rate 1/s"),
-    ("MP5", 6000, "Damage 25 - Fire rate 10/s"),
-    ("AK-47", 12000, "Damage 35 - Fire rate 8/s"),
-    ("M4", 18000, "Damage 40 - Fire rate 9/s"),
+    # (caption, price, information): the gun shop's guns at the gun shop's prices
+    (caption, price, stats.replace("\n", " - "))
+    for (_, caption, stats), price in zip(GUN_STATS, PRICES)
 ]
 
 

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
+#include "shop/gun_prices.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ struct Gun {
 
 // Indexed by Counter - 1.
 const Gun kGuns[] = {
-    {{}, 0, &GunSelection::g1, &GunSelection::info1, nullptr, nullptr, nullptr},
-    {prefkeys::kShootGun, 5000, &GunSelection::g2, &GunSelection::info2, &GunSelection::g2Hovar, &GunSelection::g2btn,
+    {{}, shop::kGunPrices[0], &GunSelection::g1, &GunSelection::info1, nullptr, nullptr, nullptr},
+    {prefkeys::kShootGun, shop::kGunPrices[1], &GunSelection::g2, &GunSelection::info2, &GunSelection::g2Hovar, &GunSelection::g2btn,
      &GunSelection::g2rate},
-    {prefkeys::kMp5, 8000, &GunSelection::g3, &GunSelection::info3, &GunSelection::g3Hovar, &GunSelection::g3btn,
+    {prefkeys::kMp5, shop::kGunPrices[2], &GunSelection::g3, &GunSelection::info3, &GunSelection::g3Hovar, &GunSelection::g3btn,
      &GunSelection::g3rate},
-    {prefkeys::kAk47, 13000, &GunSelection::g4, &GunSelection::info4, &GunSelection::g4Hovar, &GunSelection::g4btn,
+    {prefkeys::kAk47, shop::kGunPrices[3], &GunSelection::g4, &GunSelection::info4, &GunSelection::g4Hovar, &GunSelection::g4btn,
      &GunSelection::g4rate},
-    {prefkeys::kM4, 20000, &GunSelection::g5, &GunSelection::info5, &GunSelection::g5Hovar, &GunSelection::g5btn,
+    {prefkeys::kM4, shop::kGunPrices[4], &GunSelection::g5, &GunSelection::info5, &GunSelection::g5Hovar, &GunSelection::g5btn,
      &GunSelection::g5rate},
 };
 constexpr int32_t kGunCount = static_cast<int32_t>(std::size(kGuns));
