@@ -22,7 +22,7 @@ import json
 import re
 import sys
 
-from scene_json import (BUTTON, CENTRE, DARK, DIM, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
+from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
                         write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
@@ -164,6 +164,11 @@ SHOP_GUNS = [
 ]
 
 
+def thumb_pos(n):
+    """Where gun n's button sits, in a row along the bottom."""
+    return [200 + 220 * (n - 1), 90]
+
+
 def gun_selection_scene():
     target = "GunSelection"
     fields = {}
@@ -171,6 +176,8 @@ def gun_selection_scene():
         fields[f"g{n}"] = f"Canvas/g{n}"
     for n in range(1, 6):
         fields[f"info{n}"] = f"Canvas/info{n}"
+    for n in range(1, 6):
+        fields[f"frame{n}"] = f"Canvas/frame{n}"
     for state in ("Hovar", "btn", "rate"):
         for n in range(2, 6):
             fields[f"g{n}{state}"] = f"Canvas/{SHOP_GUNS[n - 1][0]}/g{n}{state}"
@@ -189,6 +196,8 @@ def gun_selection_scene():
                 for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
     infos = [box(f"info{n}", [1040, 430], 380, 300, PANEL, info, 26, active=n == 1)
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
+    # Behind the buttons and larger, so the viewed gun's button shows a light rim.
+    frames = [box(f"frame{n}", thumb_pos(n), 214, 124, LIGHT, active=n == 1) for n in range(1, 6)]
     thumbs = []
     for n, (op, caption, price, _) in enumerate(SHOP_GUNS, start=1):
         states = []
@@ -200,8 +209,10 @@ def gun_selection_scene():
                 box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22),
                 box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
             ]
-        thumbs.append(button(op, [binding(target, "GunSelection", op)], [200 + 220 * (n - 1), 90], 200, 110,
-                             caption, below=states))
+        # The pistol is always owned: its button wears the owned colour, not the button colour
+        # that read as a highlight.
+        thumbs.append(button(op, [binding(target, "GunSelection", op)], thumb_pos(n), 200, 110,
+                             caption, color=GUN if price else GOOD, below=states))
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
@@ -217,7 +228,7 @@ def gun_selection_scene():
         box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
         button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
         button("buy", [binding(target, "GunSelection", "btn_buy")], [1040, 230], 260, 80, "Buy", active=False),
-    ] + thumbs + [
+    ] + frames + thumbs + [
         dialog("NoBalancePnel", "Not enough coins.\nClear levels to earn more.", []),
         # Its own object above the panel, so the panel's dim layer does not take its taps.
         button("Back2", [binding(target, "GunSelection", "back2")], [W / 2, 270], 200, 70, "OK", active=False),

@@ -25,6 +25,8 @@ public:
     Ref<GameObject> g2Hovar, g3Hovar, g4Hovar, g5Hovar;  // thumbnail while owned
     Ref<GameObject> g2btn, g3btn, g4btn, g5btn;          // thumbnail while not owned
     Ref<GameObject> g2rate, g3rate, g4rate, g5rate;      // price tags, while not owned
+    // The highlight around gun n's button, shown while gun n is viewed.
+    Ref<GameObject> frame1, frame2, frame3, frame4, frame5;
     Ref<GameObject> playbtn;  // shown while the viewed gun is owned
     Ref<GameObject> unlockd;  // owned badge
     Ref<GameObject> locked;   // not-owned badge

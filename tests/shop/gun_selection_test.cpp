@@ -107,6 +107,31 @@ TEST_F(GunShopTest, GunButtonsShowTheirGunAndItsOwnership) {
     expectOwnedControls(true, "pistol");
 }
 
+// The highlight marks the viewed gun's button only: after every gun button, after a
+// purchase, and on re-entry with a gun other than the pistol viewed.
+TEST_F(GunShopTest, HighlightFollowsTheViewedGun) {
+    auto expectHighlight = [this](int viewed, const std::string& what) {
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(shown("Canvas/frame" + std::to_string(n)), n == viewed) << what << " frame " << n;
+    };
+    PlayerPrefs::SetInt("TotalScore", 5000);
+    openShop();
+    expectHighlight(1, "opened");
+    for (const PaidGun& g : kPaid) {
+        tap(std::string("Canvas/") + g.button);
+        expectHighlight(g.counter, g.button);
+    }
+    tap("Canvas/shotgun");
+    tap("Canvas/buy");
+    step();
+    EXPECT_EQ(PlayerPrefs::GetInt("ShootGun"), 1);
+    expectHighlight(2, "bought");
+    tap("Canvas/akgun");
+    openShop();
+    expectHighlight(4, "re-entered");
+    tap("Canvas/pistol");
+    expectHighlight(1, "pistol");
+}
+
 // An owned gun that has not been viewed keeps its price tag switched on, as the scene has
 // it; its owned thumbnail state must lie over the tag so no price shows on an owned gun.
 TEST_F(GunShopTest, OwnedThumbnailCoversThePriceTagItLeavesOn) {
