@@ -66,6 +66,16 @@ def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=
                list(below) + [label("Caption", [0, 0], w, h, caption)], active)
 
 
+def coin_balance(field):
+    """The balance label named after its field, with its caption on the left: the count's own
+    text stays a bare number."""
+    return [
+        box("coinsBox", [1090, 660], 360, 64, PANEL),
+        label("coinsCaption", [990, 660], 140, 60, "Coins:", 32),
+        obj(field, [1160, 660], [rect(200, 60), text("0", 36)]),
+    ]
+
+
 def dialog(name, message, buttons, active=False):
     """A dimmed full-screen dialogue that takes every tap outside its buttons."""
     return backdrop(name, DIM, raycast=True, active=active, children=[
@@ -222,8 +232,7 @@ def gun_selection_scene():
                "Armory", extra=[comp("SceneButton", scene="GunCarousel")]),
         button("gun preview", [binding("Canvas/gun preview", "SceneButton", "open")], [570, 590], 220, 60,
                "Preview", extra=[comp("SceneButton", scene="GunPreview")]),
-        obj("TotalCoins", [1130, 660], [rect(240, 60), text("0", 36)]),
-    ] + displays + infos + [
+    ] + coin_balance("TotalCoins") + displays + infos + [
         box("unlockd", [460, 250], 240, 50, GOOD, "UNLOCKED", 26),
         box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
         button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
@@ -271,7 +280,7 @@ def gun_carousel_scene():
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Armory", 44),
-        obj("total_cash", [1130, 660], [rect(240, 60), text("0", 36)]),
+    ] + coin_balance("total_cash") + [
         obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
         obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)

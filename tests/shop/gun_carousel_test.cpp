@@ -67,6 +67,8 @@ TEST_F(CarouselTest, OpensOnTheFreeGunWithTheBalance) {
     expectBuyable(false, "gun 0");
     EXPECT_EQ(priceText(), "0");
     EXPECT_EQ(object("Canvas/total_cash")->GetComponent<Text>()->text, "777");
+    EXPECT_TRUE(shown("Canvas/coinsCaption"));
+    EXPECT_EQ(object("Canvas/coinsCaption")->GetComponent<Text>()->text, "Coins:");
     EXPECT_FALSE(shown("Canvas/noCashDialogue"));
     EXPECT_FALSE(shown("Canvas/success"));
 }

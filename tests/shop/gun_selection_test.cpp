@@ -66,6 +66,8 @@ TEST_F(GunShopTest, FreshShopShowsThePistolAndTheBalance) {
     openShop();
     EXPECT_EQ(GunSelection::Instance(), object("GunSelection")->GetComponent<GunSelection>());
     EXPECT_EQ(object("Canvas/TotalCoins")->GetComponent<Text>()->text, "1234");
+    EXPECT_TRUE(shown("Canvas/coinsCaption"));
+    EXPECT_EQ(object("Canvas/coinsCaption")->GetComponent<Text>()->text, "Coins:");
     EXPECT_TRUE(shown("Canvas/g1"));
     EXPECT_TRUE(shown("Canvas/info1"));
     for (int n = 2; n <= 5; ++n) {
