@@ -317,7 +317,8 @@ def gun_preview_scene():
         return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active)
 
     fields = {f"Gun{n}": f"Canvas/Gun{n}" for n in range(1, 5)}
-    fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel"})
+    fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel",
+                   "btn_buy": "Canvas/Buy", "ownedNote": "Canvas/ownedNote"})
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
@@ -326,6 +327,7 @@ def gun_preview_scene():
         op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False),
         op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
+        box("ownedNote", [W / 2, 150], 360, 70, GOOD, "You own this gun.", 30, active=False),
         op_button("btnbackmain", [100, 660], 160, 70, "Menu"),
         op_button("btnlvlselection", [1150, 590], 200, 70, "Levels"),
         dialog("Buypannel", "Buy this gun in the gun shop.", [

@@ -43,6 +43,11 @@ bool owned(const Gun& gun) { return gun.key.empty() || PlayerPrefs::GetInt(gun.k
 
 }  // namespace
 
+bool GunSelection::owns(int32_t n) {
+    const Gun* gun = gunOf(n);
+    return gun && owned(*gun);
+}
+
 void GunSelection::Awake() {
     instance = this;
     // Also found now, so a press before the first frame's step still clicks.

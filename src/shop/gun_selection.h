@@ -19,6 +19,8 @@ public:
     // The shop created last; outlives its scene as an empty handle.
     static inline Ref<GunSelection> instance;
     static GunSelection* Instance() { return instance.get(); }
+    // Whether gun n (1 to 5) of this shop is owned; false for any other n.
+    static bool owns(int32_t n);
 
     Ref<GameObject> g1, g2, g3, g4, g5;                 // large displays
     Ref<GameObject> info1, info2, info3, info4, info5;  // information panels
