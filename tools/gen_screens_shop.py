@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level selection and gun shop scenes: content/scenes/Levels.json,
-GunSelection.json, GunCarousel.json (the carousel shop) and GunPreview.json (the gun preview).
+"""Writes the level selection and gun shop scenes: content/scenes/Levels.json (and its copy
+lvlselection.json), GunSelection.json, GunCarousel.json (the carousel shop) and GunPreview.json (the gun preview).
 
 Run it by hand after changing a layout; the build only reads the scenes it wrote.
 
@@ -348,6 +348,8 @@ def main():
     args = parser.parse_args()
     scenes = {
         SCENES / "Levels.json": levels_scene(),
+        # The name the gun preview's level button loads: the same level selection.
+        SCENES / "lvlselection.json": levels_scene(),
         SCENES / "GunSelection.json": gun_selection_scene(),
         SCENES / "GunCarousel.json": gun_carousel_scene(),
         SCENES / "GunPreview.json": gun_preview_scene(),

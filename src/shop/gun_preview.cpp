@@ -55,8 +55,6 @@ void Gunselection::Buy() {
 }
 void Gunselection::buyback() { setActive(Buypannel, false); }
 void Gunselection::btnbackmain() { SceneManager::LoadScene(scenes::kStartmenu); }
-// The build has no scene of that name: the engine refuses the load with an error line and
-// the screen stays.
 void Gunselection::btnlvlselection() { SceneManager::LoadScene(scenes::kLvlselection); }
 
 void Gunselection::reflect(TypeBuilder<Gunselection>& t) {

@@ -113,15 +113,25 @@ TEST_F(GunPreviewTest, BackToTheMenu) {
     EXPECT_EQ(scene(), "Startmenu");
 }
 
-// "lvlselection" is no scene of the build: the engine refuses it and the screen stays.
-TEST_F(GunPreviewTest, LevelSelectionOfTheOldBuildIsRefusedWithAnError) {
+// The level button opens a level selection that works as "Levels" does: its modes open
+// with their locks, and its back leads to the gun shop.
+TEST_F(GunPreviewTest, LevelButtonOpensAWorkingLevelSelection) {
     openPreview();
     tap("Canvas/btnlvlselection");
     step();
-    EXPECT_EQ(scene(), "GunPreview");
-    EXPECT_TRUE(logged(engine::LogLevel::Error,
-                       "Scene 'lvlselection' couldn't be loaded because it is not in the build list"));
-    expectShowing(0);
+    EXPECT_EQ(scene(), "lvlselection");
+    EXPECT_FALSE(logged(engine::LogLevel::Error, "couldn't be loaded"));
+    step();
+    EXPECT_TRUE(shown("Canvas/modeChoice"));
+    tap("Canvas/modeChoice/greenLevelSelection");
+    step();
+    EXPECT_TRUE(shown("Canvas/greenPanel"));
+    EXPECT_TRUE(shown("Canvas/greenPanel/g2")) << "level 2 locked on a fresh install";
+    tap("Canvas/greenPanel/BackToMode");
+    step();
+    tap("Canvas/modeChoice/back");
+    step();
+    EXPECT_EQ(scene(), "GunSelection");
 }
 
 }  // namespace
