@@ -202,9 +202,10 @@ def gun_selection_scene():
         "click": "click",
     })
 
-    displays = [box(f"g{n}", [460, 430], 600, 300, GUN, caption, 48, active=n == 1)
+    # Below the two screen buttons under the title, clear of them.
+    displays = [box(f"g{n}", [460, 410], 600, 260, GUN, caption, 48, active=n == 1)
                 for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
-    infos = [box(f"info{n}", [1040, 430], 380, 300, PANEL, info, 26, active=n == 1)
+    infos = [box(f"info{n}", [1040, 410], 380, 260, PANEL, info, 26, active=n == 1)
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
     # Behind the buttons and larger, so the viewed gun's button shows a light rim.
     frames = [box(f"frame{n}", thumb_pos(n), 214, 124, LIGHT, active=n == 1) for n in range(1, 6)]

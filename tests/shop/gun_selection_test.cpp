@@ -134,6 +134,34 @@ TEST_F(GunShopTest, HighlightFollowsTheViewedGun) {
     expectHighlight(1, "pistol");
 }
 
+// No shown button of the shop lies partly under a picture drawn after it (the buttons to
+// the other gun screens once sat under the gun display), whichever gun is viewed.
+TEST_F(GunShopTest, NoButtonIsCoveredByALaterPicture) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    PlayerPrefs::SetInt("mp5", 1);
+    openShop();
+    Transform& canvas = object("Canvas")->transform();
+    int buttonsChecked = 0;
+    for (const char* gun : {"pistol", "shotgun", "mpgun", "akgun", "mgun"}) {
+        tap(std::string("Canvas/") + gun);
+        for (int b = 0; b < canvas.childCount(); ++b) {
+            GameObject* button = canvas.GetChild(b)->gameObject();
+            if (!button->activeInHierarchy() || !button->GetComponent<Button>()) continue;
+            ++buttonsChecked;
+            const Rect under = button->GetComponent<RectTransform>()->screenRect();
+            for (int later = b + 1; later < canvas.childCount(); ++later) {
+                GameObject* above = canvas.GetChild(later)->gameObject();
+                if (!above->activeInHierarchy() || !above->GetComponent<Image>()) continue;
+                EXPECT_FALSE(overlap(under, above->GetComponent<RectTransform>()->screenRect()))
+                    << above->name() << " covers " << button->name() << " viewing " << gun;
+            }
+        }
+    }
+    EXPECT_GE(buttonsChecked, 5 * 9);
+}
+
 // An owned gun that has not been viewed keeps its price tag switched on, as the scene has
 // it; its owned thumbnail state must lie over the tag so no price shows on an owned gun.
 TEST_F(GunShopTest, OwnedThumbnailCoversThePriceTagItLeavesOn) {
