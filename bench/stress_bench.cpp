@@ -18,6 +18,7 @@
 #include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
+#include "engine/physics/physics_world.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_player.h"
@@ -112,6 +113,7 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     double worst = 0, total = 0;
     long frames = 0;
     const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
+    const uint64_t skipsBefore = engine::PhysicsWorld::current().capsuleRayRejects();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         rt->runFrame();
@@ -132,6 +134,8 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     state.counters["searches_per_step"] = PathSearchCount::now(*rt).perStepSince(searchesBefore);
     state.counters["mean_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worst_ms"] = worst;
+    state.counters["capsule_rays_skipped"] =
+        static_cast<double>(engine::PhysicsWorld::current().capsuleRayRejects() - skipsBefore);
     state.counters["guarding"] = counts[static_cast<int>(AI::State::Guarding)];
     state.counters["patrolling"] = counts[static_cast<int>(AI::State::Patrolling)];
     state.counters["attacking"] = counts[static_cast<int>(AI::State::Attacking)];
