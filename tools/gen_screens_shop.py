@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level selection and gun shop scenes: content/scenes/Levels.json,
-GunSelection.json, GunCarousel.json (the carousel shop) and GunPreview.json (the gun preview).
+"""Writes the level selection and gun shop scenes: content/scenes/Levels.json (and its copy
+lvlselection.json), GunSelection.json, GunCarousel.json (the carousel shop) and GunPreview.json (the gun preview).
 
 Run it by hand after changing a layout; the build only reads the scenes it wrote.
 
@@ -19,12 +19,25 @@ position is relative to its parent):
 
 import argparse
 import json
+import re
 import sys
 
-from scene_json import (BUTTON, CENTRE, DARK, DIM, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
+from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
                         write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
+GUN_PRICES = ROOT / "src" / "shop" / "gun_prices.h"
+
+
+def gun_prices():
+    """The price of each gun, from the list the game's code reads, so every shop agrees."""
+    found = re.search(r"kGunPrices\[\]\s*=\s*\{([^}]*)\}", GUN_PRICES.read_text())
+    if not found:
+        sys.exit(f"{GUN_PRICES}: no kGunPrices list")
+    return [int(v) for v in found.group(1).split(",")]
+
+
+PRICES = gun_prices()
 
 LOCK = [0.05, 0.05, 0.06, 0.9]
 GREEN = [0.25, 0.55, 0.25, 1]
@@ -51,6 +64,16 @@ def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
                list(below) + [label("Caption", [0, 0], w, h, caption)], active)
+
+
+def coin_balance(field):
+    """The balance label named after its field, with its caption on the left: the count's own
+    text stays a bare number."""
+    return [
+        box("coinsBox", [1090, 660], 360, 64, PANEL),
+        label("coinsCaption", [990, 660], 140, 60, "Coins:", 32),
+        obj(field, [1160, 660], [rect(200, 60), text("0", 36)]),
+    ]
 
 
 def dialog(name, message, buttons, active=False):
@@ -134,14 +157,26 @@ def levels_scene():
 
 # Gun shop.
 
+GUN_STATS = [
+    # (gun button op, display caption, information without the price)
+    ("pistol", "Pistol", "Damage 20\nFire rate 3/s"),
+    ("shotgun", "Shotgun", "Damage 70\nFire rate 1/s"),
+    ("mpgun", "MP5", "Damage 25\nFire rate 10/s"),
+    ("akgun", "AK-47", "Damage 35\nFire rate 8/s"),
+    ("mgun", "M4", "Damage 40\nFire rate 9/s"),
+]
+assert len(PRICES) == len(GUN_STATS), "one price per gun"
 SHOP_GUNS = [
     # (gun button op, display caption, price text, information)
-    ("pistol", "Pistol", None, "Pistol\nDamage 20\nFire rate 3/s\nFree"),
-    ("shotgun", "Shotgun", "5000", "Shotgun\nDamage 70\nFire rate 1/s\n5000 coins"),
-    ("mpgun", "MP5", "8000", "MP5\nDamage 25\nFire rate 10/s\n8000 coins"),
-    ("akgun", "AK-47", "13000", "AK-47\nDamage 35\nFire rate 8/s\n13000 coins"),
-    ("mgun", "M4", "20000", "M4\nDamage 40\nFire rate 9/s\n20000 coins"),
+    (op, caption, str(price) if price else None,
+     f"{caption}\n{stats}\n" + (f"{price} coins" if price else "Free"))
+    for (op, caption, stats), price in zip(GUN_STATS, PRICES)
 ]
+
+
+def thumb_pos(n):
+    """Where gun n's button sits, in a row along the bottom."""
+    return [200 + 220 * (n - 1), 90]
 
 
 def gun_selection_scene():
@@ -151,6 +186,8 @@ def gun_selection_scene():
         fields[f"g{n}"] = f"Canvas/g{n}"
     for n in range(1, 6):
         fields[f"info{n}"] = f"Canvas/info{n}"
+    for n in range(1, 6):
+        fields[f"frame{n}"] = f"Canvas/frame{n}"
     for state in ("Hovar", "btn", "rate"):
         for n in range(2, 6):
             fields[f"g{n}{state}"] = f"Canvas/{SHOP_GUNS[n - 1][0]}/g{n}{state}"
@@ -165,10 +202,13 @@ def gun_selection_scene():
         "click": "click",
     })
 
-    displays = [box(f"g{n}", [460, 430], 600, 300, GUN, caption, 48, active=n == 1)
+    # Below the two screen buttons under the title, clear of them.
+    displays = [box(f"g{n}", [460, 410], 600, 260, GUN, caption, 48, active=n == 1)
                 for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
-    infos = [box(f"info{n}", [1040, 430], 380, 300, PANEL, info, 26, active=n == 1)
+    infos = [box(f"info{n}", [1040, 410], 380, 260, PANEL, info, 26, active=n == 1)
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
+    # Behind the buttons and larger, so the viewed gun's button shows a light rim.
+    frames = [box(f"frame{n}", thumb_pos(n), 214, 124, LIGHT, active=n == 1) for n in range(1, 6)]
     thumbs = []
     for n, (op, caption, price, _) in enumerate(SHOP_GUNS, start=1):
         states = []
@@ -180,8 +220,10 @@ def gun_selection_scene():
                 box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22),
                 box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
             ]
-        thumbs.append(button(op, [binding(target, "GunSelection", op)], [200 + 220 * (n - 1), 90], 200, 110,
-                             caption, below=states))
+        # The pistol is always owned: its button wears the owned colour, not the button colour
+        # that read as a highlight.
+        thumbs.append(button(op, [binding(target, "GunSelection", op)], thumb_pos(n), 200, 110,
+                             caption, color=GUN if price else GOOD, below=states))
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
@@ -191,13 +233,12 @@ def gun_selection_scene():
                "Armory", extra=[comp("SceneButton", scene="GunCarousel")]),
         button("gun preview", [binding("Canvas/gun preview", "SceneButton", "open")], [570, 590], 220, 60,
                "Preview", extra=[comp("SceneButton", scene="GunPreview")]),
-        obj("TotalCoins", [1130, 660], [rect(240, 60), text("0", 36)]),
-    ] + displays + infos + [
+    ] + coin_balance("TotalCoins") + displays + infos + [
         box("unlockd", [460, 250], 240, 50, GOOD, "UNLOCKED", 26),
         box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
         button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
         button("buy", [binding(target, "GunSelection", "btn_buy")], [1040, 230], 260, 80, "Buy", active=False),
-    ] + thumbs + [
+    ] + frames + thumbs + [
         dialog("NoBalancePnel", "Not enough coins.\nClear levels to earn more.", []),
         # Its own object above the panel, so the panel's dim layer does not take its taps.
         button("Back2", [binding(target, "GunSelection", "back2")], [W / 2, 270], 200, 70, "OK", active=False),
@@ -213,12 +254,9 @@ def gun_selection_scene():
 # Carousel shop (Gun_Selection).
 
 CAROUSEL_GUNS = [
-    # (caption, price, information)
-    ("Pistol", 0, "Damage 20 - Fire rate 3/s"),
-    ("Shotgun", 2500, "Damage 70 - Fire rate 1/s"),
-    ("MP5", 6000, "Damage 25 - Fire rate 10/s"),
-    ("AK-47", 12000, "Damage 35 - Fire rate 8/s"),
-    ("M4", 18000, "Damage 40 - Fire rate 9/s"),
+    # (caption, price, information): the gun shop's guns at the gun shop's prices
+    (caption, price, stats.replace("\n", " - "))
+    for (_, caption, stats), price in zip(GUN_STATS, PRICES)
 ]
 
 
@@ -243,7 +281,7 @@ def gun_carousel_scene():
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Armory", 44),
-        obj("total_cash", [1130, 660], [rect(240, 60), text("0", 36)]),
+    ] + coin_balance("total_cash") + [
         obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
         obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)
@@ -280,7 +318,8 @@ def gun_preview_scene():
         return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active)
 
     fields = {f"Gun{n}": f"Canvas/Gun{n}" for n in range(1, 5)}
-    fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel"})
+    fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel",
+                   "btn_buy": "Canvas/Buy", "ownedNote": "Canvas/ownedNote"})
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
@@ -289,6 +328,7 @@ def gun_preview_scene():
         op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False),
         op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
+        box("ownedNote", [W / 2, 150], 360, 70, GOOD, "You own this gun.", 30, active=False),
         op_button("btnbackmain", [100, 660], 160, 70, "Menu"),
         op_button("btnlvlselection", [1150, 590], 200, 70, "Levels"),
         dialog("Buypannel", "Buy this gun in the gun shop.", [
@@ -309,6 +349,8 @@ def main():
     args = parser.parse_args()
     scenes = {
         SCENES / "Levels.json": levels_scene(),
+        # The name the gun preview's level button loads: the same level selection.
+        SCENES / "lvlselection.json": levels_scene(),
         SCENES / "GunSelection.json": gun_selection_scene(),
         SCENES / "GunCarousel.json": gun_carousel_scene(),
         SCENES / "GunPreview.json": gun_preview_scene(),

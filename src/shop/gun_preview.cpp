@@ -5,6 +5,7 @@
 
 #include "flow/scene_names.h"
 #include "platform/scenes.h"
+#include "shop/gun_selection.h"
 
 void Gunselection::Awake() {
     i = 0;
@@ -28,7 +29,13 @@ void Gunselection::Update() {
         setActive(btn_p, false);
         setActive(btn_n, true);
     }
+    // An owned gun, the free pistol among them, is not offered for sale.
+    const bool owned = viewedOwned();
+    setActive(btn_buy, !owned);
+    setActive(ownedNote, owned);
 }
+
+bool Gunselection::viewedOwned() const { return i >= 0 && i <= 3 && GunSelection::owns(i + 1); }
 
 // The index only ever moves by one; at the ends of the integer range it stays put rather
 // than overflow.
@@ -42,11 +49,12 @@ void Gunselection::Previous() {
     setActive(btn_n, true);
 }
 
-void Gunselection::Buy() { setActive(Buypannel, true); }
+void Gunselection::Buy() {
+    // A press that reaches an owned gun (before this frame's step hid the control) asks nothing.
+    if (!viewedOwned()) setActive(Buypannel, true);
+}
 void Gunselection::buyback() { setActive(Buypannel, false); }
 void Gunselection::btnbackmain() { SceneManager::LoadScene(scenes::kStartmenu); }
-// The build has no scene of that name: the engine refuses the load with an error line and
-// the screen stays.
 void Gunselection::btnlvlselection() { SceneManager::LoadScene(scenes::kLvlselection); }
 
 void Gunselection::reflect(TypeBuilder<Gunselection>& t) {
@@ -56,7 +64,9 @@ void Gunselection::reflect(TypeBuilder<Gunselection>& t) {
         .field("Gun4", &Gunselection::Gun4)
         .field("btn_n", &Gunselection::btn_n)
         .field("btn_p", &Gunselection::btn_p)
-        .field("Buypannel", &Gunselection::Buypannel);
+        .field("Buypannel", &Gunselection::Buypannel)
+        .field("btn_buy", &Gunselection::btn_buy)
+        .field("ownedNote", &Gunselection::ownedNote);
 
     t.op("Next", &Gunselection::Next)
         .op("Previous", &Gunselection::Previous)

@@ -17,6 +17,10 @@ public:
     Ref<GameObject> btn_n;  // next
     Ref<GameObject> btn_p;  // previous
     Ref<GameObject> Buypannel;
+    // The buy control, shown only while the viewed gun is not owned, and the note shown in
+    // its place while it is; the four guns are the gun shop's first four.
+    Ref<GameObject> btn_buy;
+    Ref<GameObject> ownedNote;
 
     void Awake() override;
     void Update() override;
@@ -29,4 +33,7 @@ public:
     void btnlvlselection();
 
     static void reflect(TypeBuilder<Gunselection>& t);
+
+private:
+    bool viewedOwned() const;
 };

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
+#include "shop/gun_prices.h"
 
 namespace {
 
@@ -18,20 +19,21 @@ using Field = Ref<GameObject> GunSelection::*;
 struct Gun {
     std::string_view key;  // ownership key; empty for the free pistol
     int32_t price;
-    Field display, info, ownedThumb, notOwnedThumb, priceTag;
+    Field display, info, ownedThumb, notOwnedThumb, priceTag, frame;
 };
 
 // Indexed by Counter - 1.
 const Gun kGuns[] = {
-    {{}, 0, &GunSelection::g1, &GunSelection::info1, nullptr, nullptr, nullptr},
-    {prefkeys::kShootGun, 5000, &GunSelection::g2, &GunSelection::info2, &GunSelection::g2Hovar, &GunSelection::g2btn,
-     &GunSelection::g2rate},
-    {prefkeys::kMp5, 8000, &GunSelection::g3, &GunSelection::info3, &GunSelection::g3Hovar, &GunSelection::g3btn,
-     &GunSelection::g3rate},
-    {prefkeys::kAk47, 13000, &GunSelection::g4, &GunSelection::info4, &GunSelection::g4Hovar, &GunSelection::g4btn,
-     &GunSelection::g4rate},
-    {prefkeys::kM4, 20000, &GunSelection::g5, &GunSelection::info5, &GunSelection::g5Hovar, &GunSelection::g5btn,
-     &GunSelection::g5rate},
+    {{}, shop::kGunPrices[0], &GunSelection::g1, &GunSelection::info1, nullptr, nullptr, nullptr,
+     &GunSelection::frame1},
+    {prefkeys::kShootGun, shop::kGunPrices[1], &GunSelection::g2, &GunSelection::info2, &GunSelection::g2Hovar, &GunSelection::g2btn,
+     &GunSelection::g2rate, &GunSelection::frame2},
+    {prefkeys::kMp5, shop::kGunPrices[2], &GunSelection::g3, &GunSelection::info3, &GunSelection::g3Hovar, &GunSelection::g3btn,
+     &GunSelection::g3rate, &GunSelection::frame3},
+    {prefkeys::kAk47, shop::kGunPrices[3], &GunSelection::g4, &GunSelection::info4, &GunSelection::g4Hovar, &GunSelection::g4btn,
+     &GunSelection::g4rate, &GunSelection::frame4},
+    {prefkeys::kM4, shop::kGunPrices[4], &GunSelection::g5, &GunSelection::info5, &GunSelection::g5Hovar, &GunSelection::g5btn,
+     &GunSelection::g5rate, &GunSelection::frame5},
 };
 constexpr int32_t kGunCount = static_cast<int32_t>(std::size(kGuns));
 
@@ -40,6 +42,11 @@ const Gun* gunOf(int32_t counter) { return counter >= 1 && counter <= kGunCount 
 bool owned(const Gun& gun) { return gun.key.empty() || PlayerPrefs::GetInt(gun.key) == 1; }
 
 }  // namespace
+
+bool GunSelection::owns(int32_t n) {
+    const Gun* gun = gunOf(n);
+    return gun && owned(*gun);
+}
 
 void GunSelection::Awake() {
     instance = this;
@@ -72,6 +79,7 @@ void GunSelection::view(int32_t n) {
     setActive(locked, !isOwned);
     setActive(buy, !isOwned);
     for (const Gun& gun : kGuns) setActive(this->*gun.info, &gun == viewed);
+    for (const Gun& gun : kGuns) setActive(this->*gun.frame, &gun == viewed);
     if (viewed->key.empty()) return;
     // Only the viewed gun's thumbnail and price tag follow; the others stay as they are.
     setActive(this->*viewed->priceTag, !isOwned);
@@ -146,6 +154,11 @@ void GunSelection::reflect(TypeBuilder<GunSelection>& t) {
         .field("g3rate", &GunSelection::g3rate)
         .field("g4rate", &GunSelection::g4rate)
         .field("g5rate", &GunSelection::g5rate)
+        .field("frame1", &GunSelection::frame1)
+        .field("frame2", &GunSelection::frame2)
+        .field("frame3", &GunSelection::frame3)
+        .field("frame4", &GunSelection::frame4)
+        .field("frame5", &GunSelection::frame5)
         .field("playbtn", &GunSelection::playbtn)
         .field("unlockd", &GunSelection::unlockd)
         .field("locked", &GunSelection::locked)

@@ -19,12 +19,16 @@ public:
     // The shop created last; outlives its scene as an empty handle.
     static inline Ref<GunSelection> instance;
     static GunSelection* Instance() { return instance.get(); }
+    // Whether gun n (1 to 5) of this shop is owned; false for any other n.
+    static bool owns(int32_t n);
 
     Ref<GameObject> g1, g2, g3, g4, g5;                 // large displays
     Ref<GameObject> info1, info2, info3, info4, info5;  // information panels
     Ref<GameObject> g2Hovar, g3Hovar, g4Hovar, g5Hovar;  // thumbnail while owned
     Ref<GameObject> g2btn, g3btn, g4btn, g5btn;          // thumbnail while not owned
     Ref<GameObject> g2rate, g3rate, g4rate, g5rate;      // price tags, while not owned
+    // The highlight around gun n's button, shown while gun n is viewed.
+    Ref<GameObject> frame1, frame2, frame3, frame4, frame5;
     Ref<GameObject> playbtn;  // shown while the viewed gun is owned
     Ref<GameObject> unlockd;  // owned badge
     Ref<GameObject> locked;   // not-owned badge

@@ -15,11 +15,13 @@
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "shop/gun_prices.h"
+#include "shop/gun_selection.h"
 
 namespace {
 
 constexpr int kGuns = 5;
-const int32_t kPrices[kGuns] = {0, 2500, 6000, 12000, 18000};  // as the scene sets them
+constexpr const int32_t (&kPrices)[kGuns] = shop::kGunPrices;  // as the scene sets them
 
 std::string gunPath(int k) { return "Canvas/guns/gun" + std::to_string(k); }
 std::string specPath(int k) { return "Canvas/gunsSpecs/panel" + std::to_string(k); }
@@ -65,6 +67,8 @@ TEST_F(CarouselTest, OpensOnTheFreeGunWithTheBalance) {
     expectBuyable(false, "gun 0");
     EXPECT_EQ(priceText(), "0");
     EXPECT_EQ(object("Canvas/total_cash")->GetComponent<Text>()->text, "777");
+    EXPECT_TRUE(shown("Canvas/coinsCaption"));
+    EXPECT_EQ(object("Canvas/coinsCaption")->GetComponent<Text>()->text, "Coins:");
     EXPECT_FALSE(shown("Canvas/noCashDialogue"));
     EXPECT_FALSE(shown("Canvas/success"));
 }
@@ -143,10 +147,10 @@ TEST_P(CarouselUnlockTest, BuysAtThePriceAndRefusesOneCoinShort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarouselUnlockTest,
-                         ::testing::Values(UnlockCase{"AtThePrice", 1, 2500, true},
-                                           UnlockCase{"OneShort", 1, 2499, false},
-                                           UnlockCase{"LastGunAtThePrice", 4, 18000, true},
-                                           UnlockCase{"LastGunOneShort", 4, 17999, false},
+                         ::testing::Values(UnlockCase{"AtThePrice", 1, 5000, true},
+                                           UnlockCase{"OneShort", 1, 4999, false},
+                                           UnlockCase{"LastGunAtThePrice", 4, 20000, true},
+                                           UnlockCase{"LastGunOneShort", 4, 19999, false},
                                            UnlockCase{"LargestBalance", 3, INT32_MAX, true},
                                            UnlockCase{"NegativeBalance", 2, -5, false}),
                          [](const auto& info) { return info.param.name; });
@@ -280,6 +284,36 @@ TEST_F(CarouselListsTest, NoGunsAtAll) {
     carousel_->UnLock_Gun();
     EXPECT_TRUE(carousel_->nextBtn->gameObject()->activeSelf());  // gun 0 counts as owned
     EXPECT_EQ(price(), "");
+}
+
+// Each gun costs the same in both shops: what the carousel asks for buys it in the gun shop
+// to the last coin, and its price tag there says so.
+TEST_F(CarouselTest, BothShopsSellEachGunForOnePrice) {
+    openCarousel();
+    const std::vector<int32_t> carouselPrices = carousel()->gun_prices;
+    ASSERT_EQ(carouselPrices.size(), static_cast<std::size_t>(kGuns));
+    EXPECT_EQ(carouselPrices[0], 0);
+    const char* const buttons[] = {"pistol", "shotgun", "mpgun", "akgun", "mgun"};
+    const char* const keys[] = {"", "ShootGun", "mp5", "ak47", "m4"};
+    for (int k = 1; k < kGuns; ++k) {
+        const int32_t price = carouselPrices[static_cast<std::size_t>(k)];
+        for (const int32_t balance : {price - 1, price}) {
+            PlayerPrefs::SetInt(keys[k], 0);
+            PlayerPrefs::SetInt("TotalScore", balance);
+            load("GunSelection");
+            step();
+            const std::string tag = "Canvas/" + std::string(buttons[k]) + "/g" + std::to_string(k + 1) + "rate/Caption";
+            EXPECT_EQ(object(tag)->GetComponent<Text>()->text, std::to_string(price)) << buttons[k];
+            tap("Canvas/" + std::string(buttons[k]));
+            step();
+            tap("Canvas/buy");
+            step();
+            const bool bought = balance == price;
+            EXPECT_EQ(PlayerPrefs::GetInt(keys[k]), bought ? 1 : 0) << buttons[k] << " with " << balance;
+            EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), bought ? 0 : balance) << buttons[k] << " with " << balance;
+        }
+    }
+    GunSelection::Counter = 1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "levels/screen_fixture.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -76,10 +77,34 @@ TEST_F(GunPreviewTest, IndexStopsAtTheEndsOfItsRange) {
 
 TEST_F(GunPreviewTest, BuyPanelOpensAndCloses) {
     openPreview();
+    tap("Canvas/btn_n");
     tap("Canvas/Buy");
     EXPECT_TRUE(shown("Canvas/Buypannel"));
     tap("Canvas/Buypannel/buyback");
     EXPECT_FALSE(shown("Canvas/Buypannel"));
+}
+
+// The four guns are the gun shop's first four, owned under its keys: an owned one (the free
+// pistol always) shows a note in place of the buy control, and a press asks nothing.
+TEST_F(GunPreviewTest, OnlyGunsNotOwnedAreOfferedForSale) {
+    const char* const keys[] = {nullptr, "ShootGun", "mp5", "ak47"};
+    for (const int32_t owned : {0, 1}) {
+        for (const char* key : keys) {
+            if (key) PlayerPrefs::SetInt(key, owned);
+        }
+        PlayerPrefs::SetInt("m4", 1);  // the fifth gun, which the preview does not show
+        openPreview();
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) tap("Canvas/btn_n");
+            const bool isOwned = k == 0 || owned == 1;
+            EXPECT_EQ(shown("Canvas/Buy"), !isOwned) << "gun " << k << " key " << owned;
+            EXPECT_EQ(shown("Canvas/ownedNote"), isOwned) << "gun " << k << " key " << owned;
+            Gunselection* preview = GameObject::Find("Gunselection")->GetComponent<Gunselection>();
+            preview->Buy();
+            EXPECT_EQ(shown("Canvas/Buypannel"), !isOwned) << "gun " << k << " key " << owned;
+            preview->buyback();
+        }
+    }
 }
 
 TEST_F(GunPreviewTest, BackToTheMenu) {
@@ -88,15 +113,25 @@ TEST_F(GunPreviewTest, BackToTheMenu) {
     EXPECT_EQ(scene(), "Startmenu");
 }
 
-// "lvlselection" is no scene of the build: the engine refuses it and the screen stays.
-TEST_F(GunPreviewTest, LevelSelectionOfTheOldBuildIsRefusedWithAnError) {
+// The level button opens a level selection that works as "Levels" does: its modes open
+// with their locks, and its back leads to the gun shop.
+TEST_F(GunPreviewTest, LevelButtonOpensAWorkingLevelSelection) {
     openPreview();
     tap("Canvas/btnlvlselection");
     step();
-    EXPECT_EQ(scene(), "GunPreview");
-    EXPECT_TRUE(logged(engine::LogLevel::Error,
-                       "Scene 'lvlselection' couldn't be loaded because it is not in the build list"));
-    expectShowing(0);
+    EXPECT_EQ(scene(), "lvlselection");
+    EXPECT_FALSE(logged(engine::LogLevel::Error, "couldn't be loaded"));
+    step();
+    EXPECT_TRUE(shown("Canvas/modeChoice"));
+    tap("Canvas/modeChoice/greenLevelSelection");
+    step();
+    EXPECT_TRUE(shown("Canvas/greenPanel"));
+    EXPECT_TRUE(shown("Canvas/greenPanel/g2")) << "level 2 locked on a fresh install";
+    tap("Canvas/greenPanel/BackToMode");
+    step();
+    tap("Canvas/modeChoice/back");
+    step();
+    EXPECT_EQ(scene(), "GunSelection");
 }
 
 }  // namespace

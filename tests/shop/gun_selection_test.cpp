@@ -66,6 +66,8 @@ TEST_F(GunShopTest, FreshShopShowsThePistolAndTheBalance) {
     openShop();
     EXPECT_EQ(GunSelection::Instance(), object("GunSelection")->GetComponent<GunSelection>());
     EXPECT_EQ(object("Canvas/TotalCoins")->GetComponent<Text>()->text, "1234");
+    EXPECT_TRUE(shown("Canvas/coinsCaption"));
+    EXPECT_EQ(object("Canvas/coinsCaption")->GetComponent<Text>()->text, "Coins:");
     EXPECT_TRUE(shown("Canvas/g1"));
     EXPECT_TRUE(shown("Canvas/info1"));
     for (int n = 2; n <= 5; ++n) {
@@ -105,6 +107,59 @@ TEST_F(GunShopTest, GunButtonsShowTheirGunAndItsOwnership) {
     tap("Canvas/pistol");
     EXPECT_EQ(GunSelection::Counter, 1);
     expectOwnedControls(true, "pistol");
+}
+
+// The highlight marks the viewed gun's button only: after every gun button, after a
+// purchase, and on re-entry with a gun other than the pistol viewed.
+TEST_F(GunShopTest, HighlightFollowsTheViewedGun) {
+    auto expectHighlight = [this](int viewed, const std::string& what) {
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(shown("Canvas/frame" + std::to_string(n)), n == viewed) << what << " frame " << n;
+    };
+    PlayerPrefs::SetInt("TotalScore", 5000);
+    openShop();
+    expectHighlight(1, "opened");
+    for (const PaidGun& g : kPaid) {
+        tap(std::string("Canvas/") + g.button);
+        expectHighlight(g.counter, g.button);
+    }
+    tap("Canvas/shotgun");
+    tap("Canvas/buy");
+    step();
+    EXPECT_EQ(PlayerPrefs::GetInt("ShootGun"), 1);
+    expectHighlight(2, "bought");
+    tap("Canvas/akgun");
+    openShop();
+    expectHighlight(4, "re-entered");
+    tap("Canvas/pistol");
+    expectHighlight(1, "pistol");
+}
+
+// No shown button of the shop lies partly under a picture drawn after it (the buttons to
+// the other gun screens once sat under the gun display), whichever gun is viewed.
+TEST_F(GunShopTest, NoButtonIsCoveredByALaterPicture) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    PlayerPrefs::SetInt("mp5", 1);
+    openShop();
+    Transform& canvas = object("Canvas")->transform();
+    int buttonsChecked = 0;
+    for (const char* gun : {"pistol", "shotgun", "mpgun", "akgun", "mgun"}) {
+        tap(std::string("Canvas/") + gun);
+        for (int b = 0; b < canvas.childCount(); ++b) {
+            GameObject* button = canvas.GetChild(b)->gameObject();
+            if (!button->activeInHierarchy() || !button->GetComponent<Button>()) continue;
+            ++buttonsChecked;
+            const Rect under = button->GetComponent<RectTransform>()->screenRect();
+            for (int later = b + 1; later < canvas.childCount(); ++later) {
+                GameObject* above = canvas.GetChild(later)->gameObject();
+                if (!above->activeInHierarchy() || !above->GetComponent<Image>()) continue;
+                EXPECT_FALSE(overlap(under, above->GetComponent<RectTransform>()->screenRect()))
+                    << above->name() << " covers " << button->name() << " viewing " << gun;
+            }
+        }
+    }
+    EXPECT_GE(buttonsChecked, 5 * 9);
 }
 
 // An owned gun that has not been viewed keeps its price tag switched on, as the scene has
