@@ -9,7 +9,6 @@
 namespace engine {
 class World;
 class NameIndex;
-struct NameEntry;
 }  // namespace engine
 
 // Index plus generation into the engine's handle table. Generation 0 is never live.

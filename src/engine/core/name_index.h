@@ -5,20 +5,25 @@
 // unindexing it none, with no allocation but a new name's entry: building and unloading a
 // scene of N objects costs O(N) whether its names repeat or not. The entry of a name no
 // object holds any more stays, as the next load of the scene brings the same names back.
-// The entries live in a pool of their own, packed together: allocated among the objects they
-// would lie one per object's worth of memory apart, and each lookup of a big scene's name
-// would miss the cache and the TLB three times over.
+//
+// A flat open-addressing table: a lookup reads one slot (a fragment of the name's hash
+// beside its entry's number, eight to a cache line) and the one entry it points at, where
+// node-based hash maps walked a bucket, a node before and a node, each a cache and TLB
+// miss once a big scene's freshly built objects have pushed the table out of the cache.
+// The entries lie in one array in the order their names first came, so a scene that loads
+// again finds them in the order it meets them.
 
-#include <memory_resource>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace engine {
 
 struct NameEntry {
+    std::string name;
     GameObject* first = nullptr;
     GameObject* last = nullptr;
 };
@@ -35,18 +40,23 @@ public:
     GameObject* first(std::string_view name) const;
     static GameObject* next(const GameObject* go) { return go->nameNext_; }
 
-private:
-    // Not noexcept on purpose: the table then keeps each name's hash beside it, so a lookup
-    // walking a bucket compares stored hashes instead of hashing every name it passes.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    NameEntry& entryFor(GameObject* go);
-    static void link(NameEntry& e, GameObject* go, GameObject* before);
+    std::size_t nameCount() const { return entries_.size(); }
 
-    std::pmr::unsynchronized_pool_resource pool_;  // before the table, which it outlives
-    std::pmr::unordered_map<std::pmr::string, NameEntry, Hash, std::equal_to<>> entries_{&pool_};
+private:
+    // An empty slot has entry 0; a used one the entry's index plus one.
+    struct Slot {
+        uint32_t hashTag = 0;
+        uint32_t entry = 0;
+    };
+    static uint64_t hashOf(std::string_view name);
+    // Where the name's slot is, or the empty slot where it would go.
+    std::size_t probe(std::string_view name, uint64_t hash) const;
+    NameEntry& entryFor(GameObject* go);
+    void grow();
+    void link(NameEntry& e, GameObject* go, GameObject* before);
+
+    std::vector<Slot> slots_;  // a power of two long, at most 3/4 full
+    std::vector<NameEntry> entries_;
 };
 
 }  // namespace engine
