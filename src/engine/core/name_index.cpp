@@ -28,10 +28,15 @@ void NameIndex::grow() {
     }
 }
 
-NameEntry& NameIndex::entryFor(GameObject* go) {
+uint64_t NameIndex::prepare(std::string_view name) const {
+    const uint64_t hash = hashOf(name);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    return hash;
+}
+
+NameEntry& NameIndex::entryFor(GameObject* go, uint64_t hash) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
     const std::string_view name = go->name_;
-    const uint64_t hash = hashOf(name);
     Slot& slot = slots_[probe(name, hash)];
     if (slot.entry == 0) {
         entries_.push_back(NameEntry{std::string(name)});
@@ -50,10 +55,10 @@ void NameIndex::link(NameEntry& e, GameObject* go, GameObject* before) {
     (before ? before->namePrev_ : e.last) = go;
 }
 
-void NameIndex::add(GameObject* go) { link(entryFor(go), go, nullptr); }
+void NameIndex::add(GameObject* go, uint64_t hash) { link(entryFor(go, hash), go, nullptr); }
 
 void NameIndex::addByCreation(GameObject* go) {
-    NameEntry& e = entryFor(go);
+    NameEntry& e = entryFor(go, hashOf(go->name_));
     GameObject* before = nullptr;
     for (GameObject* p = e.last; p && p->creationOrder_ > go->creationOrder_; p = p->namePrev_) before = p;
     link(e, go, before);

@@ -31,7 +31,11 @@ struct NameEntry {
 class NameIndex {
 public:
     // At the end of its name's list.
-    void add(GameObject* go);
+    void add(GameObject* go) { add(go, hashOf(go->name_)); }
+    // The same with the hash from prepare(), which starts fetching the name's slot: a big
+    // scene's lookups miss the cache, and a caller with other work to do meanwhile waits less.
+    uint64_t prepare(std::string_view name) const;
+    void add(GameObject* go, uint64_t hash);
     // Into its name's list by creation order, after its equals: for renames, O(list).
     void addByCreation(GameObject* go);
     // No-op for an object that is not indexed.
@@ -51,7 +55,7 @@ private:
     static uint64_t hashOf(std::string_view name);
     // Where the name's slot is, or the empty slot where it would go.
     std::size_t probe(std::string_view name, uint64_t hash) const;
-    NameEntry& entryFor(GameObject* go);
+    NameEntry& entryFor(GameObject* go, uint64_t hash);
     void grow();
     void link(NameEntry& e, GameObject* go, GameObject* before);
 
