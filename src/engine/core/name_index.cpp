@@ -35,14 +35,16 @@ uint64_t NameIndex::prepare(std::string_view name) const {
 }
 
 NameEntry& NameIndex::entryFor(GameObject* go, uint64_t hash) {
-    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
     const std::string_view name = go->name_;
+    if (nextGuess_ < entries_.size() && entries_[nextGuess_].name == name) return entries_[nextGuess_++];
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
     Slot& slot = slots_[probe(name, hash)];
     if (slot.entry == 0) {
         entries_.push_back(NameEntry{std::string(name)});
         slot.hashTag = static_cast<uint32_t>(hash >> 32);
         slot.entry = static_cast<uint32_t>(entries_.size());
     }
+    nextGuess_ = slot.entry;
     return entries_[slot.entry - 1];
 }
 

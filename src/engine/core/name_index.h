@@ -10,8 +10,9 @@
 // beside its entry's number, eight to a cache line) and the one entry it points at, where
 // node-based hash maps walked a bucket, a node before and a node, each a cache and TLB
 // miss once a big scene's freshly built objects have pushed the table out of the cache.
-// The entries lie in one array in the order their names first came, so a scene that loads
-// again finds them in the order it meets them.
+// The entries lie in one array in the order their names first came, and a lookup first
+// tries the entry after the last one found: a scene that loads again meets its names in
+// that order, and reads the entries one after the other instead of a slot at random.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,7 @@ private:
 
     std::vector<Slot> slots_;  // a power of two long, at most 3/4 full
     std::vector<NameEntry> entries_;
+    std::size_t nextGuess_ = 0;  // the entry after the last one looked up
 };
 
 }  // namespace engine
