@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci clean
+.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci plant-faults clean
 
 setup:
 	@bash scripts/setup.sh
@@ -49,5 +49,11 @@ fuzz: fuzz-build
 fuzz-ci: fuzz-build
 	@tests/fuzz/run.sh ci
 
+# One planted fault at a time, caught or not by its folder's tests (not in CI); flags in README.
+PLANT_ARGS ?=
+
+plant-faults: setup
+	@python3 tools/plant_faults.py $(PLANT_ARGS)
+
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-release build-fuzz build-mutants

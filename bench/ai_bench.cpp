@@ -57,11 +57,17 @@ Yard makeYard(int enemies) {
 
 void BM_AiFrame(benchmark::State& state) {
     Yard y = makeYard(static_cast<int>(state.range(0)));
+    const PathSearchCount searchesBefore = PathSearchCount::now(*y.rt);
     for (auto _ : state) y.rt->runFrame();
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     int attacking = 0;
     for (Transform* root : y.rt->world.roots()) {
         for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) attacking += ai->state() == AI::State::Attacking;
     }
+    state.counters["searches_per_step"] = PathSearchCount::now(*y.rt).perStepSince(searchesBefore);
     state.counters["enemies"] = static_cast<double>(state.range(0));
     state.counters["attacking"] = attacking;
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -7,6 +7,7 @@
 
 #include "app/autoplay_bot.h"
 #include "bench_runtime.h"
+#include "engine/physics/physics_world.h"
 #include "levels/level_selection.h"
 #include "platform/object.h"
 #include "platform/time.h"
@@ -42,7 +43,7 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     const int level = busiestLevel(*rt);
     auto& bot = rt->service<AutoplayBot>();
     long frames = 0, cleared = 0, runs = 0;
-    double gameSeconds = 0;
+    double gameSeconds = 0, searchesPerStep = 0, capsuleSkips = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LevelSelection::Gareen = level;
@@ -54,13 +55,17 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
         rt->runFrame();  // the mesh is built at the end of the first frame, off the clock
         bot.setOn(true);
         state.ResumeTiming();
+        const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
         const float start = Time::time();
+        const uint64_t skipsBefore = engine::PhysicsWorld::current().capsuleRayRejects();
         int n = 0;
         while (bot.on() && n < kMaxFrames) {
             rt->runFrame();
             ++n;
         }
+        searchesPerStep += PathSearchCount::now(*rt).perStepSince(searchesBefore);
         frames += n;
+        capsuleSkips += static_cast<double>(engine::PhysicsWorld::current().capsuleRayRejects() - skipsBefore);
         gameSeconds += static_cast<double>(Time::time() - start);
         ++runs;
         if (bot.stopped() == BotStop::Cleared) ++cleared;
@@ -69,6 +74,8 @@ void BM_BotRunBusiestLevel(benchmark::State& state) {
     state.counters["level"] = level;
     state.counters["frames_per_run"] = runs ? static_cast<double>(frames) / static_cast<double>(runs) : 0;
     state.counters["cleared_share"] = runs ? static_cast<double>(cleared) / static_cast<double>(runs) : 0;
+    state.counters["searches_per_step"] = runs ? searchesPerStep / static_cast<double>(runs) : 0;
+    state.counters["capsule_rays_skipped_per_run"] = runs ? capsuleSkips / static_cast<double>(runs) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     // Game seconds played per wall second: how many times faster than real time the bot runs.
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

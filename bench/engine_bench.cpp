@@ -98,8 +98,13 @@ void BM_HeadlessFrameLevelOne(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    keepPlayerAlive();
     rt->runFrames(10);
     for (auto _ : state) rt->runFrame();
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     state.counters["objects"] = static_cast<double>(rt->world.objectCount());
 }
 BENCHMARK(BM_HeadlessFrameLevelOne);

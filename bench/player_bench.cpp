@@ -1,8 +1,8 @@
 // Cost of a gameplay frame of the busiest level with the player rig: standing, walking in a
 // circle while turning (walker step on the capsule, the look, ironsights, head bob,
-// footsteps and the camera step), and walking while shooting (a shot every tenth frame:
-// casts, damage, kick clip, recoil, reloads), with the heap allocations per frame, which
-// should be none once running.
+// footsteps and the camera step), and walking while shooting (a pull of the trigger every
+// tenth frame: casts, damage, kick clip, recoil, reloads), with the heap allocations per frame, which
+// should be none once running. The player cannot die, so the level plays on while timed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,28 +32,47 @@ void BM_PlayerFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    keepPlayerAlive();
     auto& controls = rt->service<kit::ControlInput>();
     if (walking) controls.set(kit::Control::MoveForward, true);
     // Found once: the level stays loaded, and the frames should not time the search.
     Camera* cam = Camera::main();
     PlayerWeapons* weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
     int n = 0;
+    long shots = 0;
     auto frame = [&] {
         if (walking) PlayerControls::queueLook(1, 0, 1);  // a full circle every 360 frames
+        Weapon* w = shooting && weapons ? weapons->current() : nullptr;
         if (shooting) {
+            // The trigger goes down every tenth frame and up in between: each press is a shot.
             controls.set(kit::Control::Fire, n % 10 == 0);
             // Never out of rounds, however long the benchmark runs.
-            if (Weapon* w = weapons ? weapons->current() : nullptr) w->ammo = 1000;
+            if (w) w->ammo = 1000;
         }
+        const float lastShot = w ? w->lastShotTime : 0;
         ++n;
         rt->runFrame();
+        if (w && w->lastShotTime != lastShot) ++shots;
     };
     for (int i = 0; i < 400; ++i) frame();  // every list and cache at its running size
+    std::string stopped = levelStopped();
+    if (!stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
+    shots = 0;
     const long before = gAllocations.load();
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["shots"] = weapons ? static_cast<double>(weapons->shotMarks().size()) : 0;
+    const long allocations = gAllocations.load() - before;
+    stopped = levelStopped();
+    if (!stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // Shots per frame: at most 0.1 (one a press), fewer while reloading.
+    state.counters["shots"] = static_cast<double>(shots);
+    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
     LevelSelection::Gareen = 0;
 }
 BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 #include "bench_player_stand_in.h"
 #include "bench_runtime.h"
 #include "camera/camera_kick.h"
+#include "engine/physics/physics_world.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_player.h"
@@ -111,6 +112,8 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     auto rt = makeStressLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
     double worst = 0, total = 0;
     long frames = 0;
+    const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
+    const uint64_t skipsBefore = engine::PhysicsWorld::current().capsuleRayRejects();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         rt->runFrame();
@@ -119,13 +122,20 @@ void BM_StressThousandEnemies(benchmark::State& state) {
         total += ms;
         ++frames;
     }
+    if (const std::string stopped = levelStopped(); !stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     int counts[7] = {};
     for (Transform* root : rt->world.roots()) {
         for (AI* ai : root->gameObject()->GetComponentsInChildren<AI>()) ++counts[static_cast<int>(ai->state())];
     }
     state.counters["enemies"] = kEnemies;
+    state.counters["searches_per_step"] = PathSearchCount::now(*rt).perStepSince(searchesBefore);
     state.counters["mean_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worst_ms"] = worst;
+    state.counters["capsule_rays_skipped"] =
+        static_cast<double>(engine::PhysicsWorld::current().capsuleRayRejects() - skipsBefore);
     state.counters["guarding"] = counts[static_cast<int>(AI::State::Guarding)];
     state.counters["patrolling"] = counts[static_cast<int>(AI::State::Patrolling)];
     state.counters["attacking"] = counts[static_cast<int>(AI::State::Attacking)];

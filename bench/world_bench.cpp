@@ -187,6 +187,7 @@ struct Patrol : Component {
 
 // One frame of lv-8 as the game runs it headless, with `range(0)` crates falling onto its
 // ground (each lifted again once it rests) and `range(1)` agents patrolling its enemy posts.
+// The player cannot die, so the enemies fight on and the level never stops.
 void BM_Lv8Frame(benchmark::State& state) {
     auto rt = makeRuntime();
     std::string error;
@@ -225,13 +226,24 @@ void BM_Lv8Frame(benchmark::State& state) {
         patrol->next = static_cast<std::size_t>(i + 1);
         walkers.push_back(patrol->agent);
     }
+    keepPlayerAlive();
     rt->runFrames(120);  // the mesh is built, the crates have landed, the walkers are under way
+    std::string stopped = levelStopped();
+    if (!stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
     long dropsBefore = 0;
     for (Redrop* d : drops) dropsBefore += d->drops;
     double speed = 0;
     for (auto _ : state) {
         rt->runFrames(1);
         for (NavMeshAgent* a : walkers) speed += a->velocity().magnitude();
+    }
+    stopped = levelStopped();
+    if (!stopped.empty()) {
+        state.SkipWithError(stopped.c_str());
+        return;
     }
     // Proof that the world moved while measured: crates dropped again, walkers' mean speed.
     long dropsAfter = 0;

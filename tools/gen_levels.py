@@ -955,7 +955,8 @@ def touch_hud(path):
     zones = [
         {"name": "MoveStick", "position": [200, 200, 0], "components": [
             {"type": "RectTransform", "fields": {"size": [260, 260]}},
-            {"type": "Image", "fields": {"color": [1, 1, 1, 0.35], "sprite": "stick"}},
+            # Its art is see-through of its own; the colour only fades it a little.
+            {"type": "Image", "fields": {"color": [1, 1, 1, 0.9], "sprite": "stick"}},
             touch_zone("stick")]},
         # Not drawn: it takes the touches where nothing else is drawn.
         {"name": "LookArea", "position": [900, 360, 0], "components": [

@@ -17,6 +17,8 @@ import struct
 import sys
 import wave
 
+from binary_outputs import sync_outputs
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOUNDS = ROOT / "content" / "sounds"
 RATE = 22050
@@ -67,23 +69,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only report clips that differ")
     args = parser.parse_args()
-    stale = []
-    for name, samples in clips().items():
-        path = SOUNDS / f"{name}.wav"
-        data = encode(samples)
-        if path.exists() and path.read_bytes() == data:
-            continue
-        stale.append(path.relative_to(ROOT))
-        if not args.check:
-            SOUNDS.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(data)
-    if args.check and stale:
-        for p in stale:
-            print(f"{p} is out of date: run python3 tools/gen_sounds.py", file=sys.stderr)
-        return 1
-    for p in stale:
-        print(f"wrote {p}")
-    return 0
+    outputs = {SOUNDS / f"{name}.wav": encode(samples) for name, samples in clips().items()}
+    return sync_outputs(outputs, SOUNDS, "tools/gen_sounds.py", args.check, ROOT)
 
 
 if __name__ == "__main__":

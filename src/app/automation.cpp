@@ -12,6 +12,7 @@
 #include "actors/ai.h"
 #include "adsdk/ads_report.h"
 #include "app/autoplay_bot.h"
+#include "app/device_pause.h"
 #include "app/input_actions.h"
 #include "app/object_paths.h"
 #include "engine/prefs/prefs_store.h"
@@ -202,6 +203,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"press", {"key"}, &Automation::opPress},
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
+        {"background", {}, &Automation::opBackground},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
@@ -704,6 +706,14 @@ Automation::Json Automation::opRelease(const Json& r) {
 Automation::Json Automation::opTurn(const Json& r) {
     applyTurn(rt_, numberArg(r, "dx"), numberArg(r, "dy"));
     return {};
+}
+
+// The window lost the focus or the app went to the background, between two frames as there.
+// The pause it may press is the game's; whether the preferences were saved is the answer.
+Automation::Json Automation::opBackground(const Json&) {
+    std::string error;
+    if (appToBackground(rt_, &error)) return {{"saved", true}};
+    return {{"saved", false}, {"reason", error}};
 }
 
 // A recording's first line: the run that replays it must start as the recorded one did.

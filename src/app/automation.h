@@ -70,6 +70,7 @@ private:
     Json opPress(const Json& r);
     Json opRelease(const Json& r);
     Json opTurn(const Json& r);
+    Json opBackground(const Json& r);
     Json opRecorded(const Json& r);
 
     void runFrames(long frames, double dt = 0);

@@ -34,6 +34,11 @@ void Recorder::turn(float dx, float dy) {
     line(Json{{"op", "turn"}, {"dx", dx}, {"dy", dy}}.dump());
 }
 
+void Recorder::background() {
+    if (!active()) return;
+    line(Json{{"op", "background"}}.dump());
+}
+
 void Recorder::frame(double dt) {
     if (!active()) return;
     line(Json{{"op", "step"}, {"dt", dt}}.dump());

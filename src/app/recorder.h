@@ -7,6 +7,8 @@
 //                                                   "finger" 1-9 for a second finger and on
 //   {"op":"press","key":"W"} / {"op":"release",...} keys and mouse buttons held
 //   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
+//   {"op":"background"}                             the window lost the focus (or the app
+//                                                   went to the background) here
 //   {"op":"step","dt":0.016..}                      one frame, with the frame time it had
 // Requests of a script run beside the window go in as they were made, where they were
 // answered: those that only read state, so the replay answers them at the same frame and the
@@ -30,6 +32,7 @@ public:
     void pointer(PointerAction action, Vector2 position, int pointer = 0);
     void key(std::string_view name, bool held);
     void turn(float dx, float dy);
+    void background();
     void frame(double dt);
     enum class Request { Reads, Changes, Frames, Left };
     // What a script request is to a recording (see above); Left for a line that is not one.

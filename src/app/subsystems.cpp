@@ -3,6 +3,7 @@
 #include "adsdk/ad_networks.h"
 #include "app/autoplay_bot.h"
 #include "app/collider_nav_geometry.h"
+#include "app/device_pause.h"
 #include "engine/animation/animation_system.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics_world.h"
@@ -43,6 +44,9 @@ void installSubsystems(engine::Runtime& rt) {
 
     // The player's named controls, held by the window's keys and by automation.
     rt.services().emplace<kit::ControlInput>();
+
+    // The back key of a level is its pause button.
+    installDevicePause(rt);
 
     // The autoplay bot holds the player's controls like a finger, after the frame's touches
     // and before Update reads them; it stops at the level controller's result panel.

@@ -9,6 +9,7 @@
 //   FrameStart        100  ad networks: load results, video events, show results
 //   PhysicsStep       100  physics: the Bullet world step
 //   PhysicsStep       200  navigation: the crowd, after physics
+//   Input              50  device pause: the back key pauses (or resumes) a level
 //   Input             100  autoplay bot: this frame's controls, when it is on
 //   AfterUpdate       100  animation evaluation
 //   LateUpdateEnd     100  audio: OpenAL voices follow their sources (window)
@@ -30,6 +31,7 @@ namespace order {
 inline constexpr int kAdNetworks = 100;
 inline constexpr int kPhysics = 100;
 inline constexpr int kNavigation = 200;
+inline constexpr int kDevicePause = 50;
 inline constexpr int kAutoplayBot = 100;
 inline constexpr int kAnimation = 100;
 inline constexpr int kAudio = 100;

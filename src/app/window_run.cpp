@@ -14,6 +14,7 @@
 #include "adsdk/ad_networks.h"
 #include "app/automation.h"
 #include "app/autoplay_bot.h"
+#include "app/device_pause.h"
 #include "app/input_actions.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
@@ -284,8 +285,8 @@ private:
                     DebugDraw::setEnabled(!DebugDraw::enabled());
                     break;
                 }
-                // Escape frees the mouse, as desktop games do, so the pause button can be
-                // clicked; it is the back key to the game all the same.
+                // Escape frees the mouse, as desktop games do; it is the back key to the game
+                // all the same, which in a level presses the pause button.
                 if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;
                 key(e.key, true);
                 break;
@@ -300,9 +301,18 @@ private:
             case K::FocusLost:
                 // Keys let go while another window has the keyboard would stay held.
                 releaseHeldKeys();
+                toBackground();
                 break;
+            case K::Background: toBackground(); break;
             case K::Quit: closed_ = true; break;
         }
+    }
+
+    // The player has turned away: a level being played pauses, and what they have is saved.
+    void toBackground() {
+        recorder_.background();
+        std::string error;
+        if (!appToBackground(rt_, &error)) Debug::LogWarning("preferences not saved on leaving the game: " + error);
     }
 
     void releaseHeldKeys() {

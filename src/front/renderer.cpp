@@ -46,6 +46,7 @@
 #include "engine/ui/gui_state.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
+#include "front/sprite_textures.h"
 #include "front/view_model.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
@@ -53,6 +54,7 @@
 #include "platform/kit_weapons.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/touch.h"
 #include "platform/ui.h"
 
 namespace front {
@@ -122,7 +124,8 @@ void main() {
 
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
-constexpr float kFontSizes[] = {18, 36, 72};  // baked sizes; a text takes the next one up
+constexpr float kFontSizes[] = {18, 36, 72};
+constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter  // baked sizes; a text takes the next one up
 // An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
 constexpr double kTracerSeconds = 0.08;
 constexpr double kHitMarkSeconds = 0.4;
@@ -330,6 +333,9 @@ struct Renderer::Impl {
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[3] = {};
     bool frameOpen = false;
+    // The sprite art, loaded on the first frame (the runtime names the content folder).
+    SpriteTextures sprites;
+    bool spritesLoaded = false;
 
     ~Impl() { destroy(); }
 
@@ -353,6 +359,8 @@ struct Renderer::Impl {
     void endImGui();
     void drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH);
     void drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const;
+    void drawKnob(ImDrawList* dl, const TouchZone& stick, ImVec2 mid, float d, float sx, float sy, ImU32 col);
+    void loadSprites(const engine::Runtime& rt);
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
@@ -438,6 +446,8 @@ void Renderer::Impl::destroy() {
         imgui = nullptr;
     }
     if (!created && !program) return;
+    sprites.clear();
+    spritesLoaded = false;
     for (GpuMesh& g : primitives) release(g);
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
@@ -648,7 +658,7 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
 void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.drawCalls = 0;
     stats.dynamicRenderers = 0;
-    stats.images = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.images = stats.sprites = stats.knobs = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
     stats.radars = stats.radarBlips = 0;
     stats.fullScreenAd = false;
 
@@ -993,9 +1003,11 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
     const Text* label = nullptr;
     const Slider* slider = nullptr;
     const Radar* radar = nullptr;
+    const TouchZone* zone = nullptr;
     for (const auto& c : go->components()) {
         Component* p = c.get();
         if (p->destroyed()) continue;
+        if (!zone) zone = dynamic_cast<const TouchZone*>(p);
         if (!rect) rect = dynamic_cast<const RectTransform*>(p);
         if (!image) image = dynamic_cast<const Image*>(p);
         if (!label) label = dynamic_cast<const Text*>(p);
@@ -1018,9 +1030,17 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
             // Filled horizontally from the left edge, as the health bar shows.
             auto along = [&](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * fill, a.y + (b.y - a.y) * fill); };
             const float wpx = hi.x - lo.x, hpx = hi.y - lo.y;
-            // No sprite art ships: a sprite is drawn as its shape. Square icons (the touch
-            // buttons, the stick) are discs, a "ring" is an outline, others rounded boxes.
-            if (image->sprite.empty() || !axisAligned) {
+            // Sprite art where the content has it, multiplied by the image's colour. Other
+            // sprite names are drawn as their shape: square ones (icons without art) are
+            // discs with their name, a "ring" is an outline, others rounded boxes.
+            const uint32_t tex = image->sprite.empty() ? 0 : sprites.find(image->sprite);
+            if (tex) {
+                ++stats.sprites;
+                if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
+                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), q[1], q[2], q[3], q[0],
+                                 ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), col);
+                if (fill < 1) dl->PopClipRect();
+            } else if (image->sprite.empty() || !axisAligned) {
                 if (fill > 0) dl->AddQuadFilled(q[1], along(q[1], q[2]), along(q[0], q[3]), q[0], col);
             } else {
                 if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
@@ -1057,6 +1077,10 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
                 }
                 if (fill < 1) dl->PopClipRect();
             }
+        }
+        if (zone && image && image->enabled() && image->color.a > 0 && zone->zoneKind() == TouchZoneKind::Stick) {
+            const ImVec2 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+            drawKnob(dl, *zone, mid, std::min(hi.x - lo.x, hi.y - lo.y), sx, sy, toImColor(image->color));
         }
         if (slider) {
             ++stats.sliders;
@@ -1105,6 +1129,30 @@ void Renderer::Impl::drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32
     tick(0, 1);
     tick(0, -1);
     dl->AddCircleFilled(mid, thick * 0.6f, col, 8);
+}
+
+// The stick's knob, where the finger holds it (in the middle while no finger does).
+void Renderer::Impl::drawKnob(ImDrawList* dl, const TouchZone& stick, ImVec2 mid, float d, float sx, float sy,
+                              ImU32 col) {
+    const Vector2 v = stick.stick();
+    const float r = stick.stickRadius();
+    const ImVec2 at(mid.x + v.x * r * sx, mid.y - v.y * r * sy);  // canvas y up, framebuffer y down
+    const float half = d * kKnobShare / 2;
+    ++stats.knobs;
+    if (const uint32_t tex = sprites.find("knob")) {
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(at.x - half, at.y - half),
+                     ImVec2(at.x + half, at.y + half), ImVec2(0, 0), ImVec2(1, 1), col);
+    } else {
+        dl->AddCircleFilled(at, half, col);
+    }
+}
+
+void Renderer::Impl::loadSprites(const engine::Runtime& rt) {
+    if (spritesLoaded) return;
+    spritesLoaded = true;
+    const std::string dir = def.spriteDir.empty() ? rt.config().contentDir + "/sprites" : def.spriteDir;
+    const SpriteLoad r = sprites.load(dir);
+    for (const std::string& e : r.errors) Debug::LogWarning("renderer: sprite " + e + "; drawn as its shape");
 }
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
@@ -1194,6 +1242,7 @@ int Renderer::height() const { return impl_->height; }
 void Renderer::drawScene(engine::Runtime& rt) {
     if (!impl_->created) return;
     if (impl_->frameOpen) impl_->endImGui();  // an overlay step that never came
+    impl_->loadSprites(rt);
     impl_->drawScene(rt);
     impl_->beginImGui();
     impl_->drawCanvas(rt);

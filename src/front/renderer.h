@@ -17,8 +17,11 @@
 // The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's
 // view when the PlayerWeapons sit under that camera, its flash at its muzzle. While the
 // debug drawing is on (platform/debug_draw.h), its lines and spheres are drawn over the scene.
-// HUD: the sprite "crosshair" draws four ticks that open with the spread of the player's
-// weapon in hand, "pause" a two-bar icon, and a canvas object with a switched-on Radar its
+// HUD: an Image whose sprite the content's sprite art has (content/sprites/<name>.png) is
+// drawn as that picture multiplied by the image's colour; other names as shapes (a sprite
+// without art is never refused). A stick touch zone's image gets its knob on top, where the
+// finger holds it (art "knob"). The sprite "crosshair" draws four ticks that open with the
+// spread of the player's weapon in hand, and a canvas object with a switched-on Radar its
 // scope (radar_view.h).
 
 #include <cstdint>
@@ -60,6 +63,9 @@ struct RendererDef {
     // so readPixels works at any time. false: straight into the window's back buffer,
     // cheaper; readPixels must then come before the buffers are swapped.
     bool offscreen = true;
+    // The UI's sprite art (sprite_textures.h), loaded at the first frame; empty: the
+    // "sprites" folder of the drawn runtime's content.
+    std::string spriteDir;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -69,6 +75,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int sprites = 0;            // images drawn from sprite art (the rest as shapes)
+    int knobs = 0;              // sticks' knobs
     int radars = 0;             // radar scopes drawn (switched-on radars)
     int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers

@@ -172,6 +172,8 @@ void Window::poll(std::vector<InputEvent>& out) {
         InputEvent ev;
         switch (e.type) {
             case SDL_QUIT: ev.kind = InputEvent::Kind::Quit; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: ev.kind = InputEvent::Kind::Background; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     ev.kind = InputEvent::Kind::Resized;

@@ -41,7 +41,8 @@ struct InputEvent {
         KeyUp,
         Look,          // dx, dy: relative mouse motion in pixels while the pointer is captured
         Resized,       // width, height: the new drawable size
-        FocusLost,
+        FocusLost,     // another window has the keyboard
+        Background,    // the app is going (or has gone) to the background, as phones do
         Quit,          // the window was closed
     };
     Kind kind = Kind::Quit;

@@ -64,26 +64,43 @@ bool NPCRegistry::Unregister(NPC* npc) {
     return true;
 }
 
-// Bucketed positions of the listed enemies, from one reading of them. Cells hold list
-// indexes in list order; positions that are not finite sit in `odd` and are always checked.
+// Bucketed positions of the listed enemies, from one reading of them. Cells hold their
+// enemies in list order, each entry with its position and the enemy itself, so the query
+// reads neither the list nor a handle for the many it passes over; positions that are not
+// finite sit in `odd` and are always checked.
 struct NPCRegistry::Grid {
+    struct Entry {
+        Vector3 position;
+        uint32_t index;  // in the list
+        NPC* npc;        // as resolved at `removals`; null once gone
+    };
     uint64_t epoch = 0;        // Transform::positionEpoch() when read
     uint64_t listVersion = 0;  // the list's version when read
+    uint64_t removals = 0;     // handles::removals() when `npc` was last resolved
     bool built = false;
     float minX = 0, minZ = 0, cell = 1;
     int columns = 0, rows = 0;
-    std::vector<uint32_t> cellStart;  // columns * rows + 1 offsets into `order`
-    std::vector<uint32_t> order;      // list indexes, cell by cell
-    std::vector<Vector3> position;    // by list index
-    std::vector<uint32_t> odd;
+    std::vector<uint32_t> cellStart;  // columns * rows + 1 offsets into `entries`
+    std::vector<Entry> entries;       // cell by cell
+    std::vector<Entry> odd;
+    std::vector<Vector3> position;    // scratch, by list index
     std::vector<uint32_t> cellOf;     // scratch, by list index; UINT32_MAX: gone or odd
-    std::vector<uint32_t> cursor;     // scratch, each cell's next free place in `order`
+    std::vector<uint32_t> cursor;     // scratch, each cell's next free place in `entries`
     // The epoch and version the last query saw without a grid: a second query under them
     // builds one, so positions that change between every two queries cost no extra pass.
     uint64_t seenEpoch = 0, seenVersion = UINT64_MAX;
 
     bool current(uint64_t e, uint64_t v) const { return built && epoch == e && listVersion == v; }
     void build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uint64_t v);
+    // A handle freed since the entries were read may be one of theirs: read them again, so
+    // a gone enemy's entry holds null instead of its old address.
+    void refresh(const std::vector<Ref<NPC>>& npcs) {
+        const uint64_t now = handles::removals();
+        if (now == removals) return;
+        removals = now;
+        for (Entry& e : entries) e.npc = npcs[e.index].get();
+        for (Entry& e : odd) e.npc = npcs[e.index].get();
+    }
 };
 
 namespace {
@@ -97,6 +114,7 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
     epoch = e;
     listVersion = v;
     built = true;
+    removals = handles::removals();
     const std::size_t n = npcs.size();
     position.assign(n, Vector3::zero());
     cellOf.assign(n, UINT32_MAX);
@@ -111,7 +129,7 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
         const Vector3 p = o->transform().position();
         position[i] = p;
         if (!finiteXZ(p)) {
-            odd.push_back(static_cast<uint32_t>(i));
+            odd.push_back({p, static_cast<uint32_t>(i), npcs[i].get()});
             continue;
         }
         minX = std::min(minX, p.x);
@@ -143,10 +161,11 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
         ++cellStart[cellOf[i] + 1];
     }
     for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
-    order.assign(cellStart.back(), 0);
+    entries.resize(cellStart.back());
     cursor.assign(cellStart.begin(), cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
-        if (cellOf[i] != UINT32_MAX) order[cursor[cellOf[i]]++] = static_cast<uint32_t>(i);
+        if (cellOf[i] == UINT32_MAX) continue;
+        entries[cursor[cellOf[i]]++] = {position[i], static_cast<uint32_t>(i), npcs[i].get()};
     }
 }
 
@@ -189,6 +208,7 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
         }
         g.build(npcs_, epoch, listVersion_);
     }
+    g.refresh(npcs_);
     const double fx = std::floor((static_cast<double>(at.x) - g.minX) / g.cell);
     const double fz = std::floor((static_cast<double>(at.z) - g.minZ) / g.cell);
     if (std::fabs(fx) > 1e7 || std::fabs(fz) > 1e7) return nearestHostileInList(self, at, range, faction, distance);
@@ -197,15 +217,16 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
     NPC* nearest = nullptr;
     float nearestDistance = range;
     uint32_t nearestIndex = UINT32_MAX;
-    auto consider = [&](uint32_t i) {
-        const float d = Vector3::Distance(at, g.position[i]);
-        if (!(d < range) || d > nearestDistance || (d == nearestDistance && i > nearestIndex)) return;
-        NPC* other = npcs_[i].get();
+    // The faction is read from the enemy itself: it may have changed since the grid was built.
+    auto consider = [&](const Grid::Entry& e) {
+        const float d = Vector3::Distance(at, e.position);
+        if (!(d < range) || d > nearestDistance || (d == nearestDistance && e.index > nearestIndex)) return;
+        NPC* other = e.npc;
         if (!other || other == self || !hostile(faction, other->factionNum)) return;
         if (!other->gameObject()->activeInHierarchy()) return;
         nearest = other;
         nearestDistance = d;
-        nearestIndex = i;
+        nearestIndex = e.index;
     };
     // A cell is passed over when even its nearest edge lies beyond the best distance; the
     // slack covers rounding where an enemy stands on a cell's edge.
@@ -220,9 +241,9 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
         const double reach = static_cast<double>(nearestDistance) + slack;
         if (ex * ex + ez * ez > reach * reach) return;
         const std::size_t c = static_cast<std::size_t>(z * g.columns + x);
-        for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) consider(g.order[k]);
+        for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) consider(g.entries[k]);
     };
-    for (uint32_t i : g.odd) consider(i);
+    for (const Grid::Entry& e : g.odd) consider(e);
     // Rings nearer than `first` hold no cell; none beyond `last` does either.
     const int gapX = cx < 0 ? -cx : (cx >= g.columns ? cx - g.columns + 1 : 0);
     const int gapZ = cz < 0 ? -cz : (cz >= g.rows ? cz - g.rows + 1 : 0);

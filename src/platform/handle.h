@@ -48,6 +48,9 @@ private:
 namespace handles {
 // The live object behind a handle, or null once it is gone.
 Object* resolve(HandleId id);
+// Counts every handle freed in this process: while it reads the same, every handle that
+// resolved before still resolves to the same object, so a pointer taken then may be kept.
+uint64_t removals();
 }  // namespace handles
 
 // Weak handle to an object, a transform or a component.

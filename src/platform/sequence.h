@@ -3,6 +3,7 @@
 //
 //   Sequence Gamecontroller::LoadAd() {
 //       co_await waitSeconds(2);      // scaled game time; frozen at time scale 0
+//       co_await waitUnscaledSeconds(2);  // real time; runs on at time scale 0
 //       ...
 //       co_await nextFrame();
 //       co_await nextPhysicsStep();
@@ -95,6 +96,13 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+struct WaitUnscaledSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
@@ -109,6 +117,9 @@ struct NextPhysicsStep {
 
 // Resumes after `seconds` of scaled game time, never earlier than the next frame.
 inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
+// Resumes after `seconds` of unscaled time, never earlier than the next frame: it runs on
+// while the time scale is 0, for what a frozen game still shows on its own clock.
+inline WaitUnscaledSeconds waitUnscaledSeconds(float seconds) { return {seconds}; }
 // Resumes in the next frame, after its Updates.
 inline NextFrame nextFrame() { return {}; }
 // Resumes after the next physics step.

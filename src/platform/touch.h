@@ -109,6 +109,10 @@ public:
     bool buttonHeld() const;
     bool buttonDown() const;   // went down this frame
     Vector2 stick() const;     // -1..1 on each axis, within the unit circle
+    // Stick zones: screen pixels from the centre to full deflection (`radius`, or half the
+    // smaller side of the zone's screen rectangle); 0 without a RectTransform. The stick's
+    // knob shows at the centre plus stick() times this.
+    float stickRadius() const;
     Vector2 lookDelta() const; // pixels the finger moved on it this frame
     // Held by the finger (not counting the mirrored key).
     bool fingerHeld() const { return held_; }

@@ -184,6 +184,23 @@ Sequence Gamecontroller::LoadAd() {
     Time::setTimeScale(0);
 }
 
+// The pause button's advertisement pause: the result's steps on the real clock, as the game
+// is frozen from the press, and given up when the player resumes first, so that neither an
+// interstitial over a running fight nor a freeze without a panel follows the resume.
+Sequence Gamecontroller::PauseAd() {
+    const uint32_t press = resumes_;
+    co_await waitUnscaledSeconds(kAdLeadSeconds);
+    if (resumes_ != press) co_return;
+    AdsManager::Instance()->ShowAdmobInterstitial();
+    co_await waitUnscaledSeconds(kAdTrailSeconds);
+    if (resumes_ != press) co_return;
+    setActive(adLoading, false);
+    AdsManager* ads = AdsManager::Instance();
+    ads->ShowBanner_TopLeft();
+    ads->ShowBanner_BottomLeft();
+    Time::setTimeScale(0);
+}
+
 Sequence Gamecontroller::wait() {
     co_await waitSeconds(kConfirmSeconds);
     clear = true;
@@ -209,9 +226,11 @@ void Gamecontroller::pausebtn() {
     setActive(adLoading, true);
     setActive(paused, true);
     suspendPlay();
-    // No guard here: every press runs its own advertisement pause, which freezes the game
-    // when it ends.
-    startSequence(LoadAd());
+    // Departure: the world stops at the press, not 2.3 s later when the ad is up, so the
+    // enemies do not shoot a player who has paused.
+    Time::setTimeScale(0);
+    // No guard here: every press runs its own advertisement pause.
+    startSequence(PauseAd());
 }
 
 void Gamecontroller::resume() {
@@ -222,6 +241,10 @@ void Gamecontroller::resume() {
     AdsManager* ads = AdsManager::Instance();
     ads->HideAdmobBanner_TopLeft();
     ads->HideAdmobBanner_BottomLeft();
+    // Departure: a resume before the pause's ad pause has ended stands. That pause gives up
+    // its remaining steps, and its overlay goes now; a result's overlay is the result's.
+    ++resumes_;
+    if (!mybool) setActive(adLoading, false);
 }
 
 void Gamecontroller::restart() {

@@ -106,6 +106,7 @@ private:
     void startResultAd();
     void payReward();
     Sequence LoadAd();
+    Sequence PauseAd();
     Sequence wait();
 
     Ref<GameObject> ausioSource;  // "Click"; its audio source plays `click`
@@ -117,4 +118,5 @@ private:
     bool scroerBool = false;  // the clear reward is due
     int32_t totalRewardCoins = 0;
     int32_t prefabScorer = 0;  // the coin balance
+    uint32_t resumes_ = 0;     // presses of resume; a pause's ad pause ends at the next one
 };

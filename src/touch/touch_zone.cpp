@@ -92,11 +92,18 @@ void TouchZone::release() {
     if (SpriteAnimator* a = animator()) a->setPressed(false);
 }
 
+float TouchZone::stickRadius() const {
+    if (radius > 0) return radius;
+    const RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect) return 0;
+    const Rect bounds = rect->screenRect();
+    return 0.5f * std::min(bounds.width, bounds.height);
+}
+
 void TouchZone::setStickFrom(Vector2 position) {
     const RectTransform* rect = GetComponent<RectTransform>();
     if (!rect) return;
-    const Rect bounds = rect->screenRect();
-    const float r = radius > 0 ? radius : 0.5f * std::min(bounds.width, bounds.height);
+    const float r = stickRadius();
     if (r <= 0) return;
     const Vector2 v = (position - rect->center()) * (1.0f / r);
     const float length = std::sqrt(v.x * v.x + v.y * v.y);

@@ -52,10 +52,12 @@ TEST_F(AiTest, SetSpeedPicksRunWalkOrIdleOnBothAnimationPaths) {
 TEST_F(AiTest, MoveTowardsDuringAShotLeavesTheAgentAlone) {
     AI* ai = enemy("Soldier", {.at = {0, 0, 0}, .spawned = true});
     step(5);
+    ai->agent->Stop();  // as an attack or an idle guard leaves it
     ai->speedAmt = 3;
     ai->MoveTowards({10, 0, 0});
     EXPECT_LT(flat(ai->agent->destination(), {10, 0, 0}), 0.3f);
     EXPECT_EQ(ai->agent->speed, 3);
+    EXPECT_FALSE(ai->agent->isStopped()) << "a move sends a stopped agent on again";
 
     ai->attackFinished = false;
     ai->speedAmt = 6;

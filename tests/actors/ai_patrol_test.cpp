@@ -79,6 +79,10 @@ TEST_F(AiPatrolTest, OneWaypointRouteEndsGuardingIt) {
     EXPECT_EQ(ai->state(), AI::State::Guarding);
     EXPECT_EQ(ai->startPosition, Vector3(8, 0, 0));
     EXPECT_LT(flat(ai->transform().position(), {8, 0, 0}), 2.25f);
+    // Its watch runs: moved off its post, it walks back.
+    ASSERT_TRUE(ai->agent->Warp({2, 0, 4}));
+    step(60 * 6);
+    EXPECT_LT(flat(ai->transform().position(), {8, 0, 0}), ai->pickNextWaypointDistance + 0.5f);
 }
 
 TEST_F(AiPatrolTest, AFirstWaypointOutsideTheRouteMakesAGuardAtItsPost) {
@@ -116,6 +120,34 @@ TEST_F(AiPatrolTest, AGuardWalksBackToItsPostAndHoldsStillForTwoSecondsAfterASho
     EXPECT_LT(flat(ai->transform().position(), {0, 0, 0}), ai->pickNextWaypointDistance);
     EXPECT_EQ(ai->speedAmt, 0);
     EXPECT_TRUE(ai->AnimationComponent->IsPlaying("idle"));
+}
+
+TEST_F(AiPatrolTest, AnAnimatorGuardBackAtItsPostStandsIdleNotWalking) {
+    AI* ai = enemy("Guard", {.at = {0, 0, 0}, .mecanim = true});
+    ai->walkSpeed = 2;
+    step(60 * 2);
+    ASSERT_EQ(ai->state(), AI::State::Guarding);
+    ASSERT_TRUE(ai->agent->Warp({5, 0, 0}));
+    step(60 * 2);
+    ASSERT_TRUE(ai->AnimatorComponent->GetBool("Walk")) << "walking back";
+    step(60 * 4);
+    EXPECT_LT(flat(ai->transform().position(), {0, 0, 0}), ai->pickNextWaypointDistance);
+    EXPECT_TRUE(ai->AnimatorComponent->GetBool("Idle"));
+    EXPECT_FALSE(ai->AnimatorComponent->GetBool("Walk"));
+    EXPECT_FALSE(ai->AnimatorComponent->GetBool("Run"));
+}
+
+TEST_F(AiPatrolTest, APatrollerIssuesNoMovesForTwoSecondsAfterAShot) {
+    AI* ai = enemy("Patroller", {.at = {0, 0, 0}, .walkOnPatrol = false, .route = route({{20, 0, 0}, {25, 0, 0}})});
+    step(70);
+    ASSERT_EQ(ai->state(), AI::State::Patrolling);
+    ai->attackTime = Time::time() + 2;
+    ASSERT_TRUE(ai->agent->SetDestination({-5, 0, 5}));
+    step(60 + 50);
+    EXPECT_LT(flat(ai->agent->destination(), {-5, 0, 5}), 0.3f) << "no patrol step sent it on";
+    step(60 + 10);
+    EXPECT_LT(flat(ai->agent->destination(), {20, 0, 0}), 0.3f) << "back on its route";
+    EXPECT_EQ(ai->agent->speed, ai->runSpeed);
 }
 
 TEST_F(AiPatrolTest, SpawnerMadeEnemiesRunToTheFirstWaypointThenWalk) {

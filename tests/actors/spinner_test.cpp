@@ -75,7 +75,8 @@ TEST_F(SpinnerTest, RotaterTurnsAboutWorldAxesThroughItsOwnPosition) {
     const Vector3 pos{3, 1, -2};
     const Quaternion start = Quaternion::Euler(20, 30, 40);
     auto turn = [](Vector3 axis, float degrees) { return Quaternion::AngleAxis(degrees, axis); };
-    const float d = 600 * kFrame;  // 10 degrees a frame
+    // A different speed per axis, so a speed driving the wrong axis shows.
+    const float dx = 600 * kFrame, dy = 300 * kFrame, dz = 120 * kFrame;  // 10, 5 and 2 degrees a frame
     struct Case {
         const char* what;
         bool manual;
@@ -83,13 +84,14 @@ TEST_F(SpinnerTest, RotaterTurnsAboutWorldAxesThroughItsOwnPosition) {
         Quaternion after;
     };
     const Case cases[] = {
-        // By itself: sideways, then vertical, then forward, each about a world axis.
+        // By itself: ySpeed about the sideways axis, then xSpeed about the vertical, then
+        // zSpeed about the forward axis, each a world axis.
         {"by itself", false, 0, 0,
-         turn(Vector3::forward(), d) * turn(Vector3::up(), d) * turn(Vector3::right(), d) * start},
+         turn(Vector3::forward(), dz) * turn(Vector3::up(), dx) * turn(Vector3::right(), dy) * start},
         {"manual, both axes 0", true, 0, 0, start},
-        {"manual, Horizontal", true, 0.5f, 0, turn(Vector3::up(), 0.5f * d) * start},
-        {"manual, Vertical", true, 0, -1, turn(Vector3::right(), -d) * start},
-        {"manual, both", true, 1, 1, turn(Vector3::right(), d) * turn(Vector3::up(), d) * start},
+        {"manual, Horizontal", true, 0.5f, 0, turn(Vector3::up(), 0.5f * dx) * start},
+        {"manual, Vertical", true, 0, -1, turn(Vector3::right(), -dy) * start},
+        {"manual, both", true, 1, 1, turn(Vector3::right(), dy) * turn(Vector3::up(), dx) * start},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +99,9 @@ TEST_F(SpinnerTest, RotaterTurnsAboutWorldAxesThroughItsOwnPosition) {
         go->transform().setPosition(pos);
         go->transform().setRotation(start);
         auto* r = go->AddComponent<rotater>();
-        r->xSpeed = r->ySpeed = r->zSpeed = 600;
+        r->xSpeed = 600;
+        r->ySpeed = 300;
+        r->zSpeed = 120;
         r->manual = c.manual;
         rt().input.setAxis("Horizontal", c.h);
         rt().input.setAxis("Vertical", c.v);

@@ -149,6 +149,15 @@ TEST_P(WalkerTest, AnEmptyRouteGivesAZeroVelocityAndFacesTheOrigin) {
     expectNear(rb_->transform().forward(), {0, 0, -1});
 }
 
+TEST_P(WalkerTest, AWaypointRemovedAtRunTimeIsPassedOver) {
+    RouteWalker* w = walker({0, 0, 0}, {{0, 0, 5}, {5, 0, 0}}, 2);
+    GameObject::Destroy(GetParam().route(w)[0]->gameObject());  // gone at the end of the frame
+    step(3);
+    EXPECT_EQ(w->curwayPoint, 1);
+    expectNear(w->Target, {5, 0, 0});
+    EXPECT_GT(rb_->velocity().x, 1.9f) << "on to the next waypoint";
+}
+
 TEST_P(WalkerTest, LogLinesOnlyFromWayPoint) {
     walker({0, 0, 0}, {{0, 0, 0.5f}});
     rt().log.take();
@@ -208,6 +217,36 @@ TEST_F(PatrolAnimationTest, WalkingPlaysAtAWaypointAndWhileTheRouteIsExhausted) 
     int warnings = 0;
     for (const auto& line : rt().log.take()) warnings += line.level == engine::LogLevel::Warning;
     EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(PatrolAnimationTest, WalkingPlaysInEveryFrameOfAnExhaustedRoute) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> route;
+        bool doPatrol;
+    };
+    const Case cases[] = {
+        {"empty route, patrolling", {}, true},
+        {"past its one waypoint, not patrolling", {{0, 0, 0.5f}}, false},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody* rb = body(std::string("Patrol") + std::to_string(static_cast<int>(x)), {x, 0, 0});
+        auto* anim = rb->gameObject()->AddComponent<Animation>();
+        anim->clips = {"Walking"};
+        anim->playAutomatically = false;
+        auto* p = rb->gameObject()->AddComponent<EnemyAI_Patrol>();
+        for (const Vector3& wp : c.route) p->Waypoints.emplace_back(&point("WP", wp + Vector3(x, 0, 0))->transform());
+        p->doPatrol = c.doPatrol;
+        step();  // the one waypoint, if any, is reached
+        for (int frame = 0; frame < 3; ++frame) {
+            anim->Stop();
+            step();
+            EXPECT_TRUE(anim->IsPlaying("Walking")) << "frame " << frame;
+        }
+        x += 100;
+    }
 }
 
 }  // namespace

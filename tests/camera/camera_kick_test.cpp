@@ -13,11 +13,9 @@ namespace {
 
 using kit::Control;
 
+float signedAngle(float a) { return a > 180 ? a - 360 : a; }
 // Roll of the camera's local rotation in (-180, 180].
-float roll(const GameObject* camera) {
-    float z = camera->transform().localEulerAngles().z;
-    return z > 180 ? z - 360 : z;
-}
+float roll(const GameObject* camera) { return signedAngle(camera->transform().localEulerAngles().z); }
 
 class CameraKickTest : public PlayerRigTest {
 protected:
@@ -111,11 +109,72 @@ TEST_F(CameraKickTest, KickRatesLastOnlyWhileAClipPlays) {
     run(5);
     step();
     EXPECT_NEAR(camera->transform().localEulerAngles().y, 75 * 2 / kick->returnSpeed, 0.2f);
+    kick->CameraPitchAmt = -1;
+    kick->CameraRollAmt = 0.5f;
     anim->Stop();
     step();
     EXPECT_EQ(kick->CameraYawAmt, 0);
     EXPECT_EQ(kick->CameraPitchAmt, 0);
     EXPECT_EQ(kick->CameraRollAmt, 0);
+}
+
+TEST_F(CameraKickTest, EachTurnTermHasItsGainAndSign) {
+    auto* anim = camera->AddComponent<Animation>();
+    anim->clips = {"idle"};
+    anim->clip = "idle";
+    anim->playAutomatically = false;
+    bob->setEnabled(false);  // the test writes the bob angles itself
+    run(1.2f);
+    ASSERT_TRUE(anim->Play("idle"));
+    const float gain = 75.0f / 60;  // per unit of kick rate: dt x 75
+    struct Case {
+        const char* what;
+        Vector3 bob;
+        Vector3 kickRates;  // pitch, yaw, roll
+        Vector3 turn;       // pitch, yaw, roll in one frame from level
+    };
+    const Case cases[] = {
+        {"bob x nods down", {1, 0, 0}, {}, {-1, 0, 0}},
+        {"bob y turns right", {0, 1, 0}, {}, {0, 1, 0}},
+        {"bob z rolls back", {0, 0, 1}, {}, {0, 0, -1}},
+        {"pitch rate", {}, {2, 0, 0}, {2 * gain, 0, 0}},
+        {"yaw rate", {}, {0, 2, 0}, {0, 2 * gain, 0}},
+        {"roll rate", {}, {0, 0, 2}, {0, 0, 2 * gain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->transform().setLocalRotation(Quaternion::identity());
+        kick->bobAngles = c.bob;
+        kick->CameraPitchAmt = c.kickRates.x;
+        kick->CameraYawAmt = c.kickRates.y;
+        kick->CameraRollAmt = c.kickRates.z;
+        step();
+        const Vector3 e = camera->transform().localEulerAngles();
+        EXPECT_NEAR(signedAngle(e.x), c.turn.x, 1e-3);
+        EXPECT_NEAR(signedAngle(e.y), c.turn.y, 1e-3);
+        EXPECT_NEAR(signedAngle(e.z), c.turn.z, 1e-3);
+    }
+}
+
+TEST_F(CameraKickTest, TheLevelsFirstSecondReturnsFastAndTheSmoothingTimeRampsAtTheFrameTime) {
+    const float dt = 1.0f / 60;
+    float lastFast = -1, firstSlow = -1;
+    for (int frame = 1; frame <= 90 && firstSlow < 0; ++frame) {
+        step();
+        EXPECT_NEAR(kick->lerpSpeedAmt, std::min(frame * dt, kick->camSmoothSpeed), 1e-5) << "frame " << frame;
+        (kick->returnSpeed == 32 ? lastFast : firstSlow) = Time::timeSinceLevelLoad();
+    }
+    EXPECT_EQ(kick->returnSpeed, 4);
+    EXPECT_LT(lastFast, 1.0f);
+    EXPECT_GE(firstSlow, 1.0f);
+    EXPECT_LT(firstSlow - lastFast, dt + 1e-4f);
+
+    // Out of its rig, down towards 0.025 at the same pace.
+    body->transform().SetParent(nullptr, true);
+    for (const float want : {0.075f - dt, 0.075f - 2 * dt, 0.025f, 0.025f}) {
+        step();
+        EXPECT_NEAR(kick->lerpSpeedAmt, want, 1e-5);
+    }
 }
 
 TEST_F(CameraKickTest, ASteadyLeanSettlesAtThreeTimesItsAmountOfRoll) {

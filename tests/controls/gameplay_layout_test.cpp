@@ -78,12 +78,19 @@ TEST_F(GameplayLayoutTest, EachStoredPropertyAppliesOnlyWithItsMarkerAtOne) {
 }
 
 TEST_F(GameplayLayoutTest, CustomPositionMovesTheControl) {
-    PlayerPrefs::SetFloat(buttonX(3), 1040);
-    PlayerPrefs::SetFloat(buttonY(3), 340);
-    PlayerPrefs::SetFloat(buttonZ(3), 0);
-    PlayerPrefs::SetFloat(buttonMarker(3), 1);
+    // Every button, the first and the last too, goes to its own stored place.
+    auto place = [](int k) { return k == 3 ? Vector3(1040, 340, 0) : Vector3(150.0f + 120.0f * static_cast<float>(k), 520, 0); };
+    for (int k = 0; k < 7; ++k) {
+        PlayerPrefs::SetFloat(buttonX(k), place(k).x);
+        PlayerPrefs::SetFloat(buttonY(k), place(k).y);
+        PlayerPrefs::SetFloat(buttonZ(k), 0);
+        PlayerPrefs::SetFloat(buttonMarker(k), 1);
+    }
     openHud();
-    EXPECT_VEC3_NEAR(pos(control(3)), Vector3(1040, 340, 0));
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_VEC3_NEAR(pos(control(k)), place(k));
+    }
     // The touch layer follows: the control takes the finger at its new place.
     down({1040, 340});
     EXPECT_TRUE(Touch::GetButton("Reload"));

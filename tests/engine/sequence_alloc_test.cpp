@@ -74,6 +74,7 @@ Sequence waitingLoop(Component* self) {
         co_await nextFrame();
         co_await waitSeconds(0.05f);
         co_await waitSeconds(0);
+        co_await waitUnscaledSeconds(0.05f);
         co_await nextPhysicsStep();
         co_await self->startSequence(briefChild());
         ++gRounds;
@@ -95,7 +96,7 @@ TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
     const long before = gAllocations;
     step(600);
     EXPECT_EQ(gAllocations - before, 0);
-    EXPECT_GT(gRounds - roundsBefore, 20 * 50);
+    EXPECT_GT(gRounds - roundsBefore, 20 * 40);
 }
 
 // An idle frame allocates nothing, in any scene of the build once it has settled.

@@ -28,6 +28,11 @@ Sequence noteAfter(float seconds) {
     note(atFrame("done"));
 }
 
+Sequence noteAfterUnscaled(float seconds) {
+    co_await waitUnscaledSeconds(seconds);
+    note(atFrame("unscaled"));
+}
+
 // Notes each step; between them it deactivates or destroys its own object, in its first
 // step or a later one.
 enum class SelfHarm { DeactivateFirst, DeactivateLater, DestroyFirst, DestroyLater };
@@ -124,6 +129,55 @@ TEST_F(SequenceTest, WaitsFreezeAtTimeScaleZero) {
     takeLog();
     step();
     EXPECT_THAT(takeLog(), ::testing::Contains("done@" + std::to_string(start + 660)));
+}
+
+// The lines of `log` that start with `prefix`.
+std::vector<std::string> linesOf(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& line : log) {
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+// Unscaled waits count the frame time as it came, whatever the time scale and however it
+// changes mid-wait; the scaled wait beside it follows the scale.
+struct ScaleCase {
+    float scale;
+    int scaledFrames;  // when a scaled 1 s wait started with it ends; 0: not within 240 frames
+};
+
+class UnscaledWaitTest : public SequenceTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(UnscaledWaitTest, EndsAfterTheRealTimeWhateverTheScale) {
+    const ScaleCase c = GetParam();
+    step(7);  // start at an odd time, not at zero
+    const int start = Time::frameCount();
+    owner()->startSequence(noteAfterUnscaled(1));
+    probe("Scaled")->startSequence(noteAfter(1));
+    step(20);
+    Time::setTimeScale(c.scale);
+    step(220);
+    Time::setTimeScale(1);
+    const std::vector<std::string> log = takeLog();
+    EXPECT_THAT(linesOf(log, "unscaled"), ElementsAre("unscaled@" + std::to_string(start + 60)));
+    if (c.scaledFrames) {
+        EXPECT_THAT(linesOf(log, "done"), ElementsAre("done@" + std::to_string(start + c.scaledFrames)));
+    } else {
+        EXPECT_THAT(linesOf(log, "done"), IsEmpty()) << "frozen at time scale 0";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, UnscaledWaitTest,
+                         ::testing::Values(ScaleCase{0, 0}, ScaleCase{0.5f, 100}, ScaleCase{1, 60}, ScaleCase{2, 40}));
+
+TEST_F(SequenceTest, UnscaledWaitOfNothingIsTheNextFrame) {
+    Time::setTimeScale(0);
+    const int start = Time::frameCount();
+    owner()->startSequence(noteAfterUnscaled(std::numeric_limits<float>::quiet_NaN()));
+    step(3);
+    Time::setTimeScale(1);
+    EXPECT_THAT(linesOf(takeLog(), "unscaled"), ElementsAre("unscaled@" + std::to_string(start + 1)));
 }
 
 struct StopCase {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/gui_state.h"
+#include "flow/click.h"
 #include "flow/popup.h"
 #include "platform/audio.h"
 #include "platform/gui.h"
@@ -194,6 +195,17 @@ TEST_F(SettingsTest, SoundToggleTwiceReturnsTheVolumeAndKeepsTheSoundIndicator) 
     AudioListener::setVolume(0.5f);
     tap("Canvas/settingPanel/ToggleMusic");
     EXPECT_EQ(AudioListener::volume(), 0.5f);
+}
+
+TEST_F(ScreenTest, AClickWithoutItsSourceObjectOrClipPlaysNothing) {
+    const AudioClip click{"click", 0.1f, ""};
+    GameObject* source = make("Click");
+    source->AddComponent<AudioSource>();
+    playClick(nullptr, &click);  // no "Click" object in the scene
+    playClick(source, nullptr);  // a screen without its clip
+    EXPECT_EQ(rt().audio.count("click"), 0);
+    playClick(source, &click);
+    EXPECT_EQ(rt().audio.count("click"), 1);
 }
 
 TEST_F(ScreenTest, PlayAudioLabelPlaysItsSoundOnlyWhenPressedInside) {

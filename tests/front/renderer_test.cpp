@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -26,6 +28,7 @@
 #include "platform/kit_weapons.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/touch.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 
@@ -52,10 +55,12 @@ protected:
         ASSERT_EQ(renderer_.create(kWidth, kHeight, &error).status, front::RenderStatus::Ok) << error;
     }
 
-    void draw() {
-        renderer_.drawFrame(rt());
-        renderer_.readPixels(pixels_);
-        ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(renderer_.width() * renderer_.height() * 4));
+    void draw() { draw(renderer_); }
+    // With a renderer of the test's own, of the same size.
+    void draw(front::Renderer& renderer) {
+        renderer.drawFrame(rt());
+        renderer.readPixels(pixels_);
+        ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(renderer.width() * renderer.height() * 4));
         // RENDER_TEST_PNG=dir keeps each test's last frame, to look at.
         if (const char* dir = std::getenv("RENDER_TEST_PNG")) {
             const std::string file = std::string(dir) + "/" +
@@ -71,6 +76,17 @@ protected:
     // Canvas pixel (origin bottom-left, y up, 1280 x 720) to its framebuffer pixel.
     Rgb atCanvas(float x, float y) const {
         return at(static_cast<int>(x * kWidth / 1280), static_cast<int>((720 - y) * kHeight / 720));
+    }
+    // Sum of the channels over a canvas rectangle.
+    long brightness(const Rect& r) const {
+        long sum = 0;
+        for (float y = r.y; y < r.y + r.height; y += 720.0f / kHeight) {
+            for (float x = r.x; x < r.x + r.width; x += 1280.0f / kWidth) {
+                const Rgb p = atCanvas(x, y);
+                sum += p.r + p.g + p.b;
+            }
+        }
+        return sum;
     }
     static bool near(Rgb p, Color c, int tolerance = 3) {
         auto u = [](float v) { return static_cast<int>(std::lround(v * 255)); };
@@ -417,8 +433,8 @@ TEST_F(RendererTest, EveryEnvironmentShowsItsEnemiesAndTheirShootingPose) {
     }
 }
 
-// A touch button shows its image's colour: the neutral one idle, the pressed one while a
-// finger holds it.
+// A touch button's art is tinted by its image's colour: the neutral one idle, the darker
+// pressed one while a finger holds it.
 TEST_F(RendererTest, TouchButtonsShowTheirPressedColourWhileHeld) {
     load("lv-1");
     step(2);
@@ -427,16 +443,34 @@ TEST_F(RendererTest, TouchButtonsShowTheirPressedColourWhileHeld) {
     const auto* rect = fire->GetComponent<RectTransform>();
     const Image* image = fire->GetComponent<Image>();
     ASSERT_TRUE(rect && image);
-    // Inside the disc, clear of its caption.
-    const Rect r = rect->screenRect();
-    const Vector2 probe{r.x + r.width / 2, r.y + r.height * 0.78f};
     draw();
-    EXPECT_TRUE(near(atCanvas(probe.x, probe.y), image->color, 4)) << "idle";
+    const long idle = brightness(rect->screenRect());
     down(rect->center());
     draw();
-    const Color pressed = image->color;
-    EXPECT_NE(pressed, Color::white());
-    EXPECT_TRUE(near(atCanvas(probe.x, probe.y), pressed, 4)) << "held";
+    EXPECT_NE(image->color, Color::white());
+    EXPECT_LT(brightness(rect->screenRect()), idle * 0.9) << "held";
+}
+
+// The stick's knob sits in its middle, and follows the finger that holds the stick.
+TEST_F(RendererTest, TheStickDrawsItsKnobWhereTheFingerHoldsIt) {
+    load("lv-1");
+    step(2);
+    GameObject* stick = rt().world.findByPath("Canvas/G44/HUD/WeaponsPanel/MoveStick");
+    ASSERT_NE(stick, nullptr);
+    const Vector2 c = stick->GetComponent<RectTransform>()->center();
+    const float r = stick->GetComponent<TouchZone>()->stickRadius();
+    ASSERT_GT(r, 0);
+    const Rect at{c.x, c.y, 1, 1};
+    const Rect aside{c.x + r * 0.8f, c.y, 1, 1};
+    draw();
+    EXPECT_EQ(renderer_.stats().knobs, 1);
+    const long middleIdle = brightness(at), asideIdle = brightness(aside);
+    EXPECT_GT(middleIdle, asideIdle) << "the light knob in the middle";
+    down(c);
+    moveTo({c.x + r * 2, c.y});  // beyond full deflection: the knob stops at the rim
+    draw();
+    EXPECT_LT(brightness(at), middleIdle) << "the knob left the middle";
+    EXPECT_GT(brightness(aside), asideIdle) << "and went right with the finger";
 }
 
 TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
@@ -583,10 +617,15 @@ TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
     rt().scenes.setSky(sky);
     Image* cross = uiRect("Crosshair", {400, 360}, {200, 200})->AddComponent<Image>();
     cross->sprite = "crosshair";
+    // Without its art the pause sprite is the shape the renderer draws.
     Image* pause = uiRect("pausebtn", {900, 360}, {320, 320})->AddComponent<Image>();
     pause->sprite = "pause";
+    front::RendererDef noArt;
+    noArt.spriteDir = tempDir() + "/none";
+    front::Renderer shapes(noArt);
+    ASSERT_TRUE(shapes.create(kWidth, kHeight));
     step();
-    draw();
+    draw(shapes);
     const Color white = Color::white();
     // Gap 0.14 of the size, ticks 0.3 long beyond it.
     EXPECT_TRUE(near(atCanvas(400 + 200 * 0.3f, 360), white, 8)) << "right tick";
@@ -598,6 +637,51 @@ TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
     EXPECT_TRUE(near(atCanvas(900 + 320 * 0.16f, 360), white, 8)) << "right bar";
     const Rgb plate = atCanvas(900, 360);
     EXPECT_LT(plate.r + plate.g + plate.b, 200) << "the dark plate between the bars";
+}
+
+// A sprite the content has art for is drawn from it, its colour's alpha fading it; a name
+// without art keeps its shape, and a file that does not decode is skipped with a warning.
+TEST_F(RendererTest, SpriteArtIsFadedByTheImageColourAndNamesWithoutArtKeepTheirShape) {
+    const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
+    rt().scenes.setSky(sky);
+    const Vector2 size{240, 240};
+    Image* solid = uiRect("solid", {200, 360}, size)->AddComponent<Image>();
+    Image* faded = uiRect("faded", {600, 360}, size)->AddComponent<Image>();
+    Image* none = uiRect("none", {1000, 360}, size)->AddComponent<Image>();
+    solid->sprite = faded->sprite = "jump";
+    faded->color = Color(1, 1, 1, 0.3f);
+    none->sprite = "nosuchart";
+    step();
+    draw();
+    EXPECT_EQ(renderer_.stats().images, 3);
+    EXPECT_EQ(renderer_.stats().sprites, 2);
+    const Rgb skyPx = atCanvas(400, 600);
+    auto change = [&](Vector2 c) {
+        long sum = 0;
+        for (float y = c.y - size.y / 2; y < c.y + size.y / 2; y += 4) {
+            for (float x = c.x - size.x / 2; x < c.x + size.x / 2; x += 4) {
+                const Rgb p = atCanvas(x, y);
+                sum += std::abs(p.r - skyPx.r) + std::abs(p.g - skyPx.g) + std::abs(p.b - skyPx.b);
+            }
+        }
+        return sum;
+    };
+    EXPECT_GT(change({200, 360}), 0);
+    EXPECT_LT(change({600, 360}), change({200, 360}) / 2) << "alpha 0.3 changes the scene less";
+    EXPECT_TRUE(near(atCanvas(1000, 360), Color::white(), 8)) << "no art: a white disc";
+
+    const std::string dir = tempDir() + "/sprites";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/jump.png") << "not a png";
+    front::RendererDef def;
+    def.spriteDir = dir;
+    front::Renderer broken(def);
+    ASSERT_TRUE(broken.create(kWidth, kHeight));
+    draw(broken);
+    EXPECT_EQ(broken.stats().sprites, 0);
+    bool warned = false;
+    for (const auto& line : rt().log.lines()) warned |= line.text.find("jump.png") != std::string::npos;
+    EXPECT_TRUE(warned) << "the broken file is named";
 }
 
 // In a level the crosshair's ticks start where the weapon in hand may put its shot: the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -145,7 +146,9 @@ TEST_F(NpcRegistryTest, ClosestTargetTable) {
 
 // Past a few dozen enemies the query looks near ones up on a grid of their positions; the
 // answer must stay the one a pass over the list gives, through moves, faction changes,
-// deactivation, deaths and new enemies, with ties on equal distances and an enemy far out.
+// deactivation, deaths and new enemies, with ties on equal distances and an enemy far out;
+// factions and deaths also change between two queries of one pass, as when a hunter takes
+// its faction in the frame the guards look for targets.
 TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
     std::mt19937 rng(7);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -180,10 +183,11 @@ TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
         return best;
     };
     int round = 0, found = 0;
-    auto checkAll = [&] {
+    auto checkAll = [&](const std::function<void()>& between = {}) {
         SCOPED_TRACE("round " + std::to_string(round++));
         for (StandInNpc* self : crowd) {
-            if (!self->gameObject()->activeInHierarchy()) continue;
+            if (between) between();
+            if (!Ref<NPC>(self) || !self->gameObject()->activeInHierarchy()) continue;
             for (float range : {4.0f, 30.0f, 90.0f, INFINITY}) {
                 self->TargetAIComponent = nullptr;
                 NPC* want = expected(self, range);
@@ -202,10 +206,18 @@ TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
     checkAll();
     for (int i = 0; i < 40; ++i) crowd[static_cast<std::size_t>(pick(160))]->factionNum = pick(4);
     checkAll();
+    checkAll([&] { crowd[static_cast<std::size_t>(pick(160))]->factionNum = pick(4); });
     for (int i = 0; i < 20; ++i) crowd[static_cast<std::size_t>(pick(160))]->gameObject()->SetActive(i % 2 == 0);
     checkAll();
     for (int i = 0; i < 10; ++i) GameObject::Destroy(crowd[static_cast<std::size_t>(pick(160))]->gameObject());
     checkAll();  // gone at once, though the objects last until the end of the frame
+    int deaths = 0;
+    checkAll([&] {
+        if (deaths < 6 && pick(20) == 0) {
+            GameObject::Destroy(crowd[static_cast<std::size_t>(pick(160))]->gameObject());
+            ++deaths;
+        }
+    });
     step();
     // Only the addresses of the gone ones are compared, to drop them from the crowd.
     std::erase_if(crowd, [&](StandInNpc* n) {

@@ -122,6 +122,9 @@ TEST_F(PlayerWalkerTest, AJumpPressHeldDownJumpsOnce) {
     for (int i = 0; i < 180; ++i) {
         step();
         if (walker->jumping && !wasJumping) ++takeOffs;
+        if (wasJumping && !walker->jumping) {
+            EXPECT_TRUE(walker->grounded) << "jumping ends on landing, not at the top";
+        }
         wasJumping = walker->jumping;
         top = std::max(top, feet().y);
     }

@@ -450,33 +450,91 @@ TEST_F(LevelControllerTest, RestartAfterAClearPlaysTheSameLevelAndPaysAgain) {
     EXPECT_EQ(stored("g3"), 1);
 }
 
-TEST_F(LevelControllerTest, PauseRunsTheAdPauseAndAnEarlyResumeDoesNotCancelIt) {
+TEST_F(LevelControllerTest, PauseFreezesAtOnceAndItsAdPauseRunsOnTheRealClock) {
     startAds();
     playGreen(2);
-    AdsManager::Instance()->ShowBanner_TopLeft();
-    AdsManager::Instance()->ShowBanner_BottomLeft();
     tap("pausebtn");
     EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(shown("Canvas/paused"));
     EXPECT_TRUE(shown("Canvas/adLoading"));
     EXPECT_FALSE(groupsShown());
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the game runs on until the pause's ad is up";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "frozen at the press";
 
+    // The waits of the ad pause count real time: the game is frozen all along.
+    step(frames(Gamecontroller::kAdLeadSeconds) - 1);
+    EXPECT_EQ(interstitials(), 0);
+    step();
+    EXPECT_EQ(interstitials(), 1);
+    EXPECT_TRUE(shown("Canvas/adLoading"));
+    step(frames(Gamecontroller::kAdTrailSeconds));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_EQ(bannersShown(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_TRUE(shown("Canvas/paused"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(logged("loadlevelfailled") + logged("clear"), 0);
+}
+
+// An enemy at close range shooting the player: over the 2.3 s of the ad pause it hits a
+// player who plays on, and not one who has paused.
+class PauseUnderFireTest : public LevelControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PauseUnderFireTest, NoEnemyShootsAPausedPlayer) {
+    const bool pause = GetParam();
+    startAds();
+    playGreen(1);
+    std::vector<GameObject*> enemies = GameObject::FindGameObjectsWithTag("Enemy");
+    ASSERT_FALSE(enemies.empty());
+    const Transform& player = health()->transform();
+    for (GameObject* e : enemies) e->transform().setPosition(player.position() + player.forward() * 6.0f);
+    int n = 0;
+    while (health()->hitPoints == 100 && n++ < frames(15)) step();
+    ASSERT_LT(health()->hitPoints, 100) << "the enemies are shooting";
+    ASSERT_FALSE(health()->dead());
+
+    if (pause) tap("pausebtn");
+    const float before = health()->hitPoints;
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    if (pause) {
+        EXPECT_FLOAT_EQ(health()->hitPoints, before);
+        EXPECT_EQ(interstitials(), 1) << "the pause still shows its ad";
+    } else {
+        EXPECT_LT(health()->hitPoints, before) << "they would have hit it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayedOnOrPaused, PauseUnderFireTest, ::testing::Values(false, true));
+
+TEST_F(LevelControllerTest, AResumeDuringTheAdPauseStands) {
+    startAds();
+    playGreen(2);
+    AdsManager::Instance()->ShowBanner_TopLeft();
+    AdsManager::Instance()->ShowBanner_BottomLeft();
+    tap("pausebtn");
     step(frames(1));
     tap("resume");  // the overlay lets the finger through
     EXPECT_EQ(clicks(), 2);
     EXPECT_FALSE(shown("Canvas/paused"));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
     EXPECT_TRUE(groupsShown());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(bannersShown(), (std::vector<bool>{false, true, false, false}));
-    EXPECT_TRUE(shown("Canvas/adLoading"));
 
-    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds - 1));
+    // Past the end of the ad pause: the game runs on as the player left it.
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(shown("Canvas/paused"));
     EXPECT_FALSE(shown("Canvas/adLoading"));
+    EXPECT_TRUE(groupsShown());
+    EXPECT_EQ(interstitials(), 0) << "no interstitial over a running game";
+    EXPECT_EQ(bannersShown(), (std::vector<bool>{false, true, false, false}));
+
+    // A pause after the resume runs its own ad pause in full.
+    tap("pausebtn");
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
     EXPECT_EQ(interstitials(), 1);
-    EXPECT_EQ(bannersShown(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_TRUE(shown("Canvas/paused"));
+    EXPECT_FALSE(shown("Canvas/adLoading"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(logged("loadlevelfailled") + logged("clear"), 0);
 }
 
 TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne) {
@@ -486,21 +544,19 @@ TEST_F(LevelControllerTest, EveryPauseRunsItsOwnAdPauseAndTheResultStillGetsOne)
     tap("pausebtn");
     tap("resume");
     tap("pausebtn");  // again, while the first pause's advertisement is still being prepared
-    tap("resume");
     step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
-    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 2) << "one interstitial per press";
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the first pause has frozen the game";
-    // The second pause was frozen just short of its end; it still ends by freezing the game.
-    Time::setTimeScale(1);
-    step(5);
+    EXPECT_EQ(adNetworks().interstitialRequests() - requests, 1) << "the resumed pause gave its ad up";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    gc()->pausebtn();  // no guard: a press on the pause panel runs an ad pause of its own
+    step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds));
     EXPECT_EQ(adNetworks().interstitialRequests() - requests, 2);
 
-    // The result still gets its own advertisement pause.
-    Time::setTimeScale(1);
+    // The result still gets its own advertisement pause, on game time.
+    tap("resume");
     clearLevel();
     EXPECT_TRUE(shown("Canvas/cleared"));
     EXPECT_TRUE(shown("Canvas/adLoading"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "behind the result the game runs until its ad is up";
     step(frames(Gamecontroller::kAdLeadSeconds + Gamecontroller::kAdTrailSeconds) + 1);
     EXPECT_EQ(adNetworks().interstitialRequests() - requests, 3);
     EXPECT_FALSE(shown("Canvas/adLoading"));

@@ -146,6 +146,15 @@ inline ::testing::AssertionResult looksLike(const Picture& p, int x, int y, Colo
     return ::testing::AssertionSuccess();
 }
 
+// A touch button's light ring: some pixel straight below its centre (x, y, window pixels),
+// where the ring of a button `half` pixels across runs, is near white.
+inline bool ringBelow(const Picture& p, int x, int y, float half) {
+    for (int d = static_cast<int>(half * 0.8f); d <= static_cast<int>(half * 0.96f) + 1; ++d) {
+        if (looksLike(p, x, y + d, Color::white(), 40)) return true;
+    }
+    return false;
+}
+
 // How many distinct colours a picture has: a blank or cleared frame has one or two.
 inline int colourCount(const Picture& p) {
     std::vector<uint32_t> seen;

@@ -59,11 +59,10 @@ TEST_F(WindowTest, ConsentMenuShopAndLevelsByRealClicksIntoGreenOne) {
     EXPECT_TRUE(looksLike(level, static_cast<int>(health.x + 10), kHeight - static_cast<int>(health.y + health.height / 2), barColour))
         << "the health bar, full";
 
-    // A touch button where the layout put it: white, below its label.
+    // A touch button where the layout put it: its light ring.
     const Rect reload = rectOf("Canvas/G44/HUD/WeaponsPanel/Control3");
-    EXPECT_TRUE(looksLike(level, static_cast<int>(reload.x + reload.width / 2),
-                          kHeight - static_cast<int>(reload.y + reload.height / 2) + 25,
-                          Color::white(), 20));
+    EXPECT_TRUE(ringBelow(level, static_cast<int>(reload.x + reload.width / 2),
+                          kHeight - static_cast<int>(reload.y + reload.height / 2), reload.width / 2));
 
     const json counter = ask(R"({"op":"object","path":"Canvas/G33/remaining_enemy"})");
     const Color textColour(counter["color"][0], counter["color"][1], counter["color"][2], 1);
@@ -109,8 +108,9 @@ TEST_F(WindowTest, AMovedTouchButtonIsDrawnAtItsNewPlace) {
     const int nx = static_cast<int>(moved["position"][0].get<float>()), ny = static_cast<int>(moved["position"][1].get<float>());
     // The editor's drag, in its own canvas units, lands the button well away from its place.
     ASSERT_GT(std::abs(nx - old.x) + std::abs(ny - old.y), 60) << moved;
-    EXPECT_TRUE(looksLike(level, nx, kHeight - ny + 25, Color::white(), 20)) << "drawn at its new place";
-    EXPECT_FALSE(looksLike(level, static_cast<int>(old.x), kHeight - static_cast<int>(old.y) + 25, Color::white(), 20))
+    const float half = rt().world.findByPath("Canvas/G44/HUD/WeaponsPanel/Control3")->GetComponent<RectTransform>()->screenRect().width / 2;
+    EXPECT_TRUE(ringBelow(level, nx, kHeight - ny, half)) << "drawn at its new place";
+    EXPECT_FALSE(ringBelow(level, static_cast<int>(old.x), kHeight - static_cast<int>(old.y), half))
         << "gone from its old place";
     ask(R"({"op":"quit"})");
     EXPECT_EQ(game_->finish(), 0) << game_->err();
@@ -145,7 +145,8 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     EXPECT_EQ(ask(R"({"op":"key","key":"Jump","frames":2})")["ok"], true);
     question(R"({"op":"player"})");
     question(R"({"op":"find","tag":"Enemy"})");
-    // Escape frees the mouse; the pause button is then a click away.
+    // Escape, the back key, pauses the level and frees the mouse; a click where the pause
+    // button was (hidden with its group now) pauses nothing more.
     keys({"Escape"});
     wait(0.2);
     click("lv-1", "Canvas/G11/pausebtn");
@@ -177,7 +178,7 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     ASSERT_EQ(replays[0].lines.size(), lines.size());
     EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
     // Every question the window answered is in the recording, at the frame it was answered.
-    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "quit"};
+    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
     std::size_t compared = 0, h = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json request = json::parse(lines[i]);

@@ -158,8 +158,7 @@ namespace {
 // A clip name a scene gives must be a clip of content/animations/ (an empty default clip is
 // none at all). Without an animation library, as in a bare parse, names are not checked.
 std::string knownClip(const std::string& name) {
-    engine::Core* rt = engine::Core::currentOrNull();
-    const auto* anim = rt ? rt->services().find<engine::AnimationSystem>() : nullptr;
+    const auto* anim = engine::currentService<engine::AnimationSystem>();
     if (name.empty() || !anim || anim->library().clip(name)) return {};
     return "unknown animation clip \"" + name + "\"";
 }

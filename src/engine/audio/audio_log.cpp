@@ -10,10 +10,7 @@ namespace engine {
 
 AudioLog& AudioLog::current() { return Core::current().service<AudioLog>(); }
 
-AudioLog* AudioLog::currentOrNull() {
-    Core* core = Core::currentOrNull();
-    return core ? core->services().find<AudioLog>() : nullptr;
-}
+AudioLog* AudioLog::currentOrNull() { return currentService<AudioLog>(); }
 
 void AudioLog::record(AudioPlay play) {
     // Bounded like the log: footsteps over a long window session must not pile up. The room

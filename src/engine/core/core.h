@@ -88,4 +88,11 @@ private:
     bool quitRequested_ = false;
 };
 
+// The current game's service of type T: null outside a running game, or when it has none.
+template <class T>
+T* currentService() {
+    Core* core = Core::currentOrNull();
+    return core ? core->services().find<T>() : nullptr;
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/handle_table.h"
 
+#include <atomic>
+
 #include "engine/core/core.h"
 
 namespace engine {
@@ -8,6 +10,7 @@ namespace {
 // Generations come from one counter for the whole process, so a handle kept from an
 // earlier runtime (a class-wide Ref in tests, say) never matches a slot of a newer one.
 uint32_t gGeneration = 0;
+std::atomic<uint64_t> gRemovals{0};
 uint32_t nextGeneration() {
     if (++gGeneration == 0) gGeneration = 1;
     return gGeneration;
@@ -35,6 +38,7 @@ void HandleTable::remove(HandleId id) {
     Slot& s = slots_[id.index];
     s.object = nullptr;
     s.generation = nextGeneration();
+    gRemovals.fetch_add(1, std::memory_order_relaxed);
     free_.push_back(id.index);
     --live_;
 }
@@ -45,3 +49,5 @@ Object* handles::resolve(HandleId id) {
     engine::Core* rt = engine::Core::currentOrNull();
     return rt ? rt->handles.resolve(id) : nullptr;
 }
+
+uint64_t handles::removals() { return engine::gRemovals.load(std::memory_order_relaxed); }

@@ -168,7 +168,7 @@ void Scheduler::releaseStopped(uint32_t slot) {
     release(slot);
     // A sequence waiting for this one goes on at the next frame rather than hanging.
     if (parent.slot != 0 && running(parent)) {
-        frameWaiters_.push_back({parent.slot, parent.generation, clock_.frameCount(), -1.0});
+        frameWaiters_.push_back({parent.slot, parent.generation, clock_.frameCount(), -1.0, false});
     }
 }
 
@@ -197,17 +197,23 @@ void Scheduler::waitSeconds(std::coroutine_handle<> h, float seconds) {
     const Sequence::promise_type& p = promiseOf(h);
     // Nothing to wait for (zero, negative or NaN) means the next frame; NaN must not hang it.
     const double until = seconds > 0 ? clock_.time() + seconds : -1.0;
-    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), until});
+    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), until, false});
+}
+
+void Scheduler::waitUnscaledSeconds(std::coroutine_handle<> h, float seconds) {
+    const Sequence::promise_type& p = promiseOf(h);
+    const double until = seconds > 0 ? clock_.unscaledTime() + seconds : -1.0;
+    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), until, true});
 }
 
 void Scheduler::waitFrame(std::coroutine_handle<> h) {
     const Sequence::promise_type& p = promiseOf(h);
-    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), -1.0});
+    frameWaiters_.push_back({p.slot, p.generation, clock_.frameCount(), -1.0, false});
 }
 
 void Scheduler::waitPhysicsStep(std::coroutine_handle<> h) {
     const Sequence::promise_type& p = promiseOf(h);
-    physicsWaiters_.push_back({p.slot, p.generation, clock_.fixedStepCount(), 0.0});
+    physicsWaiters_.push_back({p.slot, p.generation, clock_.fixedStepCount(), 0.0, false});
 }
 
 bool Scheduler::waitSequence(std::coroutine_handle<> h, SequenceHandle child) {
@@ -223,9 +229,10 @@ void Scheduler::resumeFrameWaiters() {
     frameScratch_.swap(frameWaiters_);
     const int64_t frame = clock_.frameCount();
     const double now = clock_.time() + kTimeEpsilon;
+    const double unscaledNow = clock_.unscaledTime() + kTimeEpsilon;
     for (const Waiter& w : frameScratch_) {
         if (!isCurrent(w)) continue;
-        if (frame > w.afterTick && (w.until < 0 || now >= w.until)) {
+        if (frame > w.afterTick && (w.until < 0 || (w.unscaled ? unscaledNow : now) >= w.until)) {
             resume(w.slot);
         } else {
             frameWaiters_.push_back(w);
@@ -265,6 +272,9 @@ bool SequenceHandle::await_suspend(std::coroutine_handle<> awaiting) const {
     return scheduler().waitSequence(awaiting, *this);
 }
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { scheduler().waitSeconds(h, seconds); }
+void WaitUnscaledSeconds::await_suspend(std::coroutine_handle<> h) const {
+    scheduler().waitUnscaledSeconds(h, seconds);
+}
 void NextFrame::await_suspend(std::coroutine_handle<> h) const { scheduler().waitFrame(h); }
 void NextPhysicsStep::await_suspend(std::coroutine_handle<> h) const { scheduler().waitPhysicsStep(h); }
 

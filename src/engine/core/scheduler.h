@@ -34,6 +34,7 @@ public:
 
     // Called by the awaitables from inside a running sequence.
     void waitSeconds(std::coroutine_handle<> h, float seconds);
+    void waitUnscaledSeconds(std::coroutine_handle<> h, float seconds);
     void waitFrame(std::coroutine_handle<> h);
     void waitPhysicsStep(std::coroutine_handle<> h);
     // False when `h` goes on at once (the child has ended and `h` was not stopped).
@@ -63,7 +64,8 @@ private:
         uint32_t slot;
         uint32_t generation;
         int64_t afterTick;  // resume only in a later frame (or physics step) than this
-        double until;       // scaled time; negative for "next frame"
+        double until;       // negative for "next frame"
+        bool unscaled;      // `until` is unscaled time, not scaled game time
     };
 
     uint32_t slotOf(std::coroutine_handle<> h) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 
@@ -15,6 +16,10 @@ namespace engine {
 namespace {
 
 constexpr int kMaxAgentsPerCrowd = 1024;
+// A crowd starts with room for twice the agents the runtime holds (at least this many),
+// for a spawner's reinforcements, and doubles when full: the crowd's step walks every slot
+// it has, used or not.
+constexpr int kMinCrowdCapacity = 32;
 constexpr float kMaxAgentRadius = 2.0f;
 // How far an agent may stand from the mesh and still be put on it, and how far a
 // destination may lie from it.
@@ -69,6 +74,7 @@ struct Navigation::Environment {
     bool failureLogged = false;
     std::shared_ptr<NavMesh> mesh;
     dtCrowd* crowd = nullptr;
+    int capacity = 0;  // agents the crowd has room for
 
     ~Environment() { dtFreeCrowd(crowd); }
 };
@@ -78,6 +84,11 @@ struct Navigation::Slot {
     Environment* env = nullptr;   // while placed
     int crowdIndex = -1;
     NavPolyRef targetRef = 0;
+    // The last destination asked for and what it snapped to on this placement's mesh, so
+    // that asking again for the same point does not search the mesh again.
+    Vector3 askedFor{NAN, NAN, NAN};
+    Vector3 askedSnapped;
+    NavPolyRef askedRef = 0;
     Vector3 written;              // the position the crowd last gave the transform
     bool braking = false;         // inside the stopping distance
     uint32_t warned = 0;          // WarnBit set: each problem is logged once per agent
@@ -88,10 +99,7 @@ struct Navigation::Slot {
 Navigation::Navigation(uint64_t runtimeSerial) : serial_(runtimeSerial), source_(&Navigation::unitBoxGeometry) {}
 Navigation::~Navigation() = default;
 
-Navigation* Navigation::current() {
-    Core* rt = Core::currentOrNull();
-    return rt ? rt->services().find<Navigation>() : nullptr;
-}
+Navigation* Navigation::current() { return currentService<Navigation>(); }
 
 Navigation* Navigation::ofRuntime(uint64_t serial) {
     Core* rt = Core::currentOrNull();
@@ -139,10 +147,11 @@ Navigation::Environment& Navigation::environmentFor(GameObject* root) {
     return *environments_.back();
 }
 
-dtCrowd* Navigation::crowdOf(Environment& env) {
-    if (env.crowd || !env.mesh) return env.crowd;
+namespace {
+
+dtCrowd* makeCrowd(int capacity, dtNavMesh* mesh) {
     dtCrowd* crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(kMaxAgentsPerCrowd, kMaxAgentRadius, static_cast<dtNavMesh*>(env.mesh->detourMesh()))) {
+    if (!crowd || !crowd->init(capacity, kMaxAgentRadius, mesh)) {
         dtFreeCrowd(crowd);
         return nullptr;
     }
@@ -154,8 +163,71 @@ dtCrowd* Navigation::crowdOf(Environment& env) {
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &oa);
-    env.crowd = crowd;
     return crowd;
+}
+
+// Puts agent `from` of one crowd into `to` as it stands: position, velocities, corridor and
+// move request; a path search still in the old crowd's queue starts again.
+int copyAgent(const dtCrowdAgent& from, dtCrowd& to) {
+    const int index = to.addAgent(from.npos, &from.params);
+    if (index < 0) return -1;
+    dtCrowdAgent& ag = *to.getEditableAgent(index);
+    ag.state = from.state;
+    ag.partial = from.partial;
+    ag.topologyOptTime = from.topologyOptTime;
+    ag.desiredSpeed = from.desiredSpeed;
+    dtVcopy(ag.disp, from.disp);
+    dtVcopy(ag.dvel, from.dvel);
+    dtVcopy(ag.nvel, from.nvel);
+    dtVcopy(ag.vel, from.vel);
+    if (from.corridor.getPathCount() > 0) {
+        ag.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+        ag.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    }
+    ag.targetState = from.targetState;
+    ag.targetRef = from.targetRef;
+    dtVcopy(ag.targetPos, from.targetPos);
+    ag.targetReplan = from.targetReplan;
+    ag.targetReplanTime = from.targetReplanTime;
+    ag.targetPathqRef = DT_PATHQ_INVALID;
+    if (from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+        ag.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+    }
+    return index;
+}
+
+}  // namespace
+
+int Navigation::capacityFor() const {
+    int capacity = kMinCrowdCapacity;
+    while (capacity < 2 * static_cast<int>(agentCount_) && capacity < kMaxAgentsPerCrowd) capacity *= 2;
+    return std::min(capacity, kMaxAgentsPerCrowd);
+}
+
+dtCrowd* Navigation::crowdOf(Environment& env) {
+    if (env.crowd || !env.mesh) return env.crowd;
+    env.capacity = capacityFor();
+    env.crowd = makeCrowd(env.capacity, static_cast<dtNavMesh*>(env.mesh->detourMesh()));
+    return env.crowd;
+}
+
+// A full crowd moves into one twice its size, its agents keeping their indexes' order.
+bool Navigation::growCrowd(Environment& env) {
+    if (!env.crowd || env.capacity >= kMaxAgentsPerCrowd) return false;
+    const int capacity = std::min(env.capacity * 2, kMaxAgentsPerCrowd);
+    dtCrowd* bigger = makeCrowd(capacity, static_cast<dtNavMesh*>(env.mesh->detourMesh()));
+    if (!bigger) return false;
+    std::vector<Slot*> placed;
+    for (Slot& s : slots_) {
+        if (s.env == &env && s.crowdIndex >= 0) placed.push_back(&s);
+    }
+    std::sort(placed.begin(), placed.end(), [](const Slot* a, const Slot* b) { return a->crowdIndex < b->crowdIndex; });
+    for (Slot* s : placed) s->crowdIndex = copyAgent(*env.crowd->getAgent(s->crowdIndex), *bigger);
+    dtFreeCrowd(env.crowd);
+    env.crowd = bigger;
+    env.capacity = capacity;
+    return true;
 }
 
 bool Navigation::ensureMesh(Environment& env) {
@@ -346,7 +418,8 @@ bool Navigation::place(Slot& slot) {
     dtCrowd* crowd = crowdOf(*found);
     const dtCrowdAgentParams params = paramsOf(a);
     const float p[3] = {onMesh.x, onMesh.y, onMesh.z};
-    const int index = crowd ? crowd->addAgent(p, &params) : -1;
+    int index = crowd ? crowd->addAgent(p, &params) : -1;
+    if (index < 0 && growCrowd(*found)) index = found->crowd->addAgent(p, &params);
     if (index < 0) {
         warnOnce(slot, kWarnCrowdFull, "the crowd is full (" + std::to_string(kMaxAgentsPerCrowd) + " agents)");
         return false;
@@ -370,6 +443,8 @@ void Navigation::unplace(Slot& slot) {
     slot.env = nullptr;
     slot.crowdIndex = -1;
     slot.triedGeneration = UINT64_MAX;
+    slot.askedFor = Vector3(NAN, NAN, NAN);
+    slot.askedRef = 0;
 }
 
 void Navigation::applyRequest(NavMeshAgent& a) {
@@ -378,10 +453,18 @@ void Navigation::applyRequest(NavMeshAgent& a) {
     dtCrowd* crowd = s->env->crowd;
     if (!a.hasDestination_ || a.stopped_ || s->braking || !s->targetRef) {
         crowd->resetMoveTarget(s->crowdIndex);
-    } else {
+    } else if (!keepCorridor(*s, a.destination_)) {
         const float p[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
         crowd->requestMoveTarget(s->crowdIndex, static_cast<dtPolyRef>(s->targetRef), p);
     }
+}
+
+// Whether the agent's present move request already serves `target`: a request for that very
+// point whose search has not started yet. Otherwise the caller asks for a path.
+bool Navigation::keepCorridor(Slot& s, Vector3 target) {
+    const dtCrowdAgent* ag = s.env->crowd->getAgent(s.crowdIndex);
+    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING && ag->targetRef == static_cast<dtPolyRef>(s.targetRef) &&
+           vec(ag->targetPos) == target;
 }
 
 bool Navigation::setDestination(NavMeshAgent& a, Vector3 target) {
@@ -394,8 +477,14 @@ bool Navigation::setDestination(NavMeshAgent& a, Vector3 target) {
         return false;
     };
     if (!place(*s)) return stand();
-    Vector3 snapped;
-    const NavPolyRef ref = s->env->mesh->nearestPoly(target, kTargetExtents, &snapped);
+    Vector3 snapped = s->askedSnapped;
+    NavPolyRef ref = s->askedRef;
+    if (!(target == s->askedFor) || !ref) {
+        ref = s->env->mesh->nearestPoly(target, kTargetExtents, &snapped);
+        s->askedFor = target;
+        s->askedSnapped = snapped;
+        s->askedRef = ref;
+    }
     if (!ref) {
         warnOnce(*s, kWarnNoTarget, "no navigation mesh near the destination " + describe(target));
         return stand();
@@ -517,6 +606,13 @@ void Navigation::step(float dt) {
             applyRequest(a);
         }
     }
+    // Each agent whose request is new starts a path search in this update.
+    for (const Slot& s : slots_) {
+        if (s.agent && s.env && s.env->crowd->getAgent(s.crowdIndex)->targetState == DT_CROWDAGENT_TARGET_REQUESTING) {
+            ++pathSearches_;
+        }
+    }
+    ++steps_;
     for (auto& env : environments_) {
         if (env->crowd) env->crowd->update(dt, nullptr);
     }

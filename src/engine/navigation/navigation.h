@@ -66,6 +66,10 @@ public:
     void step(float dt);
 
     std::size_t agentCount() const { return agentCount_; }
+    // Since the navigation was made: crowd steps, and the path searches they started
+    // (agents with a new move request).
+    uint64_t steps() const { return steps_; }
+    uint64_t pathSearches() const { return pathSearches_; }
 
     // Entry points of the components.
     void addStatic(NavigationStatic& s);
@@ -89,6 +93,9 @@ private:
     bool ensureMesh(Environment& env);
     void replaceMesh(Environment& env, std::shared_ptr<NavMesh> mesh);
     dtCrowd* crowdOf(Environment& env);
+    int capacityFor() const;
+    bool growCrowd(Environment& env);
+    bool keepCorridor(Slot& slot, Vector3 target);
     bool place(Slot& slot);
     void unplace(Slot& slot);
     Slot* slotOf(const NavMeshAgent& a);
@@ -105,6 +112,8 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;
     uint64_t meshGeneration_ = 0;  // bumped whenever any environment's mesh changes
+    uint64_t steps_ = 0;
+    uint64_t pathSearches_ = 0;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/physics/segment_distance.h"
 #include "engine/scene/assets_db.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -174,6 +175,9 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Transform*, std::vector<uint32_t>> slotsOf;  // placed collider slots by transform
     std::vector<uint32_t> loose;  // collider slots with an object outside the tree (may hold stale entries)
     bool looseDirty = false;
+    // Rays pass over capsules they clearly miss before Bullet's convex cast (RayQuery::wide).
+    bool capsuleReject = true;
+    mutable uint64_t capsuleRejects = 0;
 
     // --- slots ---
 
@@ -768,6 +772,11 @@ struct RayQuery : btNodeOverlapCallback {
         if (!acceptsProxy(o->getBroadphaseHandle(), mask_, triggers_, nullptr)) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && w_.capsuleReject &&
+                wide(o->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape))) {
+                ++w_.capsuleRejects;
+                return;
+            }
             btCollisionWorld::rayTestSingle(fromT_, toT_, o, shape, o->getWorldTransform(), narrow_);
             return;
         }
@@ -790,6 +799,17 @@ struct RayQuery : btNodeOverlapCallback {
             narrow_.m_closestHitFraction = fraction;
         }
         narrow_.out_.push_back(h);
+    }
+
+    // Whether the ray passes so wide of the capsule that Bullet's cast cannot report it: the
+    // capsule is all margin (its radius around the core segment), and the cast stops within
+    // 0.01 of a surface, far inside the slack here, so any capsule it might hit still goes to it.
+    bool wide(const btTransform& t, const btCapsuleShape& c) const {
+        constexpr double kSlack = 0.05;
+        btVector3 top(0, 0, 0);
+        top[c.getUpAxis()] = c.getHalfHeight();
+        const double reach = std::max(c.getRadius(), c.getMargin()) + kSlack;
+        return segmentDistance(fromBt(t.invXform(from_)), fromBt(t.invXform(to_)), fromBt(top), fromBt(-top)) > reach;
     }
 
     const PhysicsWorld::Impl& w_;
@@ -950,10 +970,7 @@ void PhysicsWorld::Impl::castRay(RayQuery& q) {
 
 PhysicsWorld& PhysicsWorld::current() { return Core::current().service<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::find() {
-    Core* rt = Core::currentOrNull();
-    return rt ? rt->services().find<PhysicsWorld>() : nullptr;
-}
+PhysicsWorld* PhysicsWorld::find() { return currentService<PhysicsWorld>(); }
 
 namespace {
 // Room for the hits of a crowded cast, taken once: an enemy's sight and shots then never
@@ -1115,6 +1132,9 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (hit) *hit = m.toHit(m.hits.front(), len);
     return true;
 }
+
+void PhysicsWorld::setCapsuleRayReject(bool on) { impl_->capsuleReject = on; }
+uint64_t PhysicsWorld::capsuleRayRejects() const { return impl_->capsuleRejects; }
 
 void PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
                               std::vector<RaycastHit>& out) {

@@ -72,6 +72,11 @@ public:
     void overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
 
+    // Rays skip Bullet's cast for capsules they pass clearly wide of (on unless set off, which
+    // only the check that the hits are the same either way does); capsules skipped so far.
+    void setCapsuleRayReject(bool on);
+    uint64_t capsuleRayRejects() const;
+
     void ignoreLayerCollision(int a, int b, bool ignore);
     bool ignoresLayerCollision(int a, int b) const;
     Vector3 gravity() const;

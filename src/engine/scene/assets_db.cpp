@@ -16,10 +16,7 @@ namespace engine {
 
 AssetsDb& AssetsDb::current() { return Core::current().service<AssetsDb>(); }
 
-AssetsDb* AssetsDb::currentOrNull() {
-    Core* core = Core::currentOrNull();
-    return core ? core->services().find<AssetsDb>() : nullptr;
-}
+AssetsDb* AssetsDb::currentOrNull() { return currentService<AssetsDb>(); }
 
 namespace {
 bool fail(std::string* error, const std::string& msg) {

@@ -13,10 +13,7 @@ namespace engine {
 
 SceneManager& SceneManager::current() { return Core::current().service<SceneManager>(); }
 
-SceneManager* SceneManager::currentOrNull() {
-    Core* core = Core::currentOrNull();
-    return core ? core->services().find<SceneManager>() : nullptr;
-}
+SceneManager* SceneManager::currentOrNull() { return currentService<SceneManager>(); }
 
 bool SceneManager::loadBuildList(const std::string& contentDir, std::string* error) {
     contentDir_ = contentDir;

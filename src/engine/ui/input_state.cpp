@@ -6,10 +6,7 @@ namespace engine {
 
 InputState& InputState::current() { return Core::current().service<InputState>(); }
 
-InputState* InputState::currentOrNull() {
-    Core* core = Core::currentOrNull();
-    return core ? core->services().find<InputState>() : nullptr;
-}
+InputState* InputState::currentOrNull() { return currentService<InputState>(); }
 
 namespace {
 constexpr std::string_view kKeyNames[InputState::kKeyCount] = {"Escape", "Space", "Return", "LeftShift",

@@ -10,10 +10,7 @@ namespace engine {
 
 UiEvents& UiEvents::current() { return Core::current().service<UiEvents>(); }
 
-UiEvents* UiEvents::currentOrNull() {
-    Core* core = Core::currentOrNull();
-    return core ? core->services().find<UiEvents>() : nullptr;
-}
+UiEvents* UiEvents::currentOrNull() { return currentService<UiEvents>(); }
 
 namespace {
 

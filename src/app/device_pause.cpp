@@ -1,0 +1,48 @@
+#include "app/device_pause.h"
+
+#include "app/subsystems.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/runtime.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "play/gamecontroller.h"
+
+namespace {
+
+bool shown(const Ref<GameObject>& panel) {
+    const GameObject* go = panel.get();
+    return go && go->activeInHierarchy();
+}
+
+// The level being played, where one is.
+Gamecontroller* level() {
+    Gamecontroller* gc = Gamecontroller::Instance();
+    return gc && gc->isActiveAndEnabled() ? gc : nullptr;
+}
+
+bool behindResult(const Gamecontroller& gc) { return shown(gc.cleared) || shown(gc.failed); }
+
+// Play goes on: no panel over it and not frozen (the settings pair freezes without a panel).
+bool playing(const Gamecontroller& gc) { return !shown(gc.paused) && !behindResult(gc) && Time::timeScale() > 0; }
+
+void backKey() {
+    if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    Gamecontroller* gc = level();
+    if (!gc) return;
+    if (playing(*gc)) {
+        gc->pausebtn();
+    } else if (shown(gc->paused) && !behindResult(*gc)) {
+        gc->resume();
+    }
+}
+
+}  // namespace
+
+void installDevicePause(engine::Runtime& rt) {
+    rt.phases().add(engine::Phase::Input, order::kDevicePause, "device pause: the back key", backKey);
+}
+
+bool appToBackground(engine::Runtime&, std::string* error) {
+    if (Gamecontroller* gc = level(); gc && playing(*gc)) gc->pausebtn();
+    return engine::prefs().commit(error);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The phone's own ways into a level's pause: its back key (Escape), and the app losing the
+// focus or going to the background. Each presses the level's pause button, and only while
+// the level is being played: not on the pause panel, not behind a result panel, not while
+// it is frozen already. On the pause panel the back key presses resume instead, as the back
+// key closes whatever is on top; behind a result panel it does nothing. Outside a level the
+// back key is the screens' own (the menu's exit question, the shop's way back).
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+// Adds the back key's step to the frame: after the frame's touches, before Update, so the
+// key behaves as a tap on the button delivered in the same frame would.
+void installDevicePause(engine::Runtime& rt);
+
+// The app lost the focus or is going to the background: pauses a level being played and
+// commits the preferences, as the process may not come back. False, with `error` saying
+// why, when the commit failed (the changes stay pending for the end-of-frame commit).
+bool appToBackground(engine::Runtime& rt, std::string* error = nullptr);
