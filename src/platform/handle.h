@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 
 namespace engine {
 class World;
 class NameIndex;
-struct NameEntry;
 }  // namespace engine
 
 // Index plus generation into the engine's handle table. Generation 0 is never live.
@@ -28,6 +28,17 @@ public:
     virtual ~Object() = default;
 
     HandleId handle() const { return handle_; }
+
+    // Objects and components come from the engine's pool of their own, packed by size in the
+    // order they are made, so a scene's worth lies together and goes again without the
+    // general heap's bookkeeping.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // Over-aligned types keep the general heap.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 private:
     friend class engine::World;

@@ -205,10 +205,11 @@ private:
     bool survivesLoads_ = false;
     bool doomed_ = false;  // collected for release in this end of frame
     uint64_t creationOrder_ = 0;
-    // The world's index by name: the neighbours of the same name, and the name's entry.
+    // The world's index by name: the neighbours of the same name, and the name's entry
+    // (its index plus one; 0 while not indexed).
     GameObject* namePrev_ = nullptr;
     GameObject* nameNext_ = nullptr;
-    engine::NameEntry* nameEntry_ = nullptr;
+    uint32_t nameEntry_ = 0;
     uint32_t tagSlot_ = 0;  // index in the world's list by tag
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 
@@ -151,6 +154,41 @@ TEST_F(FindTest, DestroyedObjectsLeaveTheIndexAtOnce) {
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
     step();
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
+}
+
+// Enough names to make the index grow many times over, long ones and near-twins among them:
+// every name keeps its own objects, in creation order, through each growth, a rename and a
+// reload of the same names.
+TEST_F(FindTest, ManyNamesStayApartAsTheIndexGrows) {
+    auto nameOf = [](int i) {
+        switch (i % 4) {
+            case 0: return "n" + std::to_string(i);
+            case 1: return std::string("a rather long name that lives outside the string ") + std::to_string(i);
+            case 2: return std::string(static_cast<std::size_t>(i % 7), 'x') + std::to_string(i / 7);
+            default: return std::to_string(i) + " ";
+        }
+    };
+    const int n = 5000;
+    std::vector<GameObject*> firsts, seconds;
+    for (int round = 0; round < 2; ++round) {
+        firsts.clear();
+        seconds.clear();
+        for (int i = 0; i < n; ++i) firsts.push_back(make(nameOf(i)));
+        for (int i = 0; i < n; i += 3) seconds.push_back(make(nameOf(i)));
+        GameObject* empty = make("");
+        for (int i = 0; i < n; ++i) ASSERT_EQ(GameObject::Find(nameOf(i)), firsts[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(GameObject::Find(""), empty);
+        EXPECT_EQ(GameObject::Find("n5001"), nullptr);
+        // The first of a repeated name leaves: its twin made later is found.
+        firsts[3]->setName("n999999");
+        EXPECT_EQ(GameObject::Find(nameOf(3)), seconds[1]);
+        EXPECT_EQ(GameObject::Find("n999999"), firsts[3]);
+        firsts[3]->setName(nameOf(3));
+        EXPECT_EQ(GameObject::Find(nameOf(3)), firsts[3]);
+        rt().world.unloadScene();
+        for (int i = 0; i < n; i += 97) EXPECT_EQ(GameObject::Find(nameOf(i)), nullptr) << i;
+        EXPECT_EQ(GameObject::Find("n999999"), nullptr);
+    }
 }
 
 }  // namespace

@@ -5,20 +5,26 @@
 // unindexing it none, with no allocation but a new name's entry: building and unloading a
 // scene of N objects costs O(N) whether its names repeat or not. The entry of a name no
 // object holds any more stays, as the next load of the scene brings the same names back.
-// The entries live in a pool of their own, packed together: allocated among the objects they
-// would lie one per object's worth of memory apart, and each lookup of a big scene's name
-// would miss the cache and the TLB three times over.
+//
+// A flat open-addressing table: a lookup reads one slot (a fragment of the name's hash
+// beside its entry's number, eight to a cache line) and the one entry it points at, where
+// node-based hash maps walked a bucket, a node before and a node, each a cache and TLB
+// miss once a big scene's freshly built objects have pushed the table out of the cache.
+// The entries lie in one array in the order their names first came, and a lookup first
+// tries the entry after the last one found: a scene that loads again meets its names in
+// that order, and reads the entries one after the other instead of a slot at random.
 
-#include <memory_resource>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace engine {
 
 struct NameEntry {
+    std::string name;
     GameObject* first = nullptr;
     GameObject* last = nullptr;
 };
@@ -26,7 +32,11 @@ struct NameEntry {
 class NameIndex {
 public:
     // At the end of its name's list.
-    void add(GameObject* go);
+    void add(GameObject* go) { add(go, hashOf(go->name_)); }
+    // The same with the hash from prepare(), which starts fetching the name's slot: a big
+    // scene's lookups miss the cache, and a caller with other work to do meanwhile waits less.
+    uint64_t prepare(std::string_view name) const;
+    void add(GameObject* go, uint64_t hash);
     // Into its name's list by creation order, after its equals: for renames, O(list).
     void addByCreation(GameObject* go);
     // No-op for an object that is not indexed.
@@ -35,18 +45,24 @@ public:
     GameObject* first(std::string_view name) const;
     static GameObject* next(const GameObject* go) { return go->nameNext_; }
 
-private:
-    // Not noexcept on purpose: the table then keeps each name's hash beside it, so a lookup
-    // walking a bucket compares stored hashes instead of hashing every name it passes.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    NameEntry& entryFor(GameObject* go);
-    static void link(NameEntry& e, GameObject* go, GameObject* before);
+    std::size_t nameCount() const { return entries_.size(); }
 
-    std::pmr::unsynchronized_pool_resource pool_;  // before the table, which it outlives
-    std::pmr::unordered_map<std::pmr::string, NameEntry, Hash, std::equal_to<>> entries_{&pool_};
+private:
+    // An empty slot has entry 0; a used one the entry's index plus one.
+    struct Slot {
+        uint32_t hashTag = 0;
+        uint32_t entry = 0;
+    };
+    static uint64_t hashOf(std::string_view name);
+    // Where the name's slot is, or the empty slot where it would go.
+    std::size_t probe(std::string_view name, uint64_t hash) const;
+    NameEntry& entryFor(GameObject* go, uint64_t hash);
+    void grow();
+    void link(NameEntry& e, GameObject* go, GameObject* before);
+
+    std::vector<Slot> slots_;  // a power of two long, at most 3/4 full
+    std::vector<NameEntry> entries_;
+    std::size_t nextGuess_ = 0;  // the entry after the last one looked up
 };
 
 }  // namespace engine

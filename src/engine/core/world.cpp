@@ -47,6 +47,7 @@ void World::takeMoved(std::vector<Transform*>& out) {
 }
 
 GameObject* World::createObject(std::string name, Transform* parent) {
+    const uint64_t nameHash = byName_.prepare(name);
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     HandleTable& handles = Core::current().handles;
@@ -54,7 +55,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     go->transform_.handle_ = handles.add(&go->transform_);
     go->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(std::move(owned));
-    byName_.add(go);
+    byName_.add(go, nameHash);
     byTag_[go->tag_].push(go);
     if (parent) {
         go->transform_.parent_ = parent;
