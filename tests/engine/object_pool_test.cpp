@@ -19,6 +19,7 @@ namespace {
 namespace pool = engine::object_pool;
 
 TEST(ObjectPool, BlocksOfEverySizeStayApartAndComeBack) {
+    if (!pool::kPooled) GTEST_SKIP() << "sanitizer builds take every block from the heap";
     // Sizes across the classes, both sides of a class's edge, and beyond the pooled ones.
     const std::size_t sizes[] = {1, 15, 16, 17, 64, 304, 1000, 2047, 2048, 2049, 10000};
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
@@ -54,6 +55,7 @@ class ObjectPoolWorldTest : public CoreTest {};
 // A scene of objects with components, unloaded and built again: the second build takes
 // no new memory from the heap, and what survives the load is untouched by the reuse.
 TEST_F(ObjectPoolWorldTest, AReloadedSceneReusesTheUnloadedOnesMemory) {
+    if (!pool::kPooled) GTEST_SKIP() << "sanitizer builds take every block from the heap";
     GameObject* keeper = make("Keeper");
     auto* keptProbe = keeper->AddComponent<HookProbe>();
     GameObject::DontDestroyOnLoad(keeper);

@@ -4,14 +4,6 @@
 
 #include "platform/handle.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define POOL_POISON(p, n) ((void)(p), (void)(n))
-#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace engine::object_pool {
 namespace {
@@ -54,7 +46,6 @@ void* refill(SizeClass& sc, std::size_t blockSize) {
     gPool.reserved += kChunk;
     char* start = reinterpret_cast<char*>(chunk) + header;
     sc.end = reinterpret_cast<char*>(chunk) + header + (kChunk - header) / blockSize * blockSize;
-    POOL_POISON(start, static_cast<std::size_t>(sc.end - start));
     sc.fresh = start + blockSize;
     return start;
 }
@@ -63,12 +54,11 @@ void* refill(SizeClass& sc, std::size_t blockSize) {
 
 void* allocate(std::size_t size) {
     if (size == 0) size = 1;
-    if (size > kLargest) return ::operator new(size);
+    if (!kPooled || size > kLargest) return ::operator new(size);
     SizeClass& sc = gPool.classes[classOf(size)];
     const std::size_t blockSize = (classOf(size) + 1) * kGrain;
     void* p;
     if (sc.free) {
-        POOL_UNPOISON(sc.free, sizeof(FreeBlock));
         p = sc.free;
         sc.free = sc.free->next;
     } else if (sc.fresh != sc.end) {
@@ -77,23 +67,19 @@ void* allocate(std::size_t size) {
     } else {
         p = refill(sc, blockSize);
     }
-    POOL_UNPOISON(p, size);
     return p;
 }
 
 void release(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size == 0) size = 1;
-    if (size > kLargest) {
+    if (!kPooled || size > kLargest) {
         ::operator delete(p, size);
         return;
     }
     SizeClass& sc = gPool.classes[classOf(size)];
-    POOL_POISON(p, (classOf(size) + 1) * kGrain);
-    POOL_UNPOISON(p, sizeof(FreeBlock));
     auto* b = static_cast<FreeBlock*>(p);
     b->next = sc.free;
-    POOL_POISON(p, sizeof(FreeBlock));
     sc.free = b;
 }
 

@@ -14,6 +14,20 @@
 
 namespace engine::object_pool {
 
+// Sanitizer builds hand every block to the heap instead, so that the leak checker sees a
+// leaked component and a freed one is not handed out again at once.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooled = false;
+#else
+inline constexpr bool kPooled = true;
+#endif
+#else
+inline constexpr bool kPooled = true;
+#endif
+
 void* allocate(std::size_t size);
 void release(void* p, std::size_t size) noexcept;
 
