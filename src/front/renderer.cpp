@@ -54,6 +54,7 @@
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
 #include "platform/kit_weapons.h"
+#include "platform/physics.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/touch.h"
@@ -151,6 +152,15 @@ constexpr double kKillMarkerSeconds = 0.5;
 constexpr double kHurtEdgeSeconds = 0.6;
 constexpr double kHurtArrowSeconds = 1.2;
 constexpr int kMaxHurtArrows = 6;
+// Low health: at or below this fraction the screen's edges pulse red, once a second.
+constexpr float kLowHealthFraction = 0.25f;
+constexpr double kLowHealthPeriod = 1.0;
+// On death the view sinks and rolls over this long, then holds, not nearer the feet than
+// the floor gap (the eye would otherwise sink through the ground on a short body).
+constexpr double kDeathDropSeconds = 0.8;
+constexpr float kDeathDrop = 1.2f;
+constexpr float kDeathRollDegrees = 40;
+constexpr float kDeathFloorGap = 0.25f;
 // The kit's weapons by index, as the ammunition counter names them.
 constexpr const char* kWeaponNames[] = {"Fists", "Knife", "Pistol", "Shotgun", "SMG", "Rifle", "Carbine", "Grenade"};
 
@@ -348,6 +358,12 @@ struct Renderer::Impl {
     };
     Hurt hurts[kMaxHurtArrows];
     int hurtCount = 0;
+    // The player's health this frame (the first found), and when it was first seen at 0 hit
+    // points: the renderer keeps the time of death itself, so the kit keeps no state for it.
+    const PlayerHealth* health = nullptr;
+    const PlayerHealth* deadHealth = nullptr;
+    uint64_t deadRuntime = 0;
+    double deathTime = 0;
     Vector3 viewEye, viewForward{0, 0, 1};
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[3] = {};
@@ -382,6 +398,9 @@ struct Renderer::Impl {
     void drawAmmo(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha);
     void drawEnemyLabel(ImDrawList* dl, const Text& counter, ImVec2 lo, ImVec2 hi, float pixels);
     void drawFightFeedback(ImDrawList* dl);
+    void drawEdge(ImDrawList* dl, int alpha, float bandShare) const;
+    void drawLowHealth(ImDrawList* dl);
+    float deathShare();
     void drawKnob(ImDrawList* dl, const TouchZone& stick, ImVec2 mid, float d, float sx, float sy, ImU32 col);
     void loadSprites(const engine::Runtime& rt);
     void drawCanvas(engine::Runtime& rt);
@@ -568,6 +587,8 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
             gatherShots(*weapons, !takeHands(*weapons));
             if (!hudWeapons) hudWeapons = weapons;
+        } else if (const auto* h = dynamic_cast<const PlayerHealth*>(c.get())) {
+            if (!health) health = h;
         }
     }
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
@@ -715,10 +736,6 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     hurtCount = 0;
     viewEye = {eye.x, eye.y, eye.z};
     viewForward = {forward.x, forward.y, forward.z};
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
-    const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
-    const glm::mat4 viewProj = proj * view;
 
     // Another runtime's assets may sit at the addresses of this one's.
     if (assetsOwner != rt.serial()) {
@@ -739,8 +756,36 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     now = rt.clock.time();
     hands = nullptr;
     cameraTransform = cam ? &cam->transform() : nullptr;
+    health = nullptr;
     for (auto& g : groups) g.clear();
     for (Transform* root : rt.world.roots()) gather(*root, rt);
+
+    // A dead player's view sinks toward his feet and rolls; only this drawing's view moves.
+    if (health && (health->dead() || !(health->hitPoints > 0))) {
+        if (deadHealth != health || deadRuntime != rt.serial()) {
+            deadHealth = health;
+            deadRuntime = rt.serial();
+            deathTime = now;
+        }
+    } else {
+        deadHealth = nullptr;
+    }
+    const glm::vec3 camUp = up;
+    if (const float e = deathShare(); e > 0 && cam) {
+        const Vector3 body = health->transform().position();
+        float feet = body.y;
+        if (const auto* cc = health->GetComponent<CharacterController>()) feet += cc->center.y - cc->height / 2;
+        const float floor = feet + kDeathFloorGap;
+        eye.y = std::min(eye.y, std::max(eye.y - kDeathDrop * e, floor));
+        up = glm::rotate(glm::mat4(1), glm::radians(kDeathRollDegrees * e), forward) * glm::vec4(up, 0);
+    }
+    stats.viewEyeHeight = eye.y;
+    // The roll the drawn view has about its forward, against the camera's own up.
+    stats.viewRollDegrees = glm::degrees(std::atan2(glm::dot(glm::cross(camUp, up), glm::normalize(forward)), glm::dot(camUp, up)));
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+    const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+    const glm::mat4 viewProj = proj * view;
     if (staticSeen != staticBuilt || staticLoadCount != rt.scenes.loadCount() || staticRuntime != &rt) {
         rebuildStatic(rt);
     }
@@ -1251,13 +1296,7 @@ void Renderer::Impl::drawFightFeedback(ImDrawList* dl) {
     const double edgeAge = std::max(0.0, now - hurts[0].time);
     if (edgeAge <= kHurtEdgeSeconds) {
         stats.hurtEdge = true;
-        const auto a = static_cast<int>(170 * (1 - edgeAge / kHurtEdgeSeconds));
-        const ImU32 red = IM_COL32(200, 0, 0, a), clear = IM_COL32(200, 0, 0, 0);
-        const float band = fh * 0.12f;
-        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(fw, band), red, red, clear, clear);
-        dl->AddRectFilledMultiColor(ImVec2(0, fh - band), ImVec2(fw, fh), clear, clear, red, red);
-        dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(band, fh), red, clear, clear, red);
-        dl->AddRectFilledMultiColor(ImVec2(fw - band, 0), ImVec2(fw, fh), clear, red, red, clear);
+        drawEdge(dl, static_cast<int>(170 * (1 - edgeAge / kHurtEdgeSeconds)), 0.12f);
     }
     // The view's yaw: its forward along the ground.
     Vector3 f{viewForward.x, 0, viewForward.z};
@@ -1282,6 +1321,38 @@ void Renderer::Impl::drawFightFeedback(ImDrawList* dl) {
         dl->AddTriangleFilled(tip, left, right, IM_COL32(255, 40, 20, a));
         dl->AddTriangle(tip, left, right, IM_COL32(60, 0, 0, a), std::max(1.0f, 2 * unit));
     }
+}
+
+// Red fading inwards from the screen's four edges, `bandShare` of its height deep.
+void Renderer::Impl::drawEdge(ImDrawList* dl, int alpha, float bandShare) const {
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const ImU32 red = IM_COL32(200, 0, 0, alpha), clear = IM_COL32(200, 0, 0, 0);
+    const float band = fh * bandShare;
+    dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(fw, band), red, red, clear, clear);
+    dl->AddRectFilledMultiColor(ImVec2(0, fh - band), ImVec2(fw, fh), clear, clear, red, red);
+    dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(band, fh), red, clear, clear, red);
+    dl->AddRectFilledMultiColor(ImVec2(fw - band, 0), ImVec2(fw, fh), clear, red, red, clear);
+}
+
+// Low health, alive: the edges pulse once a second, deeper and stronger the lower it is.
+void Renderer::Impl::drawLowHealth(ImDrawList* dl) {
+    stats.lowHealthPulse = 0;
+    if (!health || health->dead()) return;
+    const float f = health->fraction();
+    if (!(f > 0) || f > kLowHealthFraction) return;
+    const float severity = 1 - f / kLowHealthFraction;  // 0 at the threshold, 1 near death
+    const double phase = std::fmod(now, kLowHealthPeriod) / kLowHealthPeriod;
+    const auto pulse = static_cast<float>(0.5 - 0.5 * std::cos(phase * 2 * M_PI));  // 0 dim .. 1 bright
+    stats.lowHealthPulse = 0.25f + 0.75f * pulse;
+    const float alpha = (110 + 110 * severity) * stats.lowHealthPulse;
+    drawEdge(dl, static_cast<int>(alpha), 0.16f + 0.08f * severity);
+}
+
+// How far the death view has gone, 0 alive .. 1 held; eased in and out.
+float Renderer::Impl::deathShare() {
+    if (!deadHealth || deadHealth != health) return 0;
+    const float t = static_cast<float>(std::clamp((now - deathTime) / kDeathDropSeconds, 0.0, 1.0));
+    return t * t * (3 - 2 * t);
 }
 
 // The stick's knob, where the finger holds it (in the middle while no finger does).
@@ -1314,6 +1385,7 @@ void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
     const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
     assets = &rt.assets;
+    drawLowHealth(dl);  // under the HUD's controls
     for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, sx, sy, screenH);
     assets = nullptr;
     drawFightFeedback(dl);

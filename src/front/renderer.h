@@ -26,7 +26,11 @@
 // and reserve ("12 / 48"), and the Text named "remaining_enemy" gets the label "Enemies"
 // beside it. Over the canvas: a hit marker round the centre when the player's shot struck
 // an enemy (0.25 s; red and larger on a kill, 0.5 s), and when enemies' shots hurt him a red
-// edge (0.6 s) and an arrow toward each shooter (1.2 s), both fading.
+// edge (0.6 s) and an arrow toward each shooter (1.2 s), both fading. Under the controls,
+// while the player's health is above 0 and at most a quarter, the edges pulse red once a
+// second, stronger the lower it is. From the frame the player is first drawn dead the view
+// (only the drawn one, not the camera) sinks 1.2 m, no nearer his feet than 0.25 m, and rolls
+// 40 degrees over 0.8 s of game time, and holds.
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +96,9 @@ struct RenderStats {
     int killMarkers = 0;        // ...and killed it
     bool hurtEdge = false;      // the screen's red edge: the player was just hurt
     int hurtArrows = 0;         // arrows toward the shooters that hurt him
+    float lowHealthPulse = 0;   // the low-health edges' brightness now, 0..1; 0: not shown
+    float viewEyeHeight = 0;    // world height of the eye the 3D scene was drawn from
+    float viewRollDegrees = 0;  // its roll against the camera's (the death view's tilt)
     int viewModelParts = 0;     // shapes of the weapon in the player's hands; 0: none shown
     int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen

@@ -873,6 +873,112 @@ TEST_F(FightFeedbackTest, HurtShowsARedEdgeAndAnArrowTowardTheShooterThatFade) {
     }
 }
 
+// Low health pulses red at the screen's edges, stronger the lower; none from half health up
+// or when dead. Redness is measured against the same view at full health.
+TEST_F(FightFeedbackTest, LowHealthPulsesRedAtTheEdgesStrongerTheLower) {
+    auto* health = GameObject::FindWithTag("Player")->GetComponent<PlayerHealth>();
+    ASSERT_NE(health, nullptr);
+    auto redness = [&] { return (px(2, 360).r - px(2, 360).g) + (px(640, 2).r - px(640, 2).g); };
+    auto centreRed = [&] { return px(640, 300).r > px(640, 300).g + 60; };
+    draw();
+    const int calm = redness();
+    EXPECT_EQ(renderer_.stats().lowHealthPulse, 0);
+    // Draws frame after frame until the pulse is past (bright) or below (dim) `level`.
+    auto until = [&](bool bright, float level) {
+        for (int i = 0; i < 90; ++i) {
+            step();
+            draw();
+            const float p = renderer_.stats().lowHealthPulse;
+            if (bright ? p >= level : p <= level) return true;
+        }
+        return false;
+    };
+    struct Case {
+        float hitPoints;
+        bool pulses;
+    };
+    const Case cases[] = {{100, false}, {50, false}, {26, false}, {20, true}, {10, true}};
+    int lastBright = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hitPoints);
+        health->hitPoints = c.hitPoints;
+        if (!c.pulses) {
+            for (int i = 0; i < 60; ++i) {  // a whole period
+                step();
+                draw();
+                ASSERT_EQ(renderer_.stats().lowHealthPulse, 0);
+            }
+            EXPECT_LT(std::abs(redness() - calm), 30);
+            continue;
+        }
+        ASSERT_TRUE(until(true, 0.97f)) << "no bright phase";
+        const int bright = redness();
+        EXPECT_GT(bright, calm + 80) << "no red edge";
+        EXPECT_FALSE(centreRed());
+        EXPECT_GT(bright, lastBright) << "not stronger than at more health";
+        lastBright = bright;
+        ASSERT_TRUE(until(false, 0.35f)) << "no dim phase";
+        EXPECT_LT(redness(), bright - 40) << "does not pulse";
+    }
+    health->ApplyDamage(1000);
+    for (int i = 0; i < 60; ++i) {
+        step();
+        draw();
+        ASSERT_EQ(renderer_.stats().lowHealthPulse, 0) << "dead";
+    }
+}
+
+// On death the drawn view sinks and rolls over 0.8 s and holds, never nearer the feet than
+// a floor gap; the game's camera stays where the game put it.
+TEST_F(FightFeedbackTest, DeathSinksAndRollsTheDrawnViewOnly) {
+    struct Case {
+        float eyeAboveFeet;  // 0: where the level puts it
+        const char* what;
+    };
+    for (const Case c : {Case{0, "standing"}, Case{0.8f, "low eye: held at the floor gap"}}) {
+        SCOPED_TRACE(c.what);
+        GameObject* player = GameObject::FindWithTag("Player");
+        auto* health = player->GetComponent<PlayerHealth>();
+        auto* body = player->GetComponent<CharacterController>();
+        ASSERT_TRUE(health && body);
+        auto feet = [&] { return player->transform().position().y + body->center.y - body->height / 2; };
+        // Draws, checking the drawing left the camera alone; the eye height and roll drawn.
+        auto view = [&] {
+            if (c.eyeAboveFeet > 0) {
+                Vector3 p = eye().position();
+                p.y = feet() + c.eyeAboveFeet;
+                eye().setPosition(p);
+            }
+            const Vector3 before = eye().position();
+            draw();
+            EXPECT_EQ(eye().position().y, before.y);
+            return std::pair{renderer_.stats().viewEyeHeight, renderer_.stats().viewRollDegrees};
+        };
+        const auto [alive, aliveRoll] = view();
+        EXPECT_NEAR(alive, eye().position().y, 1e-4f);
+        EXPECT_NEAR(aliveRoll, 0, 0.01f);
+        const float held = std::max(alive - 1.2f, feet() + 0.25f);
+
+        health->ApplyDamage(1000);
+        ASSERT_TRUE(health->dead());
+        view();
+        step(24);  // 0.4 s: on its way
+        const auto [mid, midRoll] = view();
+        EXPECT_NEAR(mid, std::max(alive - 0.6f, held), 0.15f);
+        EXPECT_NEAR(std::fabs(midRoll), 20, 8);
+        step(36);  // 1 s: there, and held
+        for (int i = 0; i < 2; ++i) {
+            const auto [end, endRoll] = view();
+            EXPECT_NEAR(end, held, 0.03f);
+            EXPECT_NEAR(std::fabs(endRoll), 40, 0.5f);
+            step(30);
+        }
+        EXPECT_EQ(renderer_.stats().viewModelParts, 0) << "the gun shows on a dead player";
+        load("lv-1");
+        step(60);
+    }
+}
+
 // Scene data (no GL needed): primitives and mesh assets load, unknown names are refused
 // with one line naming file, object, component and field.
 using MeshRendererScene = EngineTest;
