@@ -36,8 +36,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
     // Over-aligned types keep the general heap.
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);  // the unsized form: clang builds without sized deallocation
     }
 
 private:

@@ -74,7 +74,7 @@ void release(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size == 0) size = 1;
     if (!kPooled || size > kLargest) {
-        ::operator delete(p, size);
+        ::operator delete(p);  // unsized: clang builds without sized deallocation
         return;
     }
     SizeClass& sc = gPool.classes[classOf(size)];
