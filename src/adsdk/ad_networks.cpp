@@ -149,6 +149,14 @@ void AdNetworks::initializeMobileAds(std::string_view appId) {
     appId_ = std::string(appId);
 }
 
+BannerPlacement bannerPlacement(const BannerState& b, float canvasW, float canvasH) {
+    const bool medium = b.size == MobileAds::AdSize::MediumRectangle;
+    const float w = medium ? 300.0f : 320.0f, h = medium ? 250.0f : 50.0f;
+    const bool left = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::BottomLeft;
+    const bool top = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::TopRight;
+    return {left ? 0 : canvasW - w, top ? canvasH - h : 0, w, h};
+}
+
 uint64_t AdNetworks::createBanner(std::string_view unitId, MobileAds::AdSize size, MobileAds::AdPosition position) {
     BannerState b;
     b.id = makeId(banners_.size());

@@ -52,6 +52,13 @@ struct BannerState {
     bool onScreen() const { return state == LoadState::Loaded && shown && !destroyed; }
 };
 
+// Where a banner sits on the canvas (pixels, origin bottom-left, y up): its size in canvas
+// pixels, in its corner. The overlay draws it there and the automation reports it.
+struct BannerPlacement {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+BannerPlacement bannerPlacement(const BannerState& banner, float canvasW, float canvasH);
+
 struct InterstitialState {
     uint64_t id = 0;
     std::string unitId;

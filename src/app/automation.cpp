@@ -18,6 +18,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/json_reader.h"
+#include "front/canvas_map.h"
 #include "kit/control_input.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -51,6 +52,11 @@ Json num(float v) {
 }
 
 Json vec(Vector3 v) { return Json::array({num(v.x), num(v.y), num(v.z)}); }
+Json pixelRect(const front::PixelRect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+
+front::CanvasMap canvasMap(const engine::Runtime& rt, std::pair<int, int> window) {
+    return front::CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, window.first, window.second);
+}
 Json col(Color c) { return Json::array({num(c.r), num(c.g), num(c.b), num(c.a)}); }
 
 const Json& arg(const Json& r, const char* name) {
@@ -440,6 +446,12 @@ Automation::Json Automation::opObject(const Json& r) {
                 {"position", vec(t.position())},
                 {"rotation", vec(t.eulerAngles())},
                 {"scale", vec(t.localScale())}};
+    if (auto* rect = go->GetComponent<RectTransform>()) {
+        // The bounds of the world corners, in the window as the renderer stretches the canvas.
+        const front::CanvasMap map = canvasMap(rt_, windowSize());
+        const Rect b = rect->screenRect();
+        out["rect"] = pixelRect(front::roundedRect(map.x(b.x), map.y(b.y + b.height), map.x(b.x + b.width), map.y(b.y)));
+    }
     if (auto* text = go->GetComponent<Text>()) {
         out["text"] = text->text;
         out["color"] = col(text->color);
@@ -603,7 +615,29 @@ Automation::Json Automation::opLog(const Json&) {
     return {{"lines", lines}};
 }
 
-Automation::Json Automation::opAds(const Json&) { return adsdk::adsReport(rt_.service<adsdk::AdNetworks>()); }
+Automation::Json Automation::opAds(const Json&) {
+    const auto& ads = rt_.service<adsdk::AdNetworks>();
+    Json out = adsdk::adsReport(ads);
+    const front::CanvasMap map = canvasMap(rt_, windowSize());
+    const float cw = static_cast<float>(rt_.config().screenWidth), ch = static_cast<float>(rt_.config().screenHeight);
+    Json& banners = out["mobileAds"]["banners"];
+    for (std::size_t i = 0; i < ads.banners().size() && i < banners.size(); ++i) {
+        const adsdk::BannerState& b = ads.banners()[i];
+        if (!b.onScreen()) {
+            banners[i]["rect"] = nullptr;
+            continue;
+        }
+        const adsdk::BannerPlacement p = adsdk::bannerPlacement(b, cw, ch);
+        banners[i]["rect"] =
+            pixelRect(front::roundedRect(map.x(p.x), map.y(p.y + p.height), map.x(p.x + p.width), map.y(p.y)));
+    }
+    return out;
+}
+
+std::pair<int, int> Automation::windowSize() const {
+    if (windowSize_) return windowSize_();
+    return {rt_.config().screenWidth, rt_.config().screenHeight};
+}
 
 // The kit's parts are found in the scene, as the game's own code would find them.
 Automation::Json Automation::opKill(const Json& r) {

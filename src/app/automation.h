@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,10 @@ public:
     // Writes a PNG of the current frame; an empty string when done, else why not.
     using Screenshotter = std::function<std::string(const std::string& file)>;
     void setScreenshotter(Screenshotter shot) { screenshotter_ = std::move(shot); }
+    // The window's size in pixels (what a screenshot holds), for the rects `object` and `ads`
+    // report; headless runs leave it unset and the window is the canvas.
+    using WindowSize = std::function<std::pair<int, int>()>;
+    void setWindowSize(WindowSize size) { windowSize_ = std::move(size); }
 
 private:
     using Json = nlohmann::json;
@@ -74,10 +79,12 @@ private:
     Json opRecorded(const Json& r);
 
     void runFrames(long frames, double dt = 0);
+    std::pair<int, int> windowSize() const;
 
     engine::Runtime& rt_;
     FrameRunner frameRunner_;
     Screenshotter screenshotter_;
+    WindowSize windowSize_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;

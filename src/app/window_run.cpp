@@ -161,6 +161,7 @@ public:
         }
         automation_.setFrameRunner([this](double dt) { frame(dt); });
         automation_.setScreenshotter([this](const std::string& file) { return screenshot(file); });
+        automation_.setWindowSize([this] { return std::pair<int, int>(renderer_.width(), renderer_.height()); });
 
         last_ = window_.seconds();
         while (!closed_ && !automation_.finished()) {

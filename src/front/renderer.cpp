@@ -46,6 +46,7 @@
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/gui_state.h"
+#include "front/canvas_map.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/sprite_textures.h"
@@ -393,7 +394,7 @@ struct Renderer::Impl {
     void drawScene(engine::Runtime& rt);
     void beginImGui();
     void endImGui();
-    void drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH);
+    void drawCanvasObject(ImDrawList* dl, Transform& t, const CanvasMap& map);
     void drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const;
     void drawAmmo(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha);
     void drawEnemyLabel(ImDrawList* dl, const Text& counter, ImVec2 lo, ImVec2 hi, float pixels);
@@ -1075,8 +1076,9 @@ void Renderer::Impl::endImGui() {
 }
 
 // One UI object and its children, parents below children, in the order the hit test sees
-// them (later siblings on top). sx, sy scale canvas pixels to framebuffer pixels.
-void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, float sy, float screenH) {
+// them (later siblings on top). map takes canvas pixels to framebuffer pixels.
+void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const CanvasMap& map) {
+    const float sx = map.sx, sy = map.sy;
     GameObject* go = t.gameObject();
     if (!go->activeInHierarchy()) return;
     const RectTransform* rect = nullptr;
@@ -1100,7 +1102,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
         rect->GetWorldCorners(w);
         // Canvas (y up) to framebuffer (y down): bottom-left, top-left, top-right, bottom-right.
         ImVec2 q[4];
-        for (int i = 0; i < 4; ++i) q[i] = ImVec2(w[i].x * sx, (screenH - w[i].y) * sy);
+        for (int i = 0; i < 4; ++i) q[i] = ImVec2(map.x(w[i].x), map.y(w[i].y));
         const ImVec2 lo(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
         const ImVec2 hi(std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
         const bool axisAligned = std::fabs(q[0].x - q[1].x) < 0.01f && std::fabs(q[0].y - q[3].y) < 0.01f;
@@ -1188,7 +1190,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, float sx, fl
             drawRadar(dl, {lo.x, lo.y, hi.x, hi.y}, radarBlips);
         }
     }
-    for (int i = 0; i < t.childCount(); ++i) drawCanvasObject(dl, *t.GetChild(i), sx, sy, screenH);
+    for (int i = 0; i < t.childCount(); ++i) drawCanvasObject(dl, *t.GetChild(i), map);
 }
 
 // Four ticks around a gap. The gap is where the weapon in hand may put its shot: the spread
@@ -1381,12 +1383,11 @@ void Renderer::Impl::loadSprites(const engine::Runtime& rt) {
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const float screenW = static_cast<float>(std::max(1, rt.config().screenWidth));
-    const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
-    const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
+    const CanvasMap map = CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, width, height);
+    const float sx = map.sx, sy = map.sy;
     assets = &rt.assets;
     drawLowHealth(dl);  // under the HUD's controls
-    for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, sx, sy, screenH);
+    for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, map);
     assets = nullptr;
     drawFightFeedback(dl);
 
@@ -1403,20 +1404,17 @@ void Renderer::Impl::drawOverlay(engine::Runtime& rt) {
     const auto* ads = rt.services().find<adsdk::AdNetworks>();
     if (!ads) return;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    const float screenW = static_cast<float>(std::max(1, rt.config().screenWidth));
-    const float screenH = static_cast<float>(std::max(1, rt.config().screenHeight));
-    const float sx = static_cast<float>(width) / screenW, sy = static_cast<float>(height) / screenH;
+    const CanvasMap map = CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, width, height);
+    const float sx = map.sx, sy = map.sy;
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
 
     for (const adsdk::BannerState& b : ads->banners()) {
         if (!b.onScreen()) continue;
         ++stats.banners;
-        const bool medium = b.size == MobileAds::AdSize::MediumRectangle;
-        const float w = (medium ? 300.0f : 320.0f) * sx, h = (medium ? 250.0f : 50.0f) * sy;
-        const bool left = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::BottomLeft;
-        const bool top = b.position == MobileAds::AdPosition::TopLeft || b.position == MobileAds::AdPosition::TopRight;
-        const ImVec2 lo(left ? 0 : fw - w, top ? 0 : fh - h);
-        const ImVec2 hi(lo.x + w, lo.y + h);
+        const adsdk::BannerPlacement p = adsdk::bannerPlacement(b, static_cast<float>(rt.config().screenWidth),
+                                                                static_cast<float>(rt.config().screenHeight));
+        const ImVec2 lo(map.x(p.x), map.y(p.y + p.height));
+        const ImVec2 hi(map.x(p.x + p.width), map.y(p.y));
         dl->AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 255));
         dl->AddRect(lo, hi, IM_COL32(60, 120, 200, 255), 0, 0, 2);
         text(dl, "Test Ad", lo, hi, 18 * sy, IM_COL32(40, 40, 40, 255), true);

@@ -39,7 +39,13 @@ protected:
               {"name": "Label", "components": [{"type": "RectTransform", "fields": {"size": [10, 10]}},
                                                {"type": "Text", "fields": {"text": "hi"}}]},
               {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"fillAmount": 0.25}}]},
-              {"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Slider", "fields": {"value": 0.5}}]}]}]})");
+              {"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Slider", "fields": {"value": 0.5}}]},
+              {"name": "Corner", "components": [{"type": "RectTransform", "fields": {"size": [200, 100], "pivot": [0, 0]}}]},
+              {"name": "Middle", "position": [640, 360, 0], "components": [{"type": "RectTransform", "fields": {"size": [100, 50]}}]},
+              {"name": "Grown", "position": [100, 100, 0], "scale": [2, 3, 1],
+               "components": [{"type": "RectTransform", "fields": {"size": [40, 20]}}]},
+              {"name": "Turned", "position": [300, 200, 0], "rotation": [0, 0, 45],
+               "components": [{"type": "RectTransform", "fields": {"size": [100, 100]}}]}]}]})");
         write("scenes/Beta.json", R"({"objects": [{"name": "Other"}]})");
         std::string error;
         ASSERT_TRUE(rt().scenes.loadBuildList(dir_, &error)) << error;
@@ -49,6 +55,7 @@ protected:
     void write(const std::string& file, const std::string& text) { std::ofstream(dir_ + "/" + file) << text; }
     json ask(const std::string& line) { return json::parse(automation_->handleLine(line)); }
     bool finished() const { return automation_->finished(); }
+    void setWindowSize(int w, int h) { automation_->setWindowSize([w, h] { return std::pair<int, int>(w, h); }); }
 
     std::string dir_;
 
@@ -69,9 +76,10 @@ TEST_F(AutomationTest, ObjectAnswersCarryExactlyTheirFields) {
         std::set<std::string> extra;
     };
     const Case cases[] = {{"Thing", {}},
-                          {"Canvas/Label", {"text", "color"}},
-                          {"Canvas/Bar", {"fill", "color"}},
-                          {"Knob", {"value"}},
+                          {"Canvas/Label", {"text", "color", "rect"}},
+                          {"Canvas/Bar", {"fill", "color", "rect"}},
+                          {"Knob", {"value", "rect"}},
+                          {"Corner", {"rect"}},
                           {"Ball", {"velocity"}},
                           {"Dancer", {"animation", "animator"}}};
     for (const Case& c : cases) {
@@ -89,6 +97,68 @@ TEST_F(AutomationTest, ObjectAnswersCarryExactlyTheirFields) {
     EXPECT_LT(ball["velocity"][1].get<double>(), -3.0) << "half a second of falling: " << ball;
     EXPECT_EQ(ask(R"({"op":"object","path":"Dancer"})")["animation"],
               (json{{"isPlaying", false}, {"playing", json::array()}}));
+}
+
+// Rects read as a screenshot does: window pixels from the top-left, y down, each edge rounded
+// to the nearest pixel. The canvas is 1280 × 720; a window of another size stretches it.
+TEST_F(AutomationTest, UiRectsAreTheirBoundsInWindowPixels) {
+    struct Case {
+        const char* path;
+        int windowW, windowH;  // 0: headless, the window is the canvas
+        json rect;
+    };
+    const Case cases[] = {
+        {"Corner", 0, 0, {0, 620, 200, 100}},   // bottom-left pivot at the canvas origin
+        {"Middle", 0, 0, {590, 335, 100, 50}},  // centred
+        {"Grown", 0, 0, {60, 590, 80, 60}},     // scaled 2 × 3 about its centre
+        // 45°: bounds 141.42 wide from 229.29; rounded edges 229..371 and 449..591
+        {"Turned", 0, 0, {229, 449, 142, 142}},
+        {"Middle", 2560, 720, {1180, 335, 200, 50}},  // stretched twice as wide
+        {"Corner", 640, 360, {0, 310, 100, 50}},
+        {"Middle", 640, 360, {295, 168, 50, 25}},  // 167.5..192.5: halves round up
+    };
+    for (const Case& c : cases) {
+        if (c.windowW > 0) setWindowSize(c.windowW, c.windowH);
+        const json a = ask(json{{"op", "object"}, {"path", c.path}}.dump());
+        EXPECT_EQ(a["rect"], c.rect) << c.path << " in " << c.windowW << "x" << c.windowH << " -> " << a;
+    }
+}
+
+TEST_F(AutomationTest, ShownBannersCarryTheirRectInWindowPixels) {
+    using S = MobileAds::AdSize;
+    using P = MobileAds::AdPosition;
+    struct Case {
+        S size;
+        P position;
+        json rect;  // in the canvas-sized window; doubled in a 2560 × 1440 one
+    };
+    const Case cases[] = {{S::Banner, P::TopLeft, {0, 0, 320, 50}},
+                          {S::Banner, P::TopRight, {960, 0, 320, 50}},
+                          {S::Banner, P::BottomLeft, {0, 670, 320, 50}},
+                          {S::Banner, P::BottomRight, {960, 670, 320, 50}},
+                          {S::MediumRectangle, P::TopLeft, {0, 0, 300, 250}},
+                          {S::MediumRectangle, P::TopRight, {980, 0, 300, 250}},
+                          {S::MediumRectangle, P::BottomLeft, {0, 470, 300, 250}},
+                          {S::MediumRectangle, P::BottomRight, {980, 470, 300, 250}}};
+    const std::string unit = "ca-app-pub-3940256099942544/6300978111";
+    for (const Case& c : cases) adNetworks().loadBanner(adNetworks().createBanner(unit, c.size, c.position));
+    const uint64_t hidden = adNetworks().createBanner(unit, S::Banner, P::TopLeft);
+    adNetworks().loadBanner(hidden);
+    adNetworks().setBannerShown(hidden, false);
+    ask(R"({"op":"step","frames":120})");
+
+    for (const int scale : {1, 2}) {
+        if (scale == 2) setWindowSize(2560, 1440);
+        const json banners = ask(R"({"op":"ads"})")["mobileAds"]["banners"];
+        ASSERT_EQ(banners.size(), std::size(cases) + 1) << banners;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            ASSERT_TRUE(banners[i]["onScreen"].get<bool>()) << banners[i];
+            json want = cases[i].rect;
+            for (auto& v : want) v = v.get<int>() * scale;
+            EXPECT_EQ(banners[i]["rect"], want) << i << " at scale " << scale << ": " << banners[i];
+        }
+        EXPECT_TRUE(banners.back()["rect"].is_null()) << "a hidden banner is not on screen: " << banners.back();
+    }
 }
 
 TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
