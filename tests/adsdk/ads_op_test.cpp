@@ -43,10 +43,11 @@ TEST_F(AdsOpTest, ReportsBannersLoadsShowsAndTheSecondNetwork) {
     EXPECT_EQ(first["banners"][0],
               json({{"unit", "test-banner"}, {"testId", true}, {"size", "320x50"}, {"position", "topLeft"},
                     {"state", "loaded"}, {"loaded", true}, {"shown", true}, {"destroyed", false},
-                    {"onScreen", true}, {"requests", 1}}));
+                    {"onScreen", true}, {"requests", 1}, {"rect", {0, 0, 320, 50}}}));
     EXPECT_EQ(first["banners"][1]["size"], "300x250");
     EXPECT_EQ(first["banners"][1]["shown"], false);
     EXPECT_EQ(first["banners"][1]["onScreen"], false);
+    EXPECT_TRUE(first["banners"][1]["rect"].is_null());
     EXPECT_EQ(first["banners"][1]["testId"], false);
     EXPECT_EQ(first["interstitials"]["created"], 1);
     EXPECT_EQ(first["interstitials"]["requests"], 1);
