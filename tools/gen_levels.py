@@ -952,8 +952,8 @@ def canvas(layouts, total):
         ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
         panel("cleared", "Level Cleared", ["home", "restart", "next"],
               # The reward as the controller writes it, and what it is beside it.
-              [ui("LevelScore", (-90, 50), (180, 50), text="0", font=LABEL_FONT, ink=REWARD_INK),
-               ui("RewardLabel", (100, 50), (220, 50), text="+1500 coins", font=LABEL_FONT, ink=REWARD_INK)]),
+              [ui("LevelScore", (-100, 50), (120, 50), text="0", font=LABEL_FONT, ink=REWARD_INK),
+               ui("RewardLabel", (60, 50), (200, 50), text="+1500 coins", font=LABEL_FONT, ink=REWARD_INK)]),
         panel("failed", "Level Failed", ["home", "restart"]),
         panel("paused", "Paused", ["home", "restart", "resume"]),
         # Over everything, yet it lets taps through: the pause panel's buttons stay usable
