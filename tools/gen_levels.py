@@ -64,6 +64,10 @@ CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
 NPC_MANAGER = "NPC Manager"
 SCREEN = (W, H)
+# The Text component's colour when a scene gives none, and the least contrast of a text on
+# its image that stays readable (WCAG AA for body text).
+TEXT_COLOR = [1, 1, 1, 1]
+MIN_CONTRAST = 4.5
 # Every enemy stands at least this far (on the ground plane) from the start of its level,
 # so no level begins next to one.
 START_GAP = 20.0
@@ -393,6 +397,48 @@ def check_hud(scene):
                 continue  # a group and what it holds
             if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
                 raise LayoutError(f"{scene['name']}: {a} overlaps {b}")
+
+
+def luminance(rgb):
+    """WCAG relative luminance of an sRGB colour with channels 0 to 1."""
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def over(top, below):
+    """top (r, g, b, a) blended over an opaque below (r, g, b)."""
+    a = top[3] if len(top) > 3 else 1
+    return [a * t + (1 - a) * b for t, b in zip(top[:3], below)]
+
+
+def contrast(ink, paper):
+    """The lower WCAG contrast ratio of ink on paper: a see-through paper is tried over black
+    and over white, since what lies under it (the world, the HUD) changes."""
+    worst = float("inf")
+    for under in ([0, 0, 0], [1, 1, 1]):
+        bg = over(paper, under)
+        fg = over(ink, bg)
+        hi, lo = sorted((luminance(fg), luminance(bg)), reverse=True)
+        worst = min(worst, (hi + 0.05) / (lo + 0.05))
+    return worst
+
+
+def check_contrast(scene):
+    """Refuses a Text whose colour is too faint on the Image it sits on: its own object's
+    Image, else the nearest one above it."""
+    def walk(obj, path, paper):
+        found = {c["type"]: c.get("fields", {}) for c in obj.get("components", [])}
+        if "Image" in found:
+            paper = found["Image"].get("color", [1, 1, 1, 1])
+        if "Text" in found and paper is not None:
+            ratio = contrast(found["Text"].get("color", TEXT_COLOR), paper)
+            if ratio < MIN_CONTRAST:
+                raise LayoutError(f"{scene['name']}: {path} has text contrast {ratio:.2f}:1 on its image, "
+                                  f"below {MIN_CONTRAST}:1")
+        for child in obj.get("children", []):
+            walk(child, f"{path}/{child['name']}", paper)
+    for obj in scene["objects"]:
+        walk(obj, obj["name"], None)
 
 
 def transform(layout):
@@ -830,7 +876,7 @@ def kick_animation():
 
 
 def ui(name, position, size, color=None, text=None, op=None, active=True, children=None, extra=None, sprite=None,
-       font=None):
+       font=None, ink=None):
     """A UI object: screen pixels relative to its parent, centred on its position. Only
     buttons take taps; images and labels around them let taps through."""
     components = [{"type": "RectTransform", "fields": {"size": list(size)}}]
@@ -843,6 +889,8 @@ def ui(name, position, size, color=None, text=None, op=None, active=True, childr
         fields = {"text": text, "raycastTarget": False}
         if font:
             fields["fontSize"] = font
+        if ink:
+            fields["color"] = list(ink)
         components.append({"type": "Text", "fields": fields})
     if op is not None:
         components.append({"type": "Button", "fields": {"onClick": [binding(CONTROLLER, "Gamecontroller", op)]}})
@@ -863,18 +911,23 @@ def group(name, children):
 
 BUTTON = (160, 70)
 BUTTON_COLOR = [0.95, 0.75, 0.2, 1]
+# Dark on the amber buttons: white there is below 2:1.
+BUTTON_INK = [0.08, 0.07, 0.05, 1]
 PANEL_COLOR = [0.05, 0.08, 0.1, 0.9]
+REWARD_INK = [1, 0.85, 0.3, 1]
+# Panel type sizes at 720p: titles stand out, everything else stays readable on a phone.
+TITLE_FONT, LABEL_FONT, BUTTON_FONT = 40, 28, 26
 LABELS = {"next": "Next", "home": "Home", "restart": "Restart", "resume": "Resume"}
 
 
 def button(op, x, y):
-    return ui(op, (x, y), BUTTON, BUTTON_COLOR, LABELS[op], op=op)
+    return ui(op, (x, y), BUTTON, BUTTON_COLOR, LABELS[op], op=op, font=BUTTON_FONT, ink=BUTTON_INK)
 
 
 def panel(name, title, ops, extra_children=()):
     # Buttons in a row along the bottom of the panel, centred.
     xs = [(i - (len(ops) - 1) / 2) * 200 for i in range(len(ops))]
-    children = [ui("Title", (0, 150), (560, 60), text=title), *extra_children]
+    children = [ui("Title", (0, 150), (560, 60), text=title, font=TITLE_FONT), *extra_children]
     children += [button(op, x, -130) for op, x in zip(ops, xs)]
     return ui(name, (SCREEN[0] / 2, SCREEN[1] / 2), (640, 420), PANEL_COLOR, active=False, children=children)
 
@@ -898,12 +951,14 @@ def canvas(layouts, total):
                       ui("ammo", AMMO_PLACE, AMMO_SIZE, [1, 1, 1, 1], sprite="ammo")]),
         ui("rs", RADAR_PLACE, (RADAR_SIZE, RADAR_SIZE), extra=[radar]),
         panel("cleared", "Level Cleared", ["home", "restart", "next"],
-              [ui("LevelScore", (0, 60), (300, 50), text="0")]),
+              # The reward as the controller writes it, and what it is beside it.
+              [ui("LevelScore", (-100, 50), (120, 50), text="0", font=LABEL_FONT, ink=REWARD_INK),
+               ui("RewardLabel", (60, 50), (200, 50), text="+1500 coins", font=LABEL_FONT, ink=REWARD_INK)]),
         panel("failed", "Level Failed", ["home", "restart"]),
         panel("paused", "Paused", ["home", "restart", "resume"]),
         # Over everything, yet it lets taps through: the pause panel's buttons stay usable
         # while the advertisement is prepared.
-        ui("adLoading", (w / 2, h / 2), (w, h), [0, 0, 0, 0.6], "Loading...", active=False),
+        ui("adLoading", (w / 2, h / 2), (w, h), [0, 0, 0, 0.6], "Loading...", active=False, font=LABEL_FONT),
     ]
     return {"name": CANVAS, "position": [0, 0, 0], "children": children}
 
@@ -1003,6 +1058,7 @@ def scene(layouts, modes, tables, level):
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
     check_hud(out)
+    check_contrast(out)
     return out
 
 

@@ -204,6 +204,32 @@ class GenLevelsTest(unittest.TestCase):
                 self.assertIn(b, str(e.exception))
 
 
+    def test_a_faint_text_on_its_image_is_refused_with_the_ratio(self):
+        scene = g.scene(self.layouts, self.modes, self.tables, 3)
+        obj = next(o for o in scene["objects"] if o["name"] == g.CANVAS)
+        for name in ["cleared", "next"]:
+            obj = next(c for c in obj["children"] if c["name"] == name)
+        text = next(c for c in obj["components"] if c["type"] == "Text")
+        text["fields"]["color"] = [1, 1, 1, 1]  # white on the amber button
+        with self.assertRaises(g.LayoutError) as e:
+            g.check_contrast(scene)
+        self.assertIn("lv-3: Canvas/cleared/next has text contrast 1.71:1", str(e.exception))
+
+    def test_the_panel_texts_are_large_enough_and_readable(self):
+        scene = g.scene(self.layouts, self.modes, self.tables, 1)
+        canvas = next(o for o in scene["objects"] if o["name"] == g.CANVAS)
+        for name in ["cleared", "failed", "paused"]:
+            with self.subTest(name):
+                panel = next(c for c in canvas["children"] if c["name"] == name)
+                for child in panel["children"]:
+                    text = next(c["fields"] for c in child["components"] if c["type"] == "Text")
+                    self.assertGreaterEqual(text.get("fontSize", 14), 32 if child["name"] == "Title" else 20)
+        cleared = next(c for c in canvas["children"] if c["name"] == "cleared")
+        texts = {c["name"]: f["text"] for c in cleared["children"]
+                 for f in [x["fields"] for x in c["components"] if x["type"] == "Text"]}
+        self.assertEqual(texts["RewardLabel"], "+1500 coins")
+        self.assertEqual(texts["Title"], "Level Cleared")
+
     def test_a_spawner_keeps_its_first_waypoint(self):
         modes = copy.deepcopy(self.modes)
         modes["Green"]["levels"][2]["spawners"][0]["firstWaypoint"] = 2
