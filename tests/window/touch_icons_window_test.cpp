@@ -90,8 +90,14 @@ protected:
         set[statics] = 1;
         EXPECT_EQ(ask(json{{"op", "statics"}, {"set", set}}.dump())["ok"], true);
         EXPECT_EQ(ask(R"({"op":"load","scene":"lv-1"})")["scene"], "lv-1");
-        EXPECT_TRUE(waitForNoAd(8));
-        // Frames of a fixed length: the same scene in each shot, however slowly the game runs.
+        // Frames of a fixed length only, from the load on: the same scene in each shot
+        // (enemies where they were), however slowly a loaded machine runs the game.
+        bool adGone = false;
+        for (int i = 0; i < 40 && !adGone; ++i) {
+            ask(R"({"op":"step","frames":15,"dt":0.02})");
+            adGone = ask(R"({"op":"ads"})")["overlay"].is_null();
+        }
+        EXPECT_TRUE(adGone) << "the ad overlay is still up";
         ask(R"({"op":"step","frames":15,"dt":0.02})");
         Picture p = screenshot(name);
         if (std::getenv("WINDOW_TEST_KEEP")) {
