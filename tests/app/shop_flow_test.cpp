@@ -2,21 +2,19 @@
 // purchase, the preview's offer, and its level button on to a level.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "support/run_game.h"
+#include "support/scenario_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-TEST(ShopFlow, GunShopThenPreviewThenItsLevelSelectionIntoALevel) {
-    std::string dir = (std::filesystem::temp_directory_path() / "commando-shop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+class ShopFlow : public ScenarioTest {};
+
+TEST_F(ShopFlow, GunShopThenPreviewThenItsLevelSelectionIntoALevel) {
     const std::vector<std::string> script = {
         R"({"op":"prefs","set":{"int":{"TotalScore":5000}}})",
         R"({"op":"load","scene":"GunSelection"})",
@@ -40,16 +38,12 @@ TEST(ShopFlow, GunShopThenPreviewThenItsLevelSelectionIntoALevel) {
         R"({"op":"step","frames":600})",
         R"({"op":"scene"})",
     };
-    GameRun run = runGame({"--headless", "--seed", "1", "--prefs", dir + "/prefs.sqlite3", "--script", "-"}, script);
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.lines.size(), script.size()) << run.err;
-    std::vector<json> a;
-    for (std::size_t i = 0; i < run.lines.size(); ++i) {
-        a.push_back(json::parse(run.lines[i]));
-        EXPECT_TRUE(a.back()["ok"].get<bool>()) << script[i] << " -> " << run.lines[i];
-    }
-    EXPECT_EQ(run.err.find("couldn't be loaded"), std::string::npos) << run.err;
+    const GameRun r = run(script, {"--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), script.size()) << r.err;
+    const std::vector<json> a = answers(r);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]["ok"], true) << script[i] << " -> " << r.lines[i];
+    EXPECT_EQ(r.err.find("couldn't be loaded"), std::string::npos) << r.err;
 
     // The highlight moved from the pistol to the shotgun, which 5000 coins buy outright.
     EXPECT_EQ(a[3]["activeInHierarchy"], false);
