@@ -1429,6 +1429,10 @@ void Renderer::Impl::loadSprites(const engine::Runtime& rt) {
     const std::string dir = def.spriteDir.empty() ? rt.config().contentDir + "/sprites" : def.spriteDir;
     const SpriteLoad r = sprites.load(dir);
     for (const std::string& e : r.errors) Debug::LogWarning("renderer: sprite " + e + "; drawn as its shape");
+    const std::string backdrops = def.backdropDir.empty() ? rt.config().contentDir + "/backdrops" : def.backdropDir;
+    for (const std::string& e : sprites.add(backdrops).errors) {
+        Debug::LogWarning("renderer: backdrop " + e + "; drawn in its colour");
+    }
 }
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {

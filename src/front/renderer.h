@@ -77,6 +77,9 @@ struct RendererDef {
     // The UI's sprite art (sprite_textures.h), loaded at the first frame; empty: the
     // "sprites" folder of the drawn runtime's content.
     std::string spriteDir;
+    // The screens' full-size backdrops, drawn as sprites of the same names; empty: the
+    // "backdrops" folder of the drawn runtime's content.
+    std::string backdropDir;
 };
 
 // What the last frame drew, for tests and benchmarks.
