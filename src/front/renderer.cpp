@@ -129,8 +129,11 @@ void main() {
 
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
-constexpr float kFontSizes[] = {18, 36, 72};
-constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter  // baked sizes; a text takes the next one up
+// A text is drawn from the atlas size nearest its own, within a sixth either way: a glyph
+// shrunk much further loses strokes to the texture's filtering (a small "5" turns into "3").
+constexpr float kFontSizes[] = {8, 11, 15, 20, 27, 36, 48, 64};
+constexpr int kFontCount = static_cast<int>(std::size(kFontSizes));
+constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter
 // An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
 constexpr double kTracerSeconds = 0.08;
 constexpr double kHitMarkSeconds = 0.4;
@@ -293,7 +296,7 @@ void release(GpuMesh& g) {
 
 struct Renderer::Impl {
     RendererDef def;
-    RenderStats stats;
+    mutable RenderStats stats;  // text() is const and counts too
     bool created = false;
     int width = 0, height = 0;
 
@@ -371,7 +374,7 @@ struct Renderer::Impl {
     double deathTime = 0;
     Vector3 viewEye, viewForward{0, 0, 1};
     ImGuiContext* imgui = nullptr;
-    ImFont* fonts[3] = {};
+    ImFont* fonts[kFontCount] = {};
     bool frameOpen = false;
     // The sprite art, loaded on the first frame (the runtime names the content folder).
     SpriteTextures sprites;
@@ -419,6 +422,10 @@ struct Renderer::Impl {
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
+    void noteTextScale(float scale) const {
+        stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
+        stats.textScaleMax = std::max(stats.textScaleMax, scale);
+    }
     void text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
 };
 
@@ -473,7 +480,7 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     io.LogFilename = nullptr;
     const std::string fontFile = def.fontFile.empty() ? std::string(GAME_FONT_FILE) : def.fontFile;
     if (std::ifstream(fontFile).good()) {
-        for (int i = 0; i < 3; ++i) fonts[i] = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontSizes[i]);
+        for (int i = 0; i < kFontCount; ++i) fonts[i] = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontSizes[i]);
     }
     if (!fonts[0]) {
         Debug::LogWarning("renderer: font " + fontFile + " not found; texts use the built-in font");
@@ -724,6 +731,7 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
 void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.drawCalls = 0;
     stats.dynamicRenderers = 0;
+    stats.textScaleMin = stats.textScaleMax = 0;
     stats.images = stats.sprites = stats.knobs = stats.buttons = stats.pressedButtons = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
     stats.radars = stats.radarBlips = 0;
     stats.ammoCounters = stats.enemyLabels = 0;
@@ -1007,10 +1015,12 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
-    for (int i = 0; i < 3; ++i) {
-        if (pixels <= kFontSizes[i] || i == 2) return fonts[i];
+    // Nearest by ratio: between two sizes, the one the text is fewer times larger or smaller.
+    int best = 0;
+    for (int i = 1; i < kFontCount; ++i) {
+        if (std::fabs(std::log(pixels / kFontSizes[i])) < std::fabs(std::log(pixels / kFontSizes[best]))) best = i;
     }
-    return fonts[2];
+    return fonts[best];
 }
 
 namespace {
@@ -1048,6 +1058,7 @@ void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2
                           bool centred) const {
     if (s.empty() || pixels <= 0) return;
     const ImFont* font = fontFor(pixels);
+    noteTextScale(pixels / font->FontSize);
     const float width = max.x - min.x;
     int lines = 0;
     forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });

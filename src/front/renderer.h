@@ -93,6 +93,8 @@ struct RenderStats {
     int knobs = 0;              // sticks' knobs
     int buttons = 0;            // Buttons' faces drawn rounded...
     int pressedButtons = 0;     // ...of them, held under the pointer that pressed them
+    float textScaleMin = 0;     // canvas texts' drawn size over their font atlas size; 0: none
+    float textScaleMax = 0;
     int radars = 0;             // radar scopes drawn (switched-on radars)
     int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers

@@ -727,6 +727,24 @@ TEST_F(RendererTest, SliderKnobsLieOnTheBarAndTakeAPressOnTheirCentre) {
     }
 }
 
+// Small labels keep whole strokes: down the stem of an "I" every row carries about the same
+// ink, at every size a phone's canvas may scale a label to, so no glyph breaks up.
+// A label is drawn from the font atlas nearest its size: shrunk to under half of it, as a
+// 7 px label once was from an 18 px atlas, the texture filtering breaks its strokes up
+// ("5000" read "3000"). The sizes a phone's canvas scales labels to, 7 to 80 px.
+TEST_F(RendererTest, LabelsAreDrawnFromAFontAtlasNearTheirSize) {
+    renderer_.resize(1280, 720);
+    Text* label = uiRect("label", {640, 360}, {1200, 200})->AddComponent<Text>();
+    label->text = "Shotgun 5000";
+    for (int size : {7, 9, 11, 13, 16, 19, 23, 28, 33, 40, 52, 64, 80}) {
+        label->fontSize = size;
+        step();
+        draw();
+        EXPECT_GE(renderer_.stats().textScaleMin, 0.8f) << size << " px";
+        EXPECT_LE(renderer_.stats().textScaleMax, 1.26f) << size << " px";
+    }
+}
+
 TEST_F(RendererTest, SpriteArtIsFadedByTheImageColourAndNamesWithoutArtKeepTheirShape) {
     const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
     rt().scenes.setSky(sky);
