@@ -416,6 +416,24 @@ def stick_base():
     return c
 
 
+def padlock():
+    body = Box(0, -0.22, 0.52, 0.4, round=0.1)
+    shackle = Arc(0, 0.18, 0.3, 0.14, 0, 180)
+    legs = [Segment([(-0.3, 0.18), (-0.3, 0.05)], 0.14), Segment([(0.3, 0.18), (0.3, 0.05)], 0.14)]
+    keyhole = [Circle(0, -0.15, 0.1), Box(0, -0.3, 0.045, 0.13)]
+    return Shape([body, shackle] + legs, keyhole)
+
+
+def selection_mark():
+    # A bright ring with a soft glow either side, tinted by the image: around a selected
+    # layout button, with its icon left clear in the middle.
+    c = Canvas()
+    for width, alpha in ((0.22, 0.18), (0.14, 0.3)):
+        c.paint(Shape([Ring(0, 0, 0.9, width)]), WHITE, alpha)
+    c.paint(Shape([Ring(0, 0, 0.9, 0.07)]), WHITE, 1.0)
+    return c
+
+
 # Sprite names are the Image `sprite` names the scenes use.
 PICTOGRAMS = {
     "fire": bullet, "aim": reticle, "jump": jump, "crouch": crouch, "prone": prone,
@@ -429,6 +447,8 @@ def sprites():
     out = {name: icon(base, make()) for name, make in PICTOGRAMS.items()}
     out["stick"] = stick_base()
     out["knob"] = knob()
+    out["selected"] = selection_mark()
+    out["lock"] = icon(Canvas(), padlock())  # on a level's lock overlay: no plate
     return out
 
 
