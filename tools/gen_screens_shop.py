@@ -22,7 +22,7 @@ import json
 import re
 import sys
 
-from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
+from scene_json import (BACKDROP, BUTTON, CENTRE, MENU_TINT, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, ink_on, label, obj, rect, text,
                         write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
@@ -39,31 +39,35 @@ def gun_prices():
 
 PRICES = gun_prices()
 
-LOCK = [0.05, 0.05, 0.06, 0.9]
-GREEN = [0.25, 0.55, 0.25, 1]
+# See-through, so a locked level still shows its mode's colour, dimmed.
+LOCK = [0.05, 0.05, 0.06, 0.75]
+GREEN = [0.30, 0.62, 0.30, 1]
 SNOW = [0.55, 0.70, 0.85, 1]
 DESERT = [0.80, 0.65, 0.35, 1]
 GUN = [0.30, 0.32, 0.38, 1]
 GOOD = [0.20, 0.65, 0.30, 1]
+# An owned gun's button: dark enough for the white caption that its not-owned state wears.
+OWNED = [0.12, 0.42, 0.20, 1]
 BAD = [0.75, 0.20, 0.20, 1]
 
 
 def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True):
     """An image with an optional caption; it takes no taps unless asked."""
-    kids = [label("Caption", [0, 0], w, h, caption, size)] if caption else []
+    kids = [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(color))] if caption else []
     return obj(name, pos, [rect(w, h), image(color, raycast)], kids, active)
 
 
-def backdrop(name, color, raycast=False, children=(), active=True):
-    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
-    return obj(name, CENTRE, [rect(W, H), image(color, raycast)], children, active)
+def backdrop(name, color=MENU_TINT, raycast=False, children=(), active=True, sprite=BACKDROP):
+    """A full-screen image centred on the screen (for a root-level child of the canvas): the
+    backdrop picture in that tint, unless told otherwise."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast, sprite)], children, active)
 
 
-def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=()):
+def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=(), size=28):
     """A button with a caption that does not take taps; `below` lies under the caption."""
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
-               list(below) + [label("Caption", [0, 0], w, h, caption)], active)
+               list(below) + [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(color))], active)
 
 
 def coin_balance(field):
@@ -78,7 +82,7 @@ def coin_balance(field):
 
 def dialog(name, message, buttons, active=False):
     """A dimmed full-screen dialogue that takes every tap outside its buttons."""
-    return backdrop(name, DIM, raycast=True, active=active, children=[
+    return backdrop(name, DIM, raycast=True, active=active, sprite=None, children=[
         box("Frame", [0, 0], 620, 340, PANEL),
         label("Message", [0, 60], 560, 120, message, 34),
     ] + list(buttons))
@@ -87,12 +91,14 @@ def dialog(name, message, buttons, active=False):
 # Level selection.
 
 MODES = [
-    # (mode button op, panel field, level op prefix, overlay letter, caption, colour)
-    ("greenLevelSelection", "greenPanel", "Green", "g", "Green", GREEN),
-    ("snowLevelSelection", "snowPanel", "Snow", "s", "Snow", SNOW),
-    ("desertLevelSelection", "desertPanel", "Desert", "d", "Desert", DESERT),
+    # (mode button op, panel field, level op prefix, overlay letter, caption, colour, backdrop tint)
+    ("greenLevelSelection", "greenPanel", "Green", "g", "Green", GREEN, [0.24, 0.34, 0.26, 1]),
+    ("snowLevelSelection", "snowPanel", "Snow", "s", "Snow", SNOW, [0.30, 0.36, 0.44, 1]),
+    ("desertLevelSelection", "desertPanel", "Desert", "d", "Desert", DESERT, [0.42, 0.35, 0.24, 1]),
 ]
 LEVEL_W, LEVEL_H = 220, 160
+LEVEL_FONT = 56
+LOCKED_INK = [0.78, 0.79, 0.82, 1]
 
 
 def level_offset(n):
@@ -101,15 +107,18 @@ def level_offset(n):
     return [-390 + 260 * col, 90 - 200 * row]
 
 
-def level_panel(panel, prefix, letter, caption, colour):
+def level_panel(panel, prefix, letter, caption, colour, tint):
     target = "LevelSelection"
     buttons = [button(f"{prefix}{n}", [binding(target, "LevelSelection", f"{prefix}{n}")],
-                      level_offset(n), LEVEL_W, LEVEL_H, str(n), color=colour)
+                      level_offset(n), LEVEL_W, LEVEL_H, str(n), color=colour, size=LEVEL_FONT)
                for n in range(1, 9)]
-    # After the buttons, so each overlay lies over its button and takes its taps.
-    overlays = [box(f"{letter}{n}", level_offset(n), LEVEL_W, LEVEL_H, LOCK, "LOCKED", raycast=True)
-                for n in range(2, 9)]
-    return backdrop(panel, DARK, raycast=True, active=False, children=[
+    # After the buttons, so each overlay lies over its button and takes its taps. A locked
+    # level keeps its number, greyed, under a padlock.
+    overlays = [obj(f"{letter}{n}", level_offset(n), [rect(LEVEL_W, LEVEL_H), image(LOCK)], [
+        label("Caption", [0, 0], LEVEL_W, LEVEL_H, str(n), LEVEL_FONT, ink=LOCKED_INK),
+        obj("Padlock", [LEVEL_W / 2 - 30, LEVEL_H / 2 - 30], [rect(44, 44), image(LIGHT, False, "lock")]),
+    ]) for n in range(2, 9)]
+    return backdrop(panel, tint, raycast=True, active=False, children=[
         label("Title", [0, 280], 600, 70, f"{caption} Mode", 48),
     ] + buttons + overlays + [
         button("BackToMode", [binding(target, "LevelSelection", "BackToMode")], [-540, 300], 160, 70, "Modes"),
@@ -119,10 +128,10 @@ def level_panel(panel, prefix, letter, caption, colour):
 def levels_scene():
     links = json.loads(APP_CONFIG.read_text())["links"]
     target = "LevelSelection"
-    fields = {panel: f"Canvas/{panel}" for _, panel, _, _, _, _ in MODES}
+    fields = {panel: f"Canvas/{panel}" for _, panel, _, _, _, _, _ in MODES}
     fields["adLoading"] = "Canvas/adLoading"
     fields["loading"] = "Canvas/loading"
-    for _, panel, _, letter, _, _ in MODES:
+    for _, panel, _, letter, _, _, _ in MODES:
         for n in range(2, 9):
             fields[f"{letter}{n}"] = f"Canvas/{panel}/{letter}{n}"
     fields["click"] = "click"
@@ -131,20 +140,21 @@ def levels_scene():
     mode_choice = obj("modeChoice", children=[
         label("Title", [W / 2, 600], 800, 80, "Select Mode", 56),
     ] + [
-        button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour)
-        for k, (op, _, _, _, caption, colour) in enumerate(MODES)
+        button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour,
+               size=40)
+        for k, (op, _, _, _, caption, colour, _) in enumerate(MODES)
     ] + [
         button("back", [binding(target, "LevelSelection", "back")], [100, 660], 160, 70, "Back"),
         button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
                "More Games"),
     ])
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         mode_choice,
-    ] + [level_panel(panel, prefix, letter, caption, colour) for _, panel, prefix, letter, caption, colour in MODES] + [
-        backdrop("adLoading", DIM, raycast=True, active=False, children=[
+    ] + [level_panel(*mode[1:]) for mode in MODES] + [
+        backdrop("adLoading", DIM, raycast=True, active=False, sprite=None, children=[
             label("Message", [0, 0], 600, 80, "Loading ad...", 40)]),
-        backdrop("loading", DARK, raycast=True, active=False, children=[
+        backdrop("loading", raycast=True, active=False, children=[
             label("Message", [0, 0], 600, 80, "Loading...", 40)]),
     ])
     return {"sky": "menuSky", "objects": [
@@ -218,14 +228,14 @@ def gun_selection_scene():
             states = [
                 box(f"g{n}btn", [0, 0], 200, 110, GUN),
                 box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22),
-                box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
+                box(f"g{n}Hovar", [0, 0], 200, 110, OWNED, active=False),
             ]
         # The pistol is always owned: its button wears the owned colour, not the button colour
         # that read as a highlight.
         thumbs.append(button(op, [binding(target, "GunSelection", op)], thumb_pos(n), 200, 110,
-                             caption, color=GUN if price else GOOD, below=states))
+                             caption, color=GUN if price else OWNED, below=states))
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
         button("back", [binding(target, "GunSelection", "back")], [100, 660], 160, 70, "Back"),
         # The two other gun screens, which no operation of the game loads.
@@ -279,7 +289,7 @@ def gun_carousel_scene():
         "success": "Canvas/success",
     }
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Armory", 44),
     ] + coin_balance("total_cash") + [
         obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
@@ -321,7 +331,7 @@ def gun_preview_scene():
     fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel",
                    "btn_buy": "Canvas/Buy", "ownedNote": "Canvas/ownedNote"})
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
     ] + [box(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, 48, active=n == 1)
          for n, caption in enumerate(["Pistol", "Shotgun", "MP5", "AK-47"], start=1)] + [
