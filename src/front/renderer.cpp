@@ -188,6 +188,9 @@ struct StaticRange {
     GLsizei first = 0, count = 0;
 };
 
+// The corners of buttons and panels: 14 canvas pixels, less on a small box.
+float cornerRadius(float w, float h, float sy) { return std::min(14 * sy, 0.3f * std::min(w, h)); }
+
 // How an image in a held button is drawn: darker, the same opacity.
 Color pressedColor(Color c) { return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a}; }
 
@@ -1155,6 +1158,12 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
                 if (fill < 1) dl->PopClipRect();
             } else if (image->sprite.empty() && face.inButton && axisAligned && fill >= 1) {
                 drawButtonFace(dl, lo, hi, image->color, sy);
+            } else if (image->sprite.empty() && axisAligned && wpx < width * 0.95f && hpx < height * 0.95f) {
+                // Panels, boxes and tags round their corners as the buttons do, so a lock or
+                // state lying on a button covers it exactly. Screen-wide layers stay square.
+                if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
+                if (fill > 0) dl->AddRectFilled(lo, hi, col, cornerRadius(wpx, hpx, sy));
+                if (fill < 1) dl->PopClipRect();
             } else if (image->sprite.empty() || !axisAligned) {
                 if (fill > 0) dl->AddQuadFilled(q[1], along(q[1], q[2]), along(q[0], q[3]), q[0], col);
             } else {
@@ -1239,7 +1248,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
 void Renderer::Impl::drawButtonFace(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Color color, float sy) {
     ++stats.buttons;
     const float h = hi.y - lo.y;
-    const float radius = std::min(14 * sy, 0.3f * std::min(hi.x - lo.x, h));
+    const float radius = cornerRadius(hi.x - lo.x, h, sy);
     const float lip = std::min(5 * sy, 0.1f * h);
     const Color shade{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
     dl->AddRectFilled(lo, hi, toImColor(shade), radius);

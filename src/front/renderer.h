@@ -33,7 +33,8 @@
 // 40 degrees over 0.8 s of game time, and holds.
 // A Button's plain image is a rounded face on a darker lip (so are the plain images inside
 // it); while the pointer that pressed it holds it and is over it, the face sinks onto the
-// lip and darkens. A slider that takes no input (a loading bar) has no knob.
+// lip and darkens. Other plain images smaller than the screen have the same rounded corners.
+// A slider that takes no input (a loading bar) has no knob.
 
 #include <cstdint>
 #include <functional>

@@ -641,8 +641,8 @@ TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
 
 // A sprite the content has art for is drawn from it, its colour's alpha fading it; a name
 // without art keeps its shape, and a file that does not decode is skipped with a warning.
-// A Button's plain image is a rounded face on a darker lip; a plain image elsewhere stays a
-// rectangle. Held, the face darkens and sinks, only while the finger is over the button.
+// A Button's plain image is a rounded face on a darker lip; a plain image elsewhere is only
+// rounded. Held, the face darkens and sinks, only while the finger is over the button.
 TEST_F(RendererTest, ButtonsAreRoundedAndSinkWhileTheFingerHoldsThem) {
     renderer_.resize(1280, 720);  // framebuffer pixels are canvas pixels, y flipped
     const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
@@ -660,7 +660,8 @@ TEST_F(RendererTest, ButtonsAreRoundedAndSinkWhileTheFingerHoldsThem) {
     EXPECT_EQ(renderer_.stats().pressedButtons, 0);
     EXPECT_TRUE(near(px(400, 370), amber)) << "the face in the scene's colour";
     EXPECT_TRUE(near(px(241, 409), Color(0.1f, 0.2f, 0.9f, 1))) << "a rounded corner shows the sky";
-    EXPECT_TRUE(near(px(741, 409), amber)) << "a plain image keeps its corners";
+    EXPECT_TRUE(near(px(741, 409), Color(0.1f, 0.2f, 0.9f, 1))) << "a panel rounds its corners too...";
+    EXPECT_TRUE(near(px(900, 311), amber)) << "...but has no lip";
     const Rgb lip = px(400, 311);
     EXPECT_LT(sum(lip), sum(px(400, 370)) * 0.7) << "a darker lip along the bottom";
 
