@@ -424,6 +424,17 @@ def padlock():
     return Shape([body, shackle] + legs, keyhole)
 
 
+def speaker():
+    cone = Polygon([(-0.62, 0.2), (-0.3, 0.2), (0.08, 0.55), (0.08, -0.55), (-0.3, -0.2), (-0.62, -0.2)])
+    waves = [Arc(0.12, 0, 0.32, 0.11, -45, 45), Arc(0.12, 0, 0.56, 0.11, -45, 45)]
+    return Shape([cone] + waves)
+
+
+def mute_slash():
+    # Drawn over the speaker while the sound is off, tinted red by its image.
+    return Shape([Segment([(-0.62, -0.62), (0.62, 0.62)], 0.16)])
+
+
 def selection_mark():
     # A bright ring with a soft glow either side, tinted by the image: around a selected
     # layout button, with its icon left clear in the middle.
@@ -449,6 +460,8 @@ def sprites():
     out["knob"] = knob()
     out["selected"] = selection_mark()
     out["lock"] = icon(Canvas(), padlock())  # on a level's lock overlay: no plate
+    out["sound"] = icon(Canvas(), speaker())  # the settings' sound button, muted or not
+    out["mute"] = icon(Canvas(), mute_slash())
     return out
 
 
