@@ -45,6 +45,8 @@ GREEN = [0.30, 0.62, 0.30, 1]
 SNOW = [0.55, 0.70, 0.85, 1]
 DESERT = [0.80, 0.65, 0.35, 1]
 GUN = [0.30, 0.32, 0.38, 1]
+# The carousel's and preview's arrows fill their square buttons.
+ARROW_FONT = 64
 GOOD = [0.20, 0.65, 0.30, 1]
 # An owned gun's button: dark enough for the white caption that its not-owned state wears.
 OWNED = [0.12, 0.42, 0.20, 1]
@@ -273,8 +275,9 @@ CAROUSEL_GUNS = [
 def gun_carousel_scene():
     target = "Gun_Selection"
 
-    def word(name, arg, pos, w, h, caption, active=True):
-        return button(name, [binding(target, "Gun_Selection", "Button_Click", arg)], pos, w, h, caption, active=active)
+    def word(name, arg, pos, w, h, caption, active=True, size=28):
+        return button(name, [binding(target, "Gun_Selection", "Button_Click", arg)], pos, w, h, caption, active=active,
+                      size=size)
 
     fields = {
         "guns": [f"Canvas/guns/gun{k}" for k in range(len(CAROUSEL_GUNS))],
@@ -296,8 +299,8 @@ def gun_carousel_scene():
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
         obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)
                                    for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
-        word("left", "left", [140, 420], 140, 140, "<"),
-        word("right", "right", [1140, 420], 140, 140, ">"),
+        word("left", "left", [140, 420], 140, 140, "<", size=ARROW_FONT),
+        word("right", "right", [1140, 420], 140, 140, ">", size=ARROW_FONT),
         word("back", "back", [100, 660], 160, 70, "Back"),
         box("gunprice", [520, 140], 160, 60, PANEL, "Price", 28),
         obj("pricetext", [700, 140], [rect(180, 60), text("0", 34)]),
@@ -324,8 +327,8 @@ def gun_carousel_scene():
 def gun_preview_scene():
     target = "Gunselection"
 
-    def op_button(op, pos, w, h, caption, name=None, active=True):
-        return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active)
+    def op_button(op, pos, w, h, caption, name=None, active=True, size=28):
+        return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active, size=size)
 
     fields = {f"Gun{n}": f"Canvas/Gun{n}" for n in range(1, 5)}
     fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel",
@@ -335,8 +338,8 @@ def gun_preview_scene():
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
     ] + [box(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, 48, active=n == 1)
          for n, caption in enumerate(["Pistol", "Shotgun", "MP5", "AK-47"], start=1)] + [
-        op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False),
-        op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
+        op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False, size=ARROW_FONT),
+        op_button("Next", [1140, 400], 140, 140, ">", name="btn_n", size=ARROW_FONT),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
         box("ownedNote", [W / 2, 150], 360, 70, GOOD, "You own this gun.", 30, active=False),
         op_button("btnbackmain", [100, 660], 160, 70, "Menu"),
