@@ -451,7 +451,7 @@ Automation::Json Automation::opObject(const Json& r) {
                 {"rotation", vec(t.eulerAngles())},
                 {"scale", vec(t.localScale())}};
     if (auto* rect = go->GetComponent<RectTransform>()) {
-        // The bounds of the world corners, in the window as the renderer stretches the canvas.
+        // The bounds of the world corners, in the window as the renderer maps the canvas.
         const front::CanvasMap map = canvasMap(rt_, windowSize());
         const Rect b = rect->screenRect();
         out["rect"] = pixelRect(front::roundedRect(map.x(b.x), map.y(b.y + b.height), map.x(b.x + b.width), map.y(b.y)));
