@@ -74,8 +74,9 @@ def elements(objects):
         if "RectTransform" in found:
             w, h = found["RectTransform"]["size"]
             w, h = w * abs(sx), h * abs(sy)
+            px, py = found["RectTransform"].get("pivot", [0.5, 0.5])
             if not (w >= W and h >= H):
-                out.append((path, (x - w / 2, y - h / 2, x + w / 2, y + h / 2)))
+                out.append((path, (x - px * w, y - py * h, x + (1 - px) * w, y + (1 - py) * h)))
         for child in obj.get("children", []):
             walk(child, f"{path}/{child['name']}", x, y, sx, sy)
     for obj in objects:
