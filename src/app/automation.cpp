@@ -700,6 +700,9 @@ Automation::Json Automation::opAi(const Json& r) {
                 {"factionNum", ai->factionNum},
                 {"curWayPoint", ai->curWayPoint ? Json(ai->curWayPoint->gameObject()->path()) : Json(nullptr)},
                 {"lastVisibleTargetPosition", vec(ai->lastVisibleTargetPosition)}};
+    // What a shot did to it: the hit points its damage component has left.
+    const DamageReceiver* damage = go->GetComponent<DamageReceiver>();
+    out["hitPoints"] = damage ? num(damage->hitPoints) : Json(nullptr);
     if (const NavMeshAgent* agent = ai->agent.get()) {
         out["agent"] = {{"destination", vec(agent->destination())},
                         {"stopped", agent->isStopped()},
