@@ -20,7 +20,7 @@ import json
 import sys
 
 from banner_slots import BannerError, check_scene, load_table
-from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
+from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, anchor_together, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
 
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
@@ -99,6 +99,9 @@ def startmenu_scene():
         button("RateSiblingGameOne", "Rate", "Rate", [1090, 330], 280, 70, "Our Game One"),
         button("RateSiblingGameTwo", "Rate", "Rate", [1090, 245], 280, 70, "Our Game Two"),
     ]
+    # The column, the corner pair and the two side pairs each move as one on other shapes.
+    for block in (menu_buttons[0:4], menu_buttons[4:6], menu_buttons[6:8], menu_buttons[8:10]):
+        anchor_together(block)
     menu = obj("Menu", children=[
         label("Title", [W / 2, 610], 800, 90, "COMMANDO", 64),
         obj("buttons", children=menu_buttons),

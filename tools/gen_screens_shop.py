@@ -23,8 +23,8 @@ import re
 import sys
 
 from banner_slots import BannerError, check_scene, load_table
-from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
-                        write_scenes)
+from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, anchor_together, binding, camera,
+                        click_object, comp, image, label, obj, rect, text, write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
 GUN_PRICES = ROOT / "src" / "shop" / "gun_prices.h"
@@ -239,12 +239,12 @@ def gun_selection_scene():
                "Armory", extra=[comp("SceneButton", scene="GunCarousel")]),
         button("gun preview", [binding("Canvas/gun preview", "SceneButton", "open")], [570, 590], 220, 60,
                "Preview", extra=[comp("SceneButton", scene="GunPreview")]),
-    ] + coin_balance("TotalCoins") + displays + infos + [
+    ] + coin_balance("TotalCoins") + anchor_together(displays + infos + [
         box("unlockd", [460, 250], 240, 50, GOOD, "UNLOCKED", 26),
         box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
         button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
         button("buy", [binding(target, "GunSelection", "btn_buy")], [1040, 230], 260, 80, "Buy", active=False),
-    ] + frames + thumbs + [
+    ]) + anchor_together(frames + thumbs) + [
         dialog("NoBalancePnel", "Not enough coins.\nClear levels to earn more.", []),
         # Its own object above the panel, so the panel's dim layer does not take its taps.
         button("Back2", [binding(target, "GunSelection", "back2")], [W / 2, 270], 200, 70, "OK", active=False),

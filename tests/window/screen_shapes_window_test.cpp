@@ -81,7 +81,9 @@ protected:
         std::function<void(Transform&, const std::string&)> walk = [&](Transform& t, const std::string& path) {
             GameObject* go = t.gameObject();
             const bool drawn = go->GetComponent<Image>() || go->GetComponent<Text>();
-            const bool control = go->GetComponent<Button>() || go->GetComponent<Slider>() || go->GetComponent<TouchZone>() ||
+            // An undrawn touch area (the look area) may run under a banner: the finger sees it.
+            const TouchZone* zone = go->GetComponent<TouchZone>();
+            const bool control = go->GetComponent<Button>() || go->GetComponent<Slider>() || (zone && zone->drawn()) ||
                                  go->GetComponent<EventTrigger>();
             if (go->GetComponent<RectTransform>() && (drawn || control)) {
                 const json a = ask(json{{"op", "object"}, {"path", path}});
