@@ -26,6 +26,8 @@ constexpr float kMaxAgentRadius = 2.0f;
 // search (metres, along the ground). Closer, the crowd's corridor is stretched to it: a
 // corridor stretched much further may go the long way round an obstacle.
 constexpr float kReplanDistance = 2.0f;
+// The crowd's corridors hold at most this many polygons (its path result size).
+constexpr int kCorridorPolys = 256;
 // How far an agent may stand from the mesh and still be put on it, and how far a
 // destination may lie from it.
 constexpr Vector3 kPlaceExtents{1.0f, 2.0f, 1.0f};
@@ -495,9 +497,11 @@ bool Navigation::keepCorridor(Slot& s, Vector3 target) {
             return false;
         }
         // The walk along the mesh keeps the old end's height: end exactly at the point.
-        if (reached.y != target.y) {
-            const std::vector<dtPolyRef> path(ag->corridor.getPath(), ag->corridor.getPath() + ag->corridor.getPathCount());
-            ag->corridor.setCorridor(p, path.data(), static_cast<int>(path.size()));
+        const int n = ag->corridor.getPathCount();
+        if (reached.y != target.y && n <= kCorridorPolys) {
+            dtPolyRef path[kCorridorPolys];
+            std::copy(ag->corridor.getPath(), ag->corridor.getPath() + n, path);
+            ag->corridor.setCorridor(p, path, n);
         }
     }
     ag->targetRef = ref;
