@@ -100,6 +100,10 @@ struct NPCRegistry::Grid {
     float minX = 0, minZ = 0, cell = 1;
     int columns = 0, rows = 0;
     std::size_t cells = 0;            // columns * rows
+    // Each group's outermost cells; x0 > x1 for a group with none.
+    struct Bounds {
+        int x0, x1, z0, z1;
+    } bounds[kFactionGroups];
     std::vector<uint32_t> cellStart;  // kFactionGroups * cells + 1 offsets into `entries`
     std::vector<Entry> entries;       // group by group, cell by cell
     std::vector<Entry> odd;
@@ -173,6 +177,7 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
     columns = std::min(columns, kMaxCellsPerSide);
     rows = std::min(rows, kMaxCellsPerSide);
     cells = static_cast<std::size_t>(columns * rows);
+    for (Bounds& b : bounds) b = {columns, -1, rows, -1};
     cellStart.assign(kFactionGroups * cells + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const NPC* o = npcs[i].get();
@@ -181,6 +186,11 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
         const int cz = std::min(static_cast<int>((position[i].z - minZ) / cell), rows - 1);
         const std::size_t group = static_cast<std::size_t>(factionGroup(o->factionNum));
         cellOf[i] = static_cast<uint32_t>(group * cells + static_cast<std::size_t>(cz * columns + cx));
+        Bounds& b = bounds[group];
+        b.x0 = std::min(b.x0, cx);
+        b.x1 = std::max(b.x1, cx);
+        b.z0 = std::min(b.z0, cz);
+        b.z1 = std::max(b.z1, cz);
         ++cellStart[cellOf[i] + 1];
     }
     for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
@@ -273,29 +283,37 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
         }
     };
     for (const Grid::Entry& e : g.odd) consider(e);
-    // Rings nearer than `first` hold no cell; none beyond `last` does either.
-    const int gapX = cx < 0 ? -cx : (cx >= g.columns ? cx - g.columns + 1 : 0);
-    const int gapZ = cz < 0 ? -cz : (cz >= g.rows ? cz - g.rows + 1 : 0);
+    // Only the cells between the hostile groups' outermost ones hold anything to find: rings
+    // nearer than `first` miss them all, and none beyond `last` meets them.
+    int bx0 = g.columns, bx1 = -1, bz0 = g.rows, bz1 = -1;
+    for (unsigned m = groups; m != 0; m &= m - 1) {
+        const Grid::Bounds& b = g.bounds[std::countr_zero(m)];
+        bx0 = std::min(bx0, b.x0);
+        bx1 = std::max(bx1, b.x1);
+        bz0 = std::min(bz0, b.z0);
+        bz1 = std::max(bz1, b.z1);
+    }
+    const int gapX = std::max({bx0 - cx, cx - bx1, 0}), gapZ = std::max({bz0 - cz, cz - bz1, 0});
     const int first = std::max(gapX, gapZ);
-    const int last = std::max({std::abs(cx), std::abs(cx - (g.columns - 1)), std::abs(cz), std::abs(cz - (g.rows - 1))});
-    for (int k = first; groups != 0 && k <= last; ++k) {
+    const int last = bx0 > bx1 ? -1 : std::max({std::abs(cx - bx0), std::abs(cx - bx1), std::abs(cz - bz0), std::abs(cz - bz1)});
+    for (int k = first; k <= last; ++k) {
         // Every point of ring k is at least k - 1 cells from `at` sideways.
         if (static_cast<float>(k - 1) * g.cell - slack > nearestDistance) break;
         if (k == 0) {
             scanCell(cx, cz);
             continue;
         }
-        // The ring's rows and columns, clipped to the grid (a query from far outside it
-        // would otherwise walk rings of cells that are not there).
-        const int x0 = std::max(cx - k, 0), x1 = std::min(cx + k, g.columns - 1);
-        const int z0 = std::max(cz - k + 1, 0), z1 = std::min(cz + k - 1, g.rows - 1);
+        // The ring's rows and columns, clipped to those cells (a query from far outside them
+        // would otherwise walk rings of cells that hold nothing).
+        const int x0 = std::max(cx - k, bx0), x1 = std::min(cx + k, bx1);
+        const int z0 = std::max(cz - k + 1, bz0), z1 = std::min(cz + k - 1, bz1);
         for (int x = x0; x <= x1; ++x) {
-            scanCell(x, cz - k);
-            scanCell(x, cz + k);
+            if (cz - k >= bz0) scanCell(x, cz - k);
+            if (cz + k <= bz1) scanCell(x, cz + k);
         }
         for (int z = z0; z <= z1; ++z) {
-            scanCell(cx - k, z);
-            scanCell(cx + k, z);
+            if (cx - k >= bx0) scanCell(cx - k, z);
+            if (cx + k <= bx1) scanCell(cx + k, z);
         }
     }
     *distance = nearestDistance;
