@@ -334,26 +334,23 @@ NPCRegistry::TargetResult NPCRegistry::FindClosestTarget(GameObject* npcObject, 
     if (!self) return TargetResult::None;
     const Vector3 at = npcObject->transform().position();
 
-    // The player's range shrinks while it sneaks, unless this enemy has heard it.
-    float playerDistance = INFINITY;
-    float playerRange = range;
     Transform* player = self->player();
-    if (player) {
-        playerDistance = Vector3::Distance(at, player->position());
+    const float playerDistance = player ? Vector3::Distance(at, player->position()) : INFINITY;
+    // The player's range shrinks while it sneaks, unless this enemy has heard it. Looked up
+    // only when the rest of the test passes: the posture is a cross-cast over the player's
+    // components.
+    auto playerRange = [&] {
         const auto* posture = player->gameObject()->GetComponent<PlayerPosture>();
-        if (posture && !self->heardPlayer) {
-            if (posture->isProne()) {
-                playerRange = range * self->sneakRangeMod * kProneRangeFactor;
-            } else if (posture->isCrouched()) {
-                playerRange = range * self->sneakRangeMod;
-            }
-        }
-    }
+        if (!posture || self->heardPlayer) return range;
+        if (posture->isProne()) return range * self->sneakRangeMod * kProneRangeFactor;
+        if (posture->isCrouched()) return range * self->sneakRangeMod;
+        return range;
+    };
 
     float nearestDistance = range;
     NPC* nearest = nearestHostile(self, at, range, faction, &nearestDistance);
 
-    if (player && mayTargetPlayer(faction) && playerDistance < playerRange && playerDistance < nearestDistance) {
+    if (player && mayTargetPlayer(faction) && playerDistance < nearestDistance && playerDistance < playerRange()) {
         self->targetPlayer();
         return TargetResult::Player;
     }
