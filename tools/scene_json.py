@@ -121,6 +121,32 @@ def axis_anchors(lo, hi, length):
     return a, a
 
 
+def _rect_fields(o):
+    rt = next((c for c in o.get("components", []) if c.get("type") == "RectTransform"), None)
+    return rt.setdefault("fields", {}) if rt is not None else None
+
+
+def anchor_together(objects, offset=(0, 0)):
+    """Gives objects that read as one block (a column of menu buttons, a row of tiles) the
+    anchors of their joint bounds, so a taller or wider screen moves them as one instead of
+    pulling them apart. `offset` is where their parent sits in the layout. Returns them."""
+    bounds = []
+    for o in objects:
+        fields = _rect_fields(o)
+        pos = o.get("position") or [0, 0, 0]
+        size, pivot = fields.get("size", [0, 0]), fields.get("pivot", [0.5, 0.5])
+        scale = o.get("scale", [1, 1, 1])
+        lo = [offset[a] + pos[a] - pivot[a] * size[a] * scale[a] for a in (0, 1)]
+        bounds.append((lo, [lo[a] + size[a] * scale[a] for a in (0, 1)]))
+    anchors = [axis_anchors(min(b[0][a] for b in bounds), max(b[1][a] for b in bounds), length)
+               for a, length in ((0, W), (1, H))]
+    for o in objects:
+        fields = _rect_fields(o)
+        fields["anchorMin"] = [anchors[0][0], anchors[1][0]]
+        fields["anchorMax"] = [anchors[0][1], anchors[1][1]]
+    return list(objects)
+
+
 def anchor_scene(scene):
     """Gives each top-level rectangle (no rectangle above it) the anchors its place in the
     W x H layout implies, unless it has its own: a wider or taller screen then keeps the
