@@ -17,8 +17,8 @@ protected:
         float reach;
     };
 
-    // Capsules of every axis, turned and some scaled, rotated boxes, bodies of two colliders
-    // each, some of them triggers, on layers 13 and 14.
+    // Capsules of every axis, turned and some scaled, rotated boxes, some of them triggers, on
+    // layers 13 and 14, and bodies of two overlapping colliders, so a cast often meets both.
     void build(int capsules, int boxes, int bodies) {
         for (int i = 0; i < capsules; ++i) {
             GameObject* go = make("Capsule " + std::to_string(i));
@@ -51,13 +51,11 @@ protected:
             go->transform().setPosition(centre);
             go->AddComponent<Rigidbody>()->isKinematic = true;
             auto* base = go->AddComponent<BoxCollider>();
-            base->size = {1, 0.5f, 1};
+            base->size = {1, 2, 1};
             colliders_.push_back(base);
-            GameObject* part = make("Body part " + std::to_string(i), go);
-            part->setLayer(13);
-            part->transform().setLocalPosition({0, 1, 0});
-            auto* top = part->AddComponent<CapsuleCollider>();
-            top->radius = 0.4f;
+            auto* top = go->AddComponent<CapsuleCollider>();
+            top->radius = 0.6f;
+            top->center = {0, 0.5f, 0};
             colliders_.push_back(top);
             placed_.push_back({centre, 2});
         }
@@ -128,7 +126,7 @@ protected:
 // both fill every kind of cast with real answers: hits, misses, misses only because of what
 // is ignored, and spheres that start inside something.
 TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDo) {
-    build(90, 40, 6);
+    build(90, 40, 20);
     compare(4000);
     EXPECT_GT(hits_, 500);
     EXPECT_GT(misses_, 500);
@@ -137,7 +135,7 @@ TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDo) {
 }
 
 TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDoInASmallWorld) {
-    build(8, 6, 2);
+    build(8, 6, 4);
     compare(2000);
     EXPECT_GT(hits_, 80);
     EXPECT_GT(passedThrough_, 200);
