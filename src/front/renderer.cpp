@@ -47,6 +47,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/gui_state.h"
 #include "front/canvas_map.h"
+#include "front/gun_pictures.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/sprite_textures.h"
@@ -187,6 +188,13 @@ struct StaticRange {
 ImU32 toImColor(Color c) {
     auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a));
+}
+
+// A view model's part placed in `base`'s space.
+glm::mat4 partMatrix(const glm::mat4& base, const ViewModelPart& part) {
+    glm::mat4 m = glm::translate(base, glm::vec3(part.position.x, part.position.y, part.position.z));
+    m *= glm::mat4_cast(glm::quat(part.rotation.w, part.rotation.x, part.rotation.y, part.rotation.z));
+    return glm::scale(m, glm::vec3(part.scale.x, part.scale.y, part.scale.z));
 }
 
 glm::mat4 modelMatrix(const Transform& t) {
@@ -372,6 +380,10 @@ struct Renderer::Impl {
     // The sprite art, loaded on the first frame (the runtime names the content folder).
     SpriteTextures sprites;
     bool spritesLoaded = false;
+    // The shop's weapon pictures, each rendered on its first use, through a buffer of their own.
+    GunPictures gunPictures;
+    GLuint picturesVbo = 0;
+    std::size_t picturesCapacity = 0;  // bytes
 
     ~Impl() { destroy(); }
 
@@ -390,6 +402,7 @@ struct Renderer::Impl {
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
     void drawHands(const glm::mat4& view, float aspect);
+    void drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -442,6 +455,10 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &handsVbo);
     glGenBuffers(1, &flashVbo);
+    glGenBuffers(1, &picturesVbo);
+    gunPictures.setDraw([this](const ViewModel& model, const float* viewProj, Vector3 light) {
+        drawPictureModel(model, viewProj, light);
+    });
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                     PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
     for (int i = 0; i < 5; ++i) {
@@ -491,6 +508,10 @@ void Renderer::Impl::destroy() {
     if (!created && !program) return;
     sprites.clear();
     spritesLoaded = false;
+    gunPictures.clear();
+    if (picturesVbo) glDeleteBuffers(1, &picturesVbo);
+    picturesVbo = 0;
+    picturesCapacity = 0;
     for (GpuMesh& g : primitives) release(g);
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
@@ -715,6 +736,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.images = stats.sprites = stats.knobs = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
     stats.radars = stats.radarBlips = 0;
     stats.ammoCounters = stats.enemyLabels = 0;
+    stats.gunPictures = 0;
     stats.fullScreenAd = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
@@ -967,13 +989,8 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     const glm::mat4 camera =
         glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
     for (auto& g : groups) g.clear();
-    auto local = [&](Vector3 at, Quaternion turn, Vector3 size) {
-        glm::mat4 m = glm::translate(camera, glm::vec3(at.x, at.y, at.z));
-        m *= glm::mat4_cast(glm::quat(turn.w, turn.x, turn.y, turn.z));
-        return glm::scale(m, glm::vec3(size.x, size.y, size.z));
-    };
     for (const ViewModelPart& part : handsModel.parts) {
-        addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(camera, part), part.color);
     }
     stats.viewModelParts = static_cast<int>(handsModel.parts.size());
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(kViewModelFov), aspect, kViewModelNear, kViewModelFar);
@@ -984,14 +1001,40 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     // The flash glows: unlit, so no side of it is in shadow.
     if (handsInput.flash && handsModel.hasMuzzle) {
         for (auto& g : groups) g.clear();
-        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
-                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        const ViewModelPart flash{PrimitiveMesh::Sphere, handsModel.muzzle, Quaternion::identity(),
+                                  Vector3::one() * kHandsFlashSize, kFlashColor};
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), partMatrix(camera, flash), kFlashColor);
         ++stats.muzzleFlashes;
         glUseProgram(unlitProgram);
         glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         drawInstances(flashVbo, flashCapacity);
         glUseProgram(program);
     }
+}
+
+// A shop picture's weapon (gun_pictures.h) into the bound framebuffer: the scene's shader,
+// its own light, no fog. It runs in the middle of the canvas, after the world's instances
+// were drawn, so the groups are free; the frame's draw count stays the world's.
+void Renderer::Impl::drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection) {
+    const int drawCalls = stats.drawCalls;
+    for (auto& g : groups) g.clear();
+    for (const ViewModelPart& part : model.parts) {
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(glm::mat4(1), part), part.color);
+    }
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj);
+    glUniform3f(uEye, 0, 0, 0);
+    const glm::vec3 light = glm::normalize(glm::vec3(lightDirection.x, lightDirection.y, lightDirection.z));
+    glUniform3f(uLightDir, light.x, light.y, light.z);
+    glUniform3f(uLightColor, 2.0f, 1.95f, 1.85f);  // bright: the guns are dark, their tiles darker grey
+    glUniform1f(uAmbient, 0.5f);
+    glUniform3f(uFogColor, 0, 0, 0);
+    glUniform2f(uFog, 1e6f, 2e6f);
+    drawInstances(picturesVbo, picturesCapacity);
+    for (auto& g : groups) g.clear();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats.drawCalls = drawCalls;
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
@@ -1106,7 +1149,14 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
         const ImVec2 lo(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
         const ImVec2 hi(std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
         const bool axisAligned = std::fabs(q[0].x - q[1].x) < 0.01f && std::fabs(q[0].y - q[3].y) < 0.01f;
-        if (image && image->enabled() && image->color.a > 0) {
+        // A weapon's picture in place of the image's own drawing; its tile is the parent's.
+        const GunPicture* picture =
+            image && image->enabled() && image->color.a > 0 ? gunPictures.find(image->sprite) : nullptr;
+        if (picture) {
+            ++stats.images;
+            ++stats.gunPictures;
+            gunPictures.draw(dl, *picture, lo.x, lo.y, hi.x, hi.y, toImColor(image->color));
+        } else if (image && image->enabled() && image->color.a > 0) {
             ++stats.images;
             const ImU32 col = toImColor(image->color);
             const float fill = image->fillAmount();
