@@ -15,6 +15,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "platform/log.h"
 
 namespace front {
 namespace {
@@ -75,7 +78,16 @@ const GunPicture* GunPictures::find(std::string_view sprite) {
     const std::string_view name = modelSpriteName(sprite);
     if (name.empty()) return nullptr;
     const ViewModelShape shape = viewModelShapeNamed(name);
-    if (shape == ViewModelShape::None) return nullptr;
+    if (shape == ViewModelShape::None) {
+        if (std::find(unknown_.begin(), unknown_.end(), name) == unknown_.end()) {
+            unknown_.emplace_back(name);
+            std::string known;
+            for (const ViewModelShapeName& n : kViewModelShapeNames) known += (known.empty() ? "" : ", ") + std::string(n.name);
+            Debug::LogWarning("renderer: sprite \"" + std::string(sprite) + "\" names no weapon model (" + known +
+                              "); drawn as its shape");
+        }
+        return nullptr;
+    }
     const auto i = static_cast<std::size_t>(shape);
     if (!tried_[i]) {
         tried_[i] = true;

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "front/view_model.h"
 #include "platform/math.h"
@@ -49,7 +51,7 @@ public:
 
     void setDraw(DrawModel draw) { draw_ = std::move(draw); }
     // The picture a "model:" sprite names, rendered on first use; null for any other sprite
-    // and for a shape name that no model has.
+    // and for a shape name that no model has (named in the log, once).
     const GunPicture* find(std::string_view sprite);
     // The picture inside lo..hi (framebuffer pixels, y down): as large as fits, centred.
     void draw(ImDrawList* dl, const GunPicture& picture, float loX, float loY, float hiX, float hiY,
@@ -65,6 +67,7 @@ private:
     GunPicture pictures_[8] = {};  // by ViewModelShape
     bool tried_[8] = {};
     ViewModel model_;
+    std::vector<std::string> unknown_;  // "model:" names already warned about
 };
 
 }  // namespace front
