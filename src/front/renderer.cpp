@@ -32,6 +32,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -184,6 +185,13 @@ struct StaticRange {
     Color color;
     GLsizei first = 0, count = 0;
 };
+
+// This thread's CPU time: llvmpipe rasterizes on threads of its own.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 ImU32 toImColor(Color c) {
     auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -377,6 +385,7 @@ struct Renderer::Impl {
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[3] = {};
     bool frameOpen = false;
+    double partStart = 0;  // with def.timeParts: when the part being timed began
     // The sprite art, loaded on the first frame (the runtime names the content folder).
     SpriteTextures sprites;
     bool spritesLoaded = false;
@@ -1110,12 +1119,18 @@ void Renderer::Impl::endImGui() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (def.timeParts) {
+        const double t = threadCpuSeconds();
+        stats.uiCpuSeconds += t - partStart;
+        partStart = t;
+    }
     if (fbo) {  // to the window
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (def.timeParts) stats.presentCpuSeconds = threadCpuSeconds() - partStart;
 }
 
 // One UI object and its children, parents below children, in the order the hit test sees
@@ -1516,8 +1531,15 @@ int Renderer::height() const { return impl_->height; }
 void Renderer::drawScene(engine::Runtime& rt) {
     if (!impl_->created) return;
     if (impl_->frameOpen) impl_->endImGui();  // an overlay step that never came
+    const bool timed = impl_->def.timeParts;
+    const double start = timed ? threadCpuSeconds() : 0;
     impl_->loadSprites(rt);
     impl_->drawScene(rt);
+    if (timed) {
+        impl_->partStart = threadCpuSeconds();
+        impl_->stats.worldCpuSeconds = impl_->partStart - start;
+        impl_->stats.uiCpuSeconds = impl_->stats.presentCpuSeconds = 0;
+    }
     impl_->beginImGui();
     impl_->drawCanvas(rt);
 }

@@ -75,6 +75,9 @@ struct RendererDef {
     // The UI's sprite art (sprite_textures.h), loaded at the first frame; empty: the
     // "sprites" folder of the drawn runtime's content.
     std::string spriteDir;
+    // Time the frame's parts on the calling thread's CPU clock (RenderStats' *CpuSeconds),
+    // for benchmarks; off, the frame reads no clock.
+    bool timeParts = false;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -107,6 +110,10 @@ struct RenderStats {
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     bool hasCamera = false;     // false: drawn from the identity view
+    // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
+    // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
+    // and its submission), and the copy of the offscreen frame to the window.
+    double worldCpuSeconds = 0, uiCpuSeconds = 0, presentCpuSeconds = 0;
 };
 
 class Renderer {
