@@ -8,7 +8,8 @@
 //   BM_RenderSubmitPartsLv8  the submit split by the renderer's own clock (timeParts):
 //                       world_us (scene walk, 3D GL work), ui_us (HUD canvas, labels and ad
 //                       overlay: their 2D drawing and its submission), present_us (the copy
-//                       to the window), and the UI's share of the submit in hud_share
+//                       to the window, offscreen only), and hud_share, the UI's share of
+//                       world + UI; same arguments
 // Both report allocs/frame (our own allocations once warm).
 
 #include <benchmark/benchmark.h>
@@ -39,8 +40,15 @@ struct Setup {
         def.offscreen = false;
         return def;
     }()};
-    front::Renderer timed{[] {
+    // The same two, timing their parts.
+    front::Renderer timedOffscreen{[] {
         front::RendererDef def;
+        def.timeParts = true;
+        return def;
+    }()};
+    front::Renderer timedDirect{[] {
+        front::RendererDef def;
+        def.offscreen = false;
         def.timeParts = true;
         return def;
     }()};
@@ -55,7 +63,7 @@ bool prepare(Setup& out) {
     LevelSelection::Gareen = 8;
     if (!out.rt->scenes.loadNow("lv-8", &out.why)) return false;
     out.rt->runFrames(3);
-    for (front::Renderer* r : {&out.offscreen, &out.direct, &out.timed}) {
+    for (front::Renderer* r : {&out.offscreen, &out.direct, &out.timedOffscreen, &out.timedDirect}) {
         if (!r->create(1280, 720, &out.why)) return false;
         for (int i = 0; i < 5; ++i) r->drawFrame(*out.rt);  // warm: uploads, font atlas, shaders
     }
@@ -101,7 +109,7 @@ void BM_RenderSubmitPartsLv8(benchmark::State& state) {
         state.SkipWithError(s.why.c_str());
         return;
     }
-    front::Renderer& renderer = s.timed;
+    front::Renderer& renderer = state.range(0) ? s.timedOffscreen : s.timedDirect;
     double world = 0, ui = 0, present = 0;
     const long before = gAllocations.load();
     for (auto _ : state) {
@@ -118,11 +126,11 @@ void BM_RenderSubmitPartsLv8(benchmark::State& state) {
     state.counters["world_us"] = world / frames * 1e6;
     state.counters["ui_us"] = ui / frames * 1e6;
     state.counters["present_us"] = present / frames * 1e6;
-    state.counters["hud_share"] = ui / (world + ui + present);
+    state.counters["hud_share"] = ui / (world + ui);  // of the submit without the copy
     state.counters["images"] = renderer.stats().images;
     state.counters["texts"] = renderer.stats().texts;
 }
-BENCHMARK(BM_RenderSubmitPartsLv8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderSubmitPartsLv8)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameLv8(benchmark::State& state) {
     Setup& s = setup();
