@@ -10,6 +10,8 @@
 //                       overlay: their 2D drawing and its submission), present_us (the copy
 //                       to the window, offscreen only), and hud_share, the UI's share of
 //                       world + UI; same arguments
+//   BM_RenderSubmitShop the gun shop's frame with its six weapon pictures, once they are
+//                       rendered (allocs/frame must stay 0)
 // Both report allocs/frame (our own allocations once warm).
 
 #include <benchmark/benchmark.h>
@@ -149,5 +151,36 @@ void BM_RenderFrameLv8(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrameLv8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Registered last: it loads the shop, and lv-8 again when done, as the cases above had it.
+void BM_RenderSubmitShop(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    if (!s.rt->scenes.loadNow("GunSelection", &s.why)) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    s.rt->runFrames(2);
+    front::Renderer& renderer = s.direct;
+    for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);  // the pictures are rendered here
+    glFinish();
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["gunPictures"] = renderer.stats().gunPictures;
+    LevelSelection::Gareen = 8;
+    s.rt->scenes.loadNow("lv-8", &s.why);
+    s.rt->runFrames(3);
+}
+BENCHMARK(BM_RenderSubmitShop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
