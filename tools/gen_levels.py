@@ -38,7 +38,8 @@ import math
 import re
 import sys
 
-from scene_json import H, ROOT, SCENES, W, binding, click_object, write_scenes
+from banner_slots import BannerError, check_scene as check_banners, load_table
+from scene_json import H, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, write_scenes
 
 LEVELS_DIR = ROOT / "content" / "levels"
 LAYOUTS = LEVELS_DIR / "levels.json"
@@ -64,10 +65,6 @@ CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
 NPC_MANAGER = "NPC Manager"
 SCREEN = (W, H)
-# The Text component's colour when a scene gives none, and the least contrast of a text on
-# its image that stays readable (WCAG AA for body text).
-TEXT_COLOR = [1, 1, 1, 1]
-MIN_CONTRAST = 4.5
 # Every enemy stands at least this far (on the ground plane) from the start of its level,
 # so no level begins next to one.
 START_GAP = 20.0
@@ -399,46 +396,12 @@ def check_hud(scene):
                 raise LayoutError(f"{scene['name']}: {a} overlaps {b}")
 
 
-def luminance(rgb):
-    """WCAG relative luminance of an sRGB colour with channels 0 to 1."""
-    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
-    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
-
-
-def over(top, below):
-    """top (r, g, b, a) blended over an opaque below (r, g, b)."""
-    a = top[3] if len(top) > 3 else 1
-    return [a * t + (1 - a) * b for t, b in zip(top[:3], below)]
-
-
-def contrast(ink, paper):
-    """The lower WCAG contrast ratio of ink on paper: a see-through paper is tried over black
-    and over white, since what lies under it (the world, the HUD) changes."""
-    worst = float("inf")
-    for under in ([0, 0, 0], [1, 1, 1]):
-        bg = over(paper, under)
-        fg = over(ink, bg)
-        hi, lo = sorted((luminance(fg), luminance(bg)), reverse=True)
-        worst = min(worst, (hi + 0.05) / (lo + 0.05))
-    return worst
-
-
 def check_contrast(scene):
-    """Refuses a Text whose colour is too faint on the Image it sits on: its own object's
-    Image, else the nearest one above it."""
-    def walk(obj, path, paper):
-        found = {c["type"]: c.get("fields", {}) for c in obj.get("components", [])}
-        if "Image" in found:
-            paper = found["Image"].get("color", [1, 1, 1, 1])
-        if "Text" in found and paper is not None:
-            ratio = contrast(found["Text"].get("color", TEXT_COLOR), paper)
-            if ratio < MIN_CONTRAST:
-                raise LayoutError(f"{scene['name']}: {path} has text contrast {ratio:.2f}:1 on its image, "
-                                  f"below {MIN_CONTRAST}:1")
-        for child in obj.get("children", []):
-            walk(child, f"{path}/{child['name']}", paper)
-    for obj in scene["objects"]:
-        walk(obj, obj["name"], None)
+    """Refuses a Text too small, or too faint on the Image it sits on (scene_json.check_text)."""
+    try:
+        check_text(scene, scene["name"])
+    except UnreadableText as e:
+        raise LayoutError(str(e)) from None
 
 
 def transform(layout):
@@ -941,7 +904,8 @@ def canvas(layouts, total):
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
     children = [
-        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
+        # Below the top-right banner, which stays up while the level is played.
+        group("G11", [ui("pausebtn", (w - 60, h - 110), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
         group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}", font=26)]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
@@ -970,11 +934,11 @@ def canvas(layouts, total):
 CONTROL_ROLES = ["Fire", "Jump", "Crouch", "Reload", "Aim", "Sprint", "Weapon"]
 CONTROL_KEYS = ["Return", "Space", "LeftControl", "R", None, "LeftShift", "Tab"]
 CONTROL_PLACES = [(1140, 200), (1140, 380), (980, 120), (960, 300), (1000, 480), (300, 420), (640, 620)]
-SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
+SMALL_BUTTONS = [("Prone", (1220, 480)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
                  ("Grenade", (840, 120)), ("Melee", (840, 260))]
-WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
-# Top right, between the counter, the Aim button, Prone and pause.
-RADAR_PLACE, RADAR_SIZE = (1000, 625), 170
+WEAPON_SLOTS = [(1, (540, 480)), (2, (740, 480))]
+# Top, between the counter and the top-right banner, above the Aim button.
+RADAR_PLACE, RADAR_SIZE = (870, 625), 170
 AMMO_PLACE, AMMO_SIZE = (1165, 80), (190, 76)
 
 
@@ -1042,7 +1006,7 @@ def touch_hud(path):
     ]}
 
 
-def scene(layouts, modes, tables, level):
+def scene(layouts, modes, tables, level, banners=None):
     envs = [level_env(modes, mode, level) for mode in MODES]
     total = enemy_count(envs[0])
     # The authored player stands at the start of the environment that is on in the file.
@@ -1058,6 +1022,7 @@ def scene(layouts, modes, tables, level):
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
     check_hud(out)
+    check_banners(out["name"], out, banners or load_table())
     check_contrast(out)
     return out
 
@@ -1086,9 +1051,10 @@ def main():
         tables = read_level_table(LEVEL_TABLE)
         check_enemy_tuning(layouts)
         check_layouts(layouts, modes, tables, materials)
-        scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level)
+        banners = load_table()
+        scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level, banners)
                   for level in range(1, layouts["levels"] + 1)}
-    except LayoutError as e:
+    except (LayoutError, BannerError) as e:
         print(f"gen_levels: {e}", file=sys.stderr)
         return 1
     except (TypeError, ValueError, IndexError, AttributeError) as e:

@@ -16,9 +16,12 @@ position is relative to its parent):
 """
 
 import argparse
+import json
 import sys
 
-from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
+from banner_slots import BannerError, check_scene, load_table
+from scene_json import (BACKDROP, BUTTON, CENTRE, MENU_TINT, DARK, DIM, LIGHT, PANEL, SCENES, W, H, anchor_together, binding,
+                        camera, click_object, comp, image, ink_on, label, obj, rect, write_scenes)
 
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
@@ -34,16 +37,17 @@ AD_IDS = {
 }
 
 
-def backdrop(name, color, raycast=False, components=(), children=(), active=True):
-    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
-    return obj(name, CENTRE, [rect(W, H), image(color, raycast)] + list(components), children, active)
+def backdrop(name, color=MENU_TINT, raycast=False, components=(), children=(), active=True, sprite=BACKDROP):
+    """A full-screen image centred on the screen (for a root-level child of the canvas): the
+    backdrop picture in that tint, unless told otherwise."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast, sprite)] + list(components), children, active)
 
 
-def button(op, target, component, pos, w, h, caption, extra=(), children=()):
+def button(op, target, component, pos, w, h, caption, extra=(), children=(), size=28):
     """A button object named after its operation, with a caption that does not take taps."""
     return obj(op, pos,
                [rect(w, h), image(BUTTON), comp("Button", onClick=[binding(target, component, op)])] + list(extra),
-               [label("Caption", [0, 0], w, h, caption)] + list(children))
+               [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(BUTTON))] + list(children))
 
 
 def boot_scene():
@@ -61,7 +65,7 @@ def boot_scene():
         loadingPanel="Canvas/loadingPanel",
         val="Canvas/loadingPanel/val",
         percent="Canvas/loadingPanel/percent")], children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 600], 800, 90, "COMMANDO", 64),
         obj("permissionpannel", CENTRE, [rect(760, 360), image(PANEL)], [
             label("Message", [0, 70], 680, 160,
@@ -70,7 +74,7 @@ def boot_scene():
             button("viewpermissions", "Canvas", "loadingscript", [170, -100], 280, 80, "Privacy Policy"),
         ]),
         # The bar fills over the boot screen's 8 seconds, from the moment the panel shows.
-        backdrop("loadingPanel", DARK, raycast=True, active=False,
+        backdrop("loadingPanel", raycast=True, active=False,
                  components=[comp("LoadingBar", bar="Canvas/loadingPanel/val", duration=8.0)],
                  children=loading),
     ])
@@ -86,17 +90,20 @@ def boot_scene():
 def startmenu_scene():
     menu_buttons = [
         button("play", "Canvas", "Menu", [W / 2, 420], 320, 100, "Play",
-               extra=[comp("Popup", waitTime=0.2)]),
+               extra=[comp("Popup", waitTime=0.2)], size=40),
         button("rate", "Canvas", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
         button("more", "Canvas", "Menu", [W / 2, 215], 280, 70, "More Games"),
         button("PP", "Canvas", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
-        button("exited", "Canvas", "Menu", [1190, 660], 140, 60, "Exit"),
-        button("setting", "TogleMusic", "TogleMusic", [1190, 570], 140, 60, "Settings"),
+        button("exited", "Canvas", "Menu", [1190, 615], 140, 60, "Exit"),
+        button("setting", "TogleMusic", "TogleMusic", [1190, 530], 140, 60, "Settings"),
         button("Maps", "Toglescens", "Toglescens", [190, 420], 240, 70, "Maps"),
         button("weapons", "Toglescens", "Toglescens", [190, 330], 240, 70, "Weapons"),
         button("RateSiblingGameOne", "Rate", "Rate", [1090, 330], 280, 70, "Our Game One"),
         button("RateSiblingGameTwo", "Rate", "Rate", [1090, 245], 280, 70, "Our Game Two"),
     ]
+    # The column, the corner pair and the two side pairs each move as one on other shapes.
+    for block in (menu_buttons[0:4], menu_buttons[4:6], menu_buttons[6:8], menu_buttons[8:10]):
+        anchor_together(block)
     menu = obj("Menu", children=[
         label("Title", [W / 2, 610], 800, 90, "COMMANDO", 64),
         obj("buttons", children=menu_buttons),
@@ -118,7 +125,7 @@ def startmenu_scene():
                 {"target": "Click", "component": "AudioSource", "op": "Play"},
                 {"target": "Canvas/settingPanel/controls", "component": "SceneButton", "op": "open"}]),
             comp("SceneButton", scene="Controls")],
-            [label("Caption", [0, 0], 240, 90, "Controls")]),
+            [label("Caption", [0, 0], 240, 90, "Controls", ink=ink_on(BUTTON))]),
     ])
     back = obj("Back", [W / 2, 200], active=False, children=[
         button("Backtomenu", "TogleMusic", "TogleMusic", [0, 0], 220, 70, "Back"),
@@ -128,7 +135,7 @@ def startmenu_scene():
         button("yes", "Canvas", "Menu", [-120, -70], 180, 70, "Yes"),
         button("no", "Canvas", "Menu", [120, -70], 180, 70, "No"),
     ])
-    loading_overlay = backdrop("loadingtoMenu", DARK, raycast=True, components=[comp(
+    loading_overlay = backdrop("loadingtoMenu", raycast=True, components=[comp(
         "loadingMenu",
         ClickText="Canvas/loadingtoMenu/ClickText",
         ClickButton="Canvas/loadingtoMenu/ClickButton",
@@ -167,7 +174,7 @@ def startmenu_scene():
             exitPanel="Canvas/exitPanel",
             loadingtoMenu="Canvas/loadingtoMenu",
             click="click")], children=[
-            backdrop("Background", DARK),
+            backdrop("Background"),
             menu,
             setting_panel,
             back,
@@ -182,6 +189,15 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
     args = parser.parse_args()
     scenes = {SCENES / "Boot.json": boot_scene(), SCENES / "Startmenu.json": startmenu_scene()}
+    # The layout editor's scene is kept by hand; it is checked here with the menu it opens from.
+    controls = SCENES / "Controls.json"
+    try:
+        table = load_table()
+        for path, scene in list(scenes.items()) + [(controls, json.loads(controls.read_text()))]:
+            check_scene(path.stem, scene, table)
+    except BannerError as e:
+        print(f"gen_screens: {e}", file=sys.stderr)
+        return 1
     return write_scenes(scenes, args.check, "tools/gen_screens.py")
 
 

@@ -451,7 +451,7 @@ Automation::Json Automation::opObject(const Json& r) {
                 {"rotation", vec(t.eulerAngles())},
                 {"scale", vec(t.localScale())}};
     if (auto* rect = go->GetComponent<RectTransform>()) {
-        // The bounds of the world corners, in the window as the renderer stretches the canvas.
+        // The bounds of the world corners, in the window as the renderer maps the canvas.
         const front::CanvasMap map = canvasMap(rt_, windowSize());
         const Rect b = rect->screenRect();
         out["rect"] = pixelRect(front::roundedRect(map.x(b.x), map.y(b.y + b.height), map.x(b.x + b.width), map.y(b.y)));
@@ -700,6 +700,9 @@ Automation::Json Automation::opAi(const Json& r) {
                 {"factionNum", ai->factionNum},
                 {"curWayPoint", ai->curWayPoint ? Json(ai->curWayPoint->gameObject()->path()) : Json(nullptr)},
                 {"lastVisibleTargetPosition", vec(ai->lastVisibleTargetPosition)}};
+    // What a shot did to it: the hit points its damage component has left.
+    const DamageReceiver* damage = go->GetComponent<DamageReceiver>();
+    out["hitPoints"] = damage ? num(damage->hitPoints) : Json(nullptr);
     if (const NavMeshAgent* agent = ai->agent.get()) {
         out["agent"] = {{"destination", vec(agent->destination())},
                         {"stopped", agent->isStopped()},

@@ -45,6 +45,15 @@ class AxisAnchorsTest(unittest.TestCase):
         self.assertNotIn("anchorMin", fields(canvas[1]["children"][0]))  # moves with its panel
         self.assertEqual(fields(canvas[2])["anchorMin"], [0.5, 0.5])  # its own stay
 
+    def test_a_block_moves_as_one(self):
+        column = [scene_json.obj(n, [640, y], [scene_json.rect(280, 70)]) for n, y in (("a", 420), ("b", 300), ("c", 130))]
+        alone = scene_json.anchor_scene({"objects": [json.loads(json.dumps(column[2]))]})["objects"][0]
+        self.assertEqual(alone["components"][0]["fields"]["anchorMin"], [0.5, 0.0])  # by itself: the bottom
+        scene_json.anchor_together(column)
+        for o in column:  # together: the middle, the block's centre being near it
+            self.assertEqual((o["components"][0]["fields"]["anchorMin"], o["components"][0]["fields"]["anchorMax"]),
+                             ([0.5, 0.5], [0.5, 0.5]), o["name"])
+
     def test_every_scene_of_the_build_is_anchored(self):
         for path in sorted((ROOT / "content" / "scenes").glob("*.json")):
             scene = json.loads(path.read_text())
