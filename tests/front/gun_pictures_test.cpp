@@ -161,8 +161,9 @@ TEST_F(GunPicturesTest, APictureStaysInsideItsRectAndUnknownModelsAreNamed) {
     // A long rifle in a tall rect: as wide as the rect, so only a band about its middle.
     EXPECT_EQ(changed({r.x0, r.y0, r.x1, r.y0 + (r.y1 - r.y0) / 3}, tileColour), 0) << "above the band";
     EXPECT_EQ(changed({r.x0, r.y1 - (r.y1 - r.y0) / 3, r.x1, r.y1}, tileColour), 0) << "below the band";
-    EXPECT_EQ(changed({t.x0, t.y0, r.x0 - 1, t.y1}, tileColour), 0) << "left of the rect";
-    EXPECT_EQ(changed({r.x1 + 1, t.y0, t.x1, t.y1}, tileColour), 0) << "right of the rect";
+    // Beside it, clear of the tile's rounded corners.
+    EXPECT_EQ(changed({t.x0, t.y0 + 12, r.x0 - 1, t.y1 - 12}, tileColour), 0) << "left of the rect";
+    EXPECT_EQ(changed({r.x1 + 1, t.y0 + 12, t.x1, t.y1 - 12}, tileColour), 0) << "right of the rect";
 
     const Box o = boxOf("other");
     EXPECT_GT(changed(o, {0, 0, 0, 1}), 0.5) << "an unknown model: the white box of a sprite without art";
