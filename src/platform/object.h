@@ -211,6 +211,7 @@ private:
     GameObject* nameNext_ = nullptr;
     uint32_t nameEntry_ = 0;
     uint32_t tagSlot_ = 0;  // index in the world's list by tag
+    uint32_t tagId_ = 0;    // the world's number for the tag; 0 is "Untagged"
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

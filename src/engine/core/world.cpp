@@ -55,8 +55,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     go->transform_.handle_ = handles.add(&go->transform_);
     go->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(std::move(owned));
-    byName_.add(go, nameHash);
-    byTag_[go->tag_].push(go);
+    byName_.add(go, nameHash);  // a new object is "Untagged": in no tag list
     if (parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
@@ -215,7 +214,26 @@ void World::markDestroyed(GameObject* go) {
 
 void World::unindex(GameObject* go) {
     byName_.remove(go);
-    if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
+    if (go->tagId_ != 0) tagLists_[go->tagId_].remove(go);
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+uint32_t World::tagId(std::string_view tag) {
+    if (tag == kUntagged) return 0;
+    if (auto it = tagIds_.find(tag); it != tagIds_.end()) return it->second;
+    const auto id = static_cast<uint32_t>(tagLists_.size());
+    tagLists_.emplace_back();
+    tagIds_.emplace(std::string(tag), id);
+    return id;
+}
+
+int64_t World::findTagId(std::string_view tag) const {
+    if (tag == kUntagged) return 0;
+    auto it = tagIds_.find(tag);
+    return it == tagIds_.end() ? -1 : it->second;
 }
 
 void World::destroy(GameObject* go) {
@@ -273,11 +291,10 @@ void World::rename(GameObject* go, std::string name) {
 }
 
 void World::retag(GameObject* go, std::string tag) {
-    if (!go->destroyed_) {
-        if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
-    }
+    if (!go->destroyed_ && go->tagId_ != 0) tagLists_[go->tagId_].remove(go);
     go->tag_ = std::move(tag);
-    if (!go->destroyed_) byTag_[go->tag_].insertSorted(go, &World::byCreation);
+    go->tagId_ = tagId(go->tag_);
+    if (!go->destroyed_ && go->tagId_ != 0) tagLists_[go->tagId_].insertSorted(go, &World::byCreation);
 }
 
 GameObject* World::findByPath(std::string_view path) const {
@@ -331,17 +348,29 @@ GameObject* World::find(std::string_view nameOrPath) const {
 
 void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     out.clear();
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return;
-    for (GameObject* go : it->second.withHoles()) {
+    const int64_t id = findTagId(tag);
+    if (id < 0) return;
+    if (id == 0) {
+        for (const auto& go : objects_) {
+            if (go->tagId_ == 0 && go->activeInHierarchy_ && !go->destroyed_) out.push_back(go.get());
+        }
+        return;
+    }
+    for (GameObject* go : tagLists_[static_cast<std::size_t>(id)].withHoles()) {
         if (go && go->activeInHierarchy_) out.push_back(go);
     }
 }
 
 GameObject* World::findFirstWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* go : it->second.withHoles()) {
+    const int64_t id = findTagId(tag);
+    if (id < 0) return nullptr;
+    if (id == 0) {
+        for (const auto& go : objects_) {
+            if (go->tagId_ == 0 && go->activeInHierarchy_ && !go->destroyed_) return go.get();
+        }
+        return nullptr;
+    }
+    for (GameObject* go : tagLists_[static_cast<std::size_t>(id)].withHoles()) {
         if (go && go->activeInHierarchy_) return go;
     }
     return nullptr;

@@ -94,6 +94,10 @@ private:
     void deactivateComponent(Component* c);
     void markDestroyed(GameObject* go);
     void unindex(GameObject* go);
+    // The tag's number, made on first use; 0 for "Untagged".
+    uint32_t tagId(std::string_view tag);
+    // The tag's number, or -1 when no object ever had it.
+    int64_t findTagId(std::string_view tag) const;
     void releaseObject(GameObject* go);
     // Puts c in the start list when it could start now (enabled, awake, active, not started).
     void queueStart(Component* c);
@@ -107,7 +111,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable SlotList<Transform, &Transform::rootSlot_> roots_;  // packed when read
     NameIndex byName_;
-    std::unordered_map<std::string, TagList, StringHash, std::equal_to<>> byTag_;
+    // Tags are numbered once, so an object is indexed by its tag's number, not by hashing
+    // the string. "Untagged" is number 0 and has no list: most objects carry it, and they are
+    // found by walking the objects, which lie in creation order already.
+    std::vector<TagList> tagLists_{TagList{}};  // by number; 0 stays empty
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> tagIds_;
     // Components that may start now, and only those: a component joins when it becomes
     // enabled and active after its Awake, and leaves when started or found unable to start
     // (it joins again on its next activation). Sorted by addOrder_ when a pass begins.
