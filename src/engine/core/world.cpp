@@ -200,16 +200,26 @@ void World::setComponentEnabled(Component* c, bool enabled) {
 }
 
 void World::markDestroyed(GameObject* go) {
-    if (go->destroyed_) return;
-    if (go->activeInHierarchy_) {
-        go->activeInHierarchy_ = false;
-        deactivateComponents(go);
+    // Depth first through one stack for every call, so a subtree costs no copy of each
+    // object's children. An OnDisable that destroys another object comes back here and works
+    // above this call's part of the stack, finishing before this call goes on, as a
+    // recursion would; each object's children are taken once its own hooks have run.
+    const std::size_t base = markStack_.size();
+    markStack_.push_back(go);
+    while (markStack_.size() > base) {
+        GameObject* g = markStack_.back();
+        markStack_.pop_back();
+        if (g->destroyed_) continue;
+        if (g->activeInHierarchy_) {
+            g->activeInHierarchy_ = false;
+            deactivateComponents(g);
+        }
+        g->destroyed_ = true;
+        for (auto& c : g->components_) c->destroyed_ = true;
+        unindex(g);
+        const std::vector<Transform*>& children = g->transform_.children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) markStack_.push_back((*it)->gameObject());
     }
-    go->destroyed_ = true;
-    for (auto& c : go->components_) c->destroyed_ = true;
-    unindex(go);
-    const std::vector<Transform*> children = go->transform_.children_;
-    for (Transform* child : children) markDestroyed(child->gameObject());
 }
 
 void World::unindex(GameObject* go) {

@@ -129,6 +129,7 @@ private:
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<HandleId> moved_;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<GameObject*> markStack_;  // markDestroyed's objects still to visit
     std::vector<Component*> destroyComponentQueue_;
     bool listsDirty_ = false;
     int batch_ = 0;
