@@ -179,7 +179,7 @@ void World::propagateActive(GameObject* go, bool activeInHierarchy) {
             deactivateComponents(go);
         }
     }
-    const std::vector<Transform*> children = go->transform_.children_;
+    const auto children = go->transform_.children_;
     for (Transform* child : children) {
         GameObject* cgo = child->gameObject();
         // A hook may have changed this object's state again meanwhile; follow what holds now.
@@ -217,7 +217,7 @@ void World::markDestroyed(GameObject* go) {
         g->destroyed_ = true;
         for (auto& c : g->components_) c->destroyed_ = true;
         unindex(g);
-        const std::vector<Transform*>& children = g->transform_.children_;
+        const auto& children = g->transform_.children_;
         for (auto it = children.rbegin(); it != children.rend(); ++it) markStack_.push_back((*it)->gameObject());
     }
 }
