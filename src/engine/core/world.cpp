@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/core.h"
+#include "engine/core/prefetch.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -92,7 +93,10 @@ void World::endBatch() {
     if (--batch_ > 0) return;
     // Awake and OnEnable for everything the load made, in hierarchy order.
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) activateTree(t->gameObject());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        prefetch::transformsAhead(roots, i);
+        activateTree(roots[i]->gameObject());
+    }
 }
 
 void World::activateTree(GameObject* go) {
@@ -398,6 +402,7 @@ void World::runStarts() {
     // Start may make more components able to start; index loop on purpose (see queueStart).
     inStartPass_ = true;
     for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {
+        prefetch::componentsAhead(startQueue_, startPassIndex_);
         Component* c = startQueue_[startPassIndex_];
         c->startQueued_ = false;
         startPassOrder_ = c->addOrder_;
@@ -493,8 +498,12 @@ void World::flushDestroyed() {
             doomed.push_back(g);
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
-        for (GameObject* go : queue) collect(collect, go);
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            prefetch::objectsAhead(queue, i);
+            collect(collect, queue[i]);
+        }
         for (std::size_t i = first; i < doomed.size(); ++i) {
+            prefetch::objectsAhead(doomed, i);
             GameObject* go = doomed[i];
             releaseObject(go);
             // Noted while the object is at hand; the lists change once every round is done.
@@ -522,7 +531,9 @@ void World::flushDestroyed() {
     // Freed in the same pass that finds them, while each object is at hand: a scene's worth
     // walked twice would meet every object cold twice.
     std::size_t kept = 0;
-    for (auto& g : objects_) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        prefetch::objectsAhead(objects_, i);
+        auto& g = objects_[i];
         if (g->destroyed_) {
             g.reset();
         } else {
@@ -534,8 +545,9 @@ void World::flushDestroyed() {
 
 void World::unloadScene() {
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) {
-        if (!t->gameObject()->survivesLoads_) destroy(t->gameObject());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        prefetch::transformsAhead(roots, i);
+        if (!roots[i]->gameObject()->survivesLoads_) destroy(roots[i]->gameObject());
     }
     flushDestroyed();
 }
