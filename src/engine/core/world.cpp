@@ -72,7 +72,16 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
     Component* c = owned.get();
     c->owner_ = go;
     c->hooks_ = hooks;
-    if (!c->type_) c->type_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
+    if (!c->type_) {
+        // A scene adds many components of one type in a row: the last type found answers
+        // again without hashing its name (types are never unregistered).
+        const std::type_info& info = typeid(*c);
+        if (&info != lastTypeInfo_) {
+            lastType_ = TypeRegistry::instance().find(std::type_index(info));
+            lastTypeInfo_ = lastType_ ? &info : nullptr;
+        }
+        c->type_ = lastType_;
+    }
     go->components_.push_back(std::move(owned));
     if (go->destroyed_) {
         // Added to a dying object (from an OnDestroy, say): it goes with it, unseen.
@@ -412,8 +421,10 @@ void World::runStarts() {
         if (c->hooks_ & kHookStart) c->Start();
     }
     inStartPass_ = false;
-    startQueue_.clear();
-    startQueue_.swap(startDeferred_);
+    // Copied, not swapped: each list keeps its room, so a scene's worth of starts does not
+    // grow the queue again from nothing every other load.
+    startQueue_.assign(startDeferred_.begin(), startDeferred_.end());
+    startDeferred_.clear();
     startQueueUnsorted_ = !startQueue_.empty();
 }
 
@@ -461,11 +472,21 @@ void World::flushDestroyed() {
 
     // OnDestroy may destroy more, so release in rounds until nothing is queued. Nothing is
     // freed before the last round: a later round must not meet a freed object or component.
+    // The lists keep their room from one flush to the next (a scene's worth at an unload);
+    // a flush from inside one (an OnDestroy that unloads) has lists of its own.
+    FlushLists nested;
+    FlushLists& lists = inFlush_ ? nested : flushLists_;
+    const bool outer = !inFlush_;
+    inFlush_ = true;
     std::vector<std::unique_ptr<Component>> deadComponents;
-    std::vector<GameObject*> doomed;
-    std::vector<Component*> comps;
-    std::vector<GameObject*> queue;
-    std::vector<Transform*> deadRoots, parents;
+    std::vector<GameObject*>& doomed = lists.doomed;
+    std::vector<Component*>& comps = lists.components;
+    std::vector<GameObject*>& queue = lists.queue;
+    std::vector<Transform*>& deadRoots = lists.deadRoots;
+    std::vector<Transform*>& parents = lists.parents;
+    doomed.clear();
+    deadRoots.clear();
+    parents.clear();
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         // Single components first; their objects stay.
         comps.clear();
@@ -541,6 +562,7 @@ void World::flushDestroyed() {
         }
     }
     objects_.resize(kept);
+    if (outer) inFlush_ = false;
 }
 
 void World::unloadScene() {

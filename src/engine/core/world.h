@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -130,6 +131,15 @@ private:
     std::vector<HandleId> moved_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> markStack_;  // markDestroyed's objects still to visit
+    struct FlushLists {
+        std::vector<GameObject*> doomed, queue;
+        std::vector<Component*> components;
+        std::vector<Transform*> deadRoots, parents;
+    };
+    FlushLists flushLists_;  // flushDestroyed's, kept for their room
+    bool inFlush_ = false;
+    const std::type_info* lastTypeInfo_ = nullptr;  // addComponent's last type looked up
+    const ComponentType* lastType_ = nullptr;
     std::vector<Component*> destroyComponentQueue_;
     bool listsDirty_ = false;
     int batch_ = 0;
