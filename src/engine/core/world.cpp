@@ -58,6 +58,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     objects_.push_back(std::move(owned));
     byName_.add(go, nameHash);  // a new object is "Untagged": in no tag list
     if (parent) {
+        if (parent->gameObject()->destroyed_) marksInOrder_ = false;  // goes with it, unmarked
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
         go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
@@ -73,12 +74,15 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
     c->owner_ = go;
     c->hooks_ = hooks;
     if (!c->type_) {
-        // A scene adds many components of one type in a row: the last type found answers
-        // again without hashing its name (types are never unregistered).
+        // A scene adds many components of one type in a row: the last answer stands while
+        // no type has registered since (types are never unregistered), without hashing the
+        // type's name again.
         const std::type_info& info = typeid(*c);
-        if (&info != lastTypeInfo_) {
-            lastType_ = TypeRegistry::instance().find(std::type_index(info));
-            lastTypeInfo_ = lastType_ ? &info : nullptr;
+        const TypeRegistry& registry = TypeRegistry::instance();
+        if (&info != lastTypeInfo_ || registry.types().size() != lastTypeCount_) {
+            lastType_ = registry.find(std::type_index(info));
+            lastTypeInfo_ = &info;
+            lastTypeCount_ = registry.types().size();
         }
         c->type_ = lastType_;
     }
@@ -218,6 +222,8 @@ void World::markDestroyed(GameObject* go) {
     // above this call's part of the stack, finishing before this call goes on, as a
     // recursion would; each object's children are taken once its own hooks have run.
     const std::size_t base = markStack_.size();
+    // Destroyed from a hook of another destruction: queued before the one marking it.
+    if (base != 0) marksInOrder_ = false;
     markStack_.push_back(go);
     while (markStack_.size() > base) {
         GameObject* g = markStack_.back();
@@ -228,6 +234,7 @@ void World::markDestroyed(GameObject* go) {
             deactivateComponents(g);
         }
         g->destroyed_ = true;
+        marked_.push_back(g);
         for (auto& c : g->components_) c->destroyed_ = true;
         unindex(g);
         const auto& children = g->transform_.children_;
@@ -288,6 +295,8 @@ void World::setParent(Transform* child, Transform* parent) {
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == child) return;  // would make a cycle
     }
+    // A marked tree may have lost a child it took along.
+    if (!marked_.empty()) marksInOrder_ = false;
     if (child->parent_) {
         eraseOne(child->parent_->children_, child);
     } else {
@@ -519,9 +528,21 @@ void World::flushDestroyed() {
             doomed.push_back(g);
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
-        for (std::size_t i = 0; i < queue.size(); ++i) {
-            prefetch::objectsAhead(queue, i);
-            collect(collect, queue[i]);
+        if (marksInOrder_ && outer) {
+            // The trees have not changed since they were marked, so the marks are already
+            // the walk below, in its order: no second pass over a scene's worth of objects.
+            doomed.insert(doomed.end(), marked_.begin() + static_cast<std::ptrdiff_t>(markedTaken_), marked_.end());
+            markedTaken_ = marked_.size();
+        } else {
+            if (!collectedOnce_) {
+                // The rounds taken from the marks did not flag their objects.
+                for (std::size_t i = 0; i < first; ++i) doomed[i]->doomed_ = true;
+                collectedOnce_ = true;
+            }
+            for (std::size_t i = 0; i < queue.size(); ++i) {
+                prefetch::objectsAhead(queue, i);
+                collect(collect, queue[i]);
+            }
         }
         for (std::size_t i = first; i < doomed.size(); ++i) {
             prefetch::objectsAhead(doomed, i);
@@ -562,7 +583,13 @@ void World::flushDestroyed() {
         }
     }
     objects_.resize(kept);
-    if (outer) inFlush_ = false;
+    if (outer) {
+        inFlush_ = false;
+        marked_.clear();
+        markedTaken_ = 0;
+        marksInOrder_ = true;
+        collectedOnce_ = false;
+    }
 }
 
 void World::unloadScene() {

@@ -131,6 +131,13 @@ private:
     std::vector<HandleId> moved_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> markStack_;  // markDestroyed's objects still to visit
+    // Every object marked destroyed since the last flush, in the order marked. While no tree
+    // has changed under a marked object since, nor a destruction began inside another's
+    // hooks, this is the flush's walk of the destroyed trees in its very order.
+    std::vector<GameObject*> marked_;
+    std::size_t markedTaken_ = 0;  // the marks a round of this flush has taken
+    bool marksInOrder_ = true;
+    bool collectedOnce_ = false;  // a round of this flush walked the trees
     struct FlushLists {
         std::vector<GameObject*> doomed, queue;
         std::vector<Component*> components;
@@ -140,6 +147,7 @@ private:
     bool inFlush_ = false;
     const std::type_info* lastTypeInfo_ = nullptr;  // addComponent's last type looked up
     const ComponentType* lastType_ = nullptr;
+    std::size_t lastTypeCount_ = 0;  // the registry's types when it answered
     std::vector<Component*> destroyComponentQueue_;
     bool listsDirty_ = false;
     int batch_ = 0;
