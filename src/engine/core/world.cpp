@@ -263,7 +263,7 @@ uint32_t World::tagId(std::string_view tag) {
 int64_t World::findTagId(std::string_view tag) const {
     if (tag == kUntagged) return 0;
     auto it = tagIds_.find(tag);
-    return it == tagIds_.end() ? -1 : it->second;
+    return it == tagIds_.end() ? int64_t{-1} : int64_t{it->second};
 }
 
 void World::destroy(GameObject* go) {
