@@ -486,6 +486,7 @@ void World::flushDestroyed() {
     FlushLists nested;
     FlushLists& lists = inFlush_ ? nested : flushLists_;
     const bool outer = !inFlush_;
+    if (!outer) marksInOrder_ = false;  // the outer flush's marks are taken here too
     inFlush_ = true;
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<GameObject*>& doomed = lists.doomed;
