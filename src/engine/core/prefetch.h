@@ -19,6 +19,19 @@ inline void object(const GameObject* go) {
 
 inline void component(const Component* c) { __builtin_prefetch(c); }
 
+// The object of a transform without reading the transform first: the transform's links and
+// the line before them, where its object's flags and components lie.
+inline void objectOf(const Transform* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) - 64);
+}
+
+// A tree walk that is about to go down: the children it meets next.
+template <class List>
+inline void children(const List& list) {
+    for (const Transform* t : list) objectOf(t);
+}
+
 // At item i of a list of objects.
 template <class List>
 inline void objectsAhead(const List& list, std::size_t i) {

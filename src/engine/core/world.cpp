@@ -114,6 +114,7 @@ void World::endBatch() {
 
 void World::activateTree(GameObject* go) {
     if (!go->activeInHierarchy_ || go->destroyed_) return;
+    prefetch::children(go->transform_.children_);
     activateComponents(go);
     for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
         activateTree(go->transform_.children_[i]->gameObject());
@@ -229,6 +230,7 @@ void World::markDestroyed(GameObject* go) {
         GameObject* g = markStack_.back();
         markStack_.pop_back();
         if (g->destroyed_) continue;
+        prefetch::children(g->transform_.children_);
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
             deactivateComponents(g);
