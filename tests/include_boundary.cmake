@@ -77,6 +77,7 @@ set(engine_edges
   runtime>scene
   runtime>ui
   scene>core
+  scene>ui
   ui>core
 )
 # The libraries that one engine folder wraps: nobody else includes them.

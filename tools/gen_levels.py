@@ -38,6 +38,7 @@ import math
 import re
 import sys
 
+from banner_slots import BannerError, check_scene as check_banners, load_table
 from scene_json import H, ROOT, SCENES, W, binding, click_object, write_scenes
 
 LEVELS_DIR = ROOT / "content" / "levels"
@@ -941,7 +942,8 @@ def canvas(layouts, total):
     w, h = SCREEN
     radar = {"type": "Radar", "fields": {"center": PLAYER, "range": layouts["radarRange"]}}
     children = [
-        group("G11", [ui("pausebtn", (w - 60, h - 60), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
+        # Below the top-right banner, which stays up while the level is played.
+        group("G11", [ui("pausebtn", (w - 60, h - 110), (80, 80), [1, 1, 1, 0.95], op="pausebtn", sprite="pause")]),
         group("G22", [ui("healthbar", (170, h - 40), (260, 24), [0.85, 0.15, 0.15, 1])]),
         group("G33", [ui("remaining_enemy", (w / 2, h - 28), (220, 36), text=f"{total}  / {total}", font=26)]),
         group("G44", [touch_hud(f"{CANVAS}/G44/HUD")]),
@@ -970,11 +972,11 @@ def canvas(layouts, total):
 CONTROL_ROLES = ["Fire", "Jump", "Crouch", "Reload", "Aim", "Sprint", "Weapon"]
 CONTROL_KEYS = ["Return", "Space", "LeftControl", "R", None, "LeftShift", "Tab"]
 CONTROL_PLACES = [(1140, 200), (1140, 380), (980, 120), (960, 300), (1000, 480), (300, 420), (640, 620)]
-SMALL_BUTTONS = [("Prone", (1210, 560)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
+SMALL_BUTTONS = [("Prone", (1220, 480)), ("LeanLeft", (80, 620)), ("LeanRight", (200, 620)),
                  ("Grenade", (840, 120)), ("Melee", (840, 260))]
-WEAPON_SLOTS = [(1, (540, 500)), (2, (740, 500))]
-# Top right, between the counter, the Aim button, Prone and pause.
-RADAR_PLACE, RADAR_SIZE = (1000, 625), 170
+WEAPON_SLOTS = [(1, (540, 480)), (2, (740, 480))]
+# Top, between the counter and the top-right banner, above the Aim button.
+RADAR_PLACE, RADAR_SIZE = (870, 625), 170
 AMMO_PLACE, AMMO_SIZE = (1165, 80), (190, 76)
 
 
@@ -1042,7 +1044,7 @@ def touch_hud(path):
     ]}
 
 
-def scene(layouts, modes, tables, level):
+def scene(layouts, modes, tables, level, banners=None):
     envs = [level_env(modes, mode, level) for mode in MODES]
     total = enemy_count(envs[0])
     # The authored player stands at the start of the environment that is on in the file.
@@ -1058,6 +1060,7 @@ def scene(layouts, modes, tables, level):
     out = {"name": f"lv-{level}", "sky": layouts["sky"], "objects": objects}
     check_scene(out)
     check_hud(out)
+    check_banners(out["name"], out, banners or load_table())
     check_contrast(out)
     return out
 
@@ -1086,9 +1089,10 @@ def main():
         tables = read_level_table(LEVEL_TABLE)
         check_enemy_tuning(layouts)
         check_layouts(layouts, modes, tables, materials)
-        scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level)
+        banners = load_table()
+        scenes = {SCENES / f"lv-{level}.json": scene(layouts, modes, tables, level, banners)
                   for level in range(1, layouts["levels"] + 1)}
-    except LayoutError as e:
+    except (LayoutError, BannerError) as e:
         print(f"gen_levels: {e}", file=sys.stderr)
         return 1
     except (TypeError, ValueError, IndexError, AttributeError) as e:

@@ -16,9 +16,11 @@ position is relative to its parent):
 """
 
 import argparse
+import json
 import sys
 
-from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
+from banner_slots import BannerError, check_scene, load_table
+from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, anchor_together, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
 
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
@@ -90,13 +92,16 @@ def startmenu_scene():
         button("rate", "Canvas", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
         button("more", "Canvas", "Menu", [W / 2, 215], 280, 70, "More Games"),
         button("PP", "Canvas", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
-        button("exited", "Canvas", "Menu", [1190, 660], 140, 60, "Exit"),
-        button("setting", "TogleMusic", "TogleMusic", [1190, 570], 140, 60, "Settings"),
+        button("exited", "Canvas", "Menu", [1190, 615], 140, 60, "Exit"),
+        button("setting", "TogleMusic", "TogleMusic", [1190, 530], 140, 60, "Settings"),
         button("Maps", "Toglescens", "Toglescens", [190, 420], 240, 70, "Maps"),
         button("weapons", "Toglescens", "Toglescens", [190, 330], 240, 70, "Weapons"),
         button("RateSiblingGameOne", "Rate", "Rate", [1090, 330], 280, 70, "Our Game One"),
         button("RateSiblingGameTwo", "Rate", "Rate", [1090, 245], 280, 70, "Our Game Two"),
     ]
+    # The column, the corner pair and the two side pairs each move as one on other shapes.
+    for block in (menu_buttons[0:4], menu_buttons[4:6], menu_buttons[6:8], menu_buttons[8:10]):
+        anchor_together(block)
     menu = obj("Menu", children=[
         label("Title", [W / 2, 610], 800, 90, "COMMANDO", 64),
         obj("buttons", children=menu_buttons),
@@ -182,6 +187,15 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
     args = parser.parse_args()
     scenes = {SCENES / "Boot.json": boot_scene(), SCENES / "Startmenu.json": startmenu_scene()}
+    # The layout editor's scene is kept by hand; it is checked here with the menu it opens from.
+    controls = SCENES / "Controls.json"
+    try:
+        table = load_table()
+        for path, scene in list(scenes.items()) + [(controls, json.loads(controls.read_text()))]:
+            check_scene(path.stem, scene, table)
+    except BannerError as e:
+        print(f"gen_screens: {e}", file=sys.stderr)
+        return 1
     return write_scenes(scenes, args.check, "tools/gen_screens.py")
 
 

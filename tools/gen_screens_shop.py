@@ -22,8 +22,9 @@ import json
 import re
 import sys
 
-from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, binding, camera, click_object, comp, image, label, obj, rect, text,
-                        write_scenes)
+from banner_slots import BannerError, check_scene, load_table
+from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, anchor_together, binding, camera,
+                        click_object, comp, image, label, obj, rect, text, write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
 GUN_PRICES = ROOT / "src" / "shop" / "gun_prices.h"
@@ -66,13 +67,18 @@ def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=
                list(below) + [label("Caption", [0, 0], w, h, caption)], active)
 
 
+# The top corners are the top banners' (content/config/banner_slots.json): the back button
+# and the coin balance sit just below them.
+BACK_PLACE = [100, 615]
+
+
 def coin_balance(field):
     """The balance label named after its field, with its caption on the left: the count's own
     text stays a bare number."""
     return [
-        box("coinsBox", [1090, 660], 360, 64, PANEL),
-        label("coinsCaption", [990, 660], 140, 60, "Coins:", 32),
-        obj(field, [1160, 660], [rect(200, 60), text("0", 36)]),
+        box("coinsBox", [1090, 615], 360, 64, PANEL),
+        label("coinsCaption", [990, 615], 140, 60, "Coins:", 32),
+        obj(field, [1160, 615], [rect(200, 60), text("0", 36)]),
     ]
 
 
@@ -112,7 +118,7 @@ def level_panel(panel, prefix, letter, caption, colour):
     return backdrop(panel, DARK, raycast=True, active=False, children=[
         label("Title", [0, 280], 600, 70, f"{caption} Mode", 48),
     ] + buttons + overlays + [
-        button("BackToMode", [binding(target, "LevelSelection", "BackToMode")], [-540, 300], 160, 70, "Modes"),
+        button("BackToMode", [binding(target, "LevelSelection", "BackToMode")], [-540, 255], 160, 70, "Modes"),
     ])
 
 
@@ -134,7 +140,7 @@ def levels_scene():
         button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour)
         for k, (op, _, _, _, caption, colour) in enumerate(MODES)
     ] + [
-        button("back", [binding(target, "LevelSelection", "back")], [100, 660], 160, 70, "Back"),
+        button("back", [binding(target, "LevelSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
                "More Games"),
     ])
@@ -227,18 +233,18 @@ def gun_selection_scene():
     canvas = obj("Canvas", children=[
         backdrop("Background", DARK),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
-        button("back", [binding(target, "GunSelection", "back")], [100, 660], 160, 70, "Back"),
+        button("back", [binding(target, "GunSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         # The two other gun screens, which no operation of the game loads.
         button("carousel shop", [binding("Canvas/carousel shop", "SceneButton", "open")], [330, 590], 220, 60,
                "Armory", extra=[comp("SceneButton", scene="GunCarousel")]),
         button("gun preview", [binding("Canvas/gun preview", "SceneButton", "open")], [570, 590], 220, 60,
                "Preview", extra=[comp("SceneButton", scene="GunPreview")]),
-    ] + coin_balance("TotalCoins") + displays + infos + [
+    ] + coin_balance("TotalCoins") + anchor_together(displays + infos + [
         box("unlockd", [460, 250], 240, 50, GOOD, "UNLOCKED", 26),
         box("locked", [460, 250], 240, 50, BAD, "LOCKED", 26, active=False),
         button("playbtn", [binding(target, "GunSelection", "play")], [1040, 230], 260, 80, "Play"),
         button("buy", [binding(target, "GunSelection", "btn_buy")], [1040, 230], 260, 80, "Buy", active=False),
-    ] + frames + thumbs + [
+    ]) + anchor_together(frames + thumbs) + [
         dialog("NoBalancePnel", "Not enough coins.\nClear levels to earn more.", []),
         # Its own object above the panel, so the panel's dim layer does not take its taps.
         button("Back2", [binding(target, "GunSelection", "back2")], [W / 2, 270], 200, 70, "OK", active=False),
@@ -288,7 +294,7 @@ def gun_carousel_scene():
                                    for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
         word("left", "left", [140, 420], 140, 140, "<"),
         word("right", "right", [1140, 420], 140, 140, ">"),
-        word("back", "back", [100, 660], 160, 70, "Back"),
+        word("back", "back", BACK_PLACE, 160, 70, "Back"),
         box("gunprice", [520, 140], 160, 60, PANEL, "Price", 28),
         obj("pricetext", [700, 140], [rect(180, 60), text("0", 34)]),
         button("buybtn", [binding(target, "Gun_Selection", "UnLock_Gun")], [1040, 140], 240, 80, "Buy"),
@@ -329,7 +335,7 @@ def gun_preview_scene():
         op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
         box("ownedNote", [W / 2, 150], 360, 70, GOOD, "You own this gun.", 30, active=False),
-        op_button("btnbackmain", [100, 660], 160, 70, "Menu"),
+        op_button("btnbackmain", BACK_PLACE, 160, 70, "Menu"),
         op_button("btnlvlselection", [1150, 590], 200, 70, "Levels"),
         dialog("Buypannel", "Buy this gun in the gun shop.", [
             op_button("buyback", [0, -90], 200, 70, "Back"),
@@ -355,6 +361,13 @@ def main():
         SCENES / "GunCarousel.json": gun_carousel_scene(),
         SCENES / "GunPreview.json": gun_preview_scene(),
     }
+    try:
+        table = load_table()
+        for path, scene in scenes.items():
+            check_scene(path.stem, scene, table)
+    except BannerError as e:
+        print(f"gen_screens_shop: {e}", file=sys.stderr)
+        return 1
     return write_scenes(scenes, args.check, "tools/gen_screens_shop.py")
 
 

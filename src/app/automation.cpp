@@ -51,11 +51,14 @@ Json num(float v) {
     return Json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
 
+// What --screen takes.
+constexpr long kMinScreenSide = 1, kMaxScreenSide = 16384;
+
 Json vec(Vector3 v) { return Json::array({num(v.x), num(v.y), num(v.z)}); }
 Json pixelRect(const front::PixelRect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
 
 front::CanvasMap canvasMap(const engine::Runtime& rt, std::pair<int, int> window) {
-    return front::CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, window.first, window.second);
+    return front::CanvasMap::of(rt.canvas().width, rt.canvas().height, window.first, window.second);
 }
 Json col(Color c) { return Json::array({num(c.r), num(c.g), num(c.b), num(c.a)}); }
 
@@ -210,6 +213,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
         {"background", {}, &Automation::opBackground},
+        {"resize", {"width", "height"}, &Automation::opResize},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
     };
     const std::string op = r["op"].get<std::string>();
@@ -447,7 +451,7 @@ Automation::Json Automation::opObject(const Json& r) {
                 {"rotation", vec(t.eulerAngles())},
                 {"scale", vec(t.localScale())}};
     if (auto* rect = go->GetComponent<RectTransform>()) {
-        // The bounds of the world corners, in the window as the renderer stretches the canvas.
+        // The bounds of the world corners, in the window as the renderer maps the canvas.
         const front::CanvasMap map = canvasMap(rt_, windowSize());
         const Rect b = rect->screenRect();
         out["rect"] = pixelRect(front::roundedRect(map.x(b.x), map.y(b.y + b.height), map.x(b.x + b.width), map.y(b.y)));
@@ -619,7 +623,7 @@ Automation::Json Automation::opAds(const Json&) {
     const auto& ads = rt_.service<adsdk::AdNetworks>();
     Json out = adsdk::adsReport(ads);
     const front::CanvasMap map = canvasMap(rt_, windowSize());
-    const float cw = static_cast<float>(rt_.config().screenWidth), ch = static_cast<float>(rt_.config().screenHeight);
+    const float cw = rt_.canvas().width, ch = rt_.canvas().height;
     Json& banners = out["mobileAds"]["banners"];
     for (std::size_t i = 0; i < ads.banners().size() && i < banners.size(); ++i) {
         const adsdk::BannerState& b = ads.banners()[i];
@@ -696,6 +700,9 @@ Automation::Json Automation::opAi(const Json& r) {
                 {"factionNum", ai->factionNum},
                 {"curWayPoint", ai->curWayPoint ? Json(ai->curWayPoint->gameObject()->path()) : Json(nullptr)},
                 {"lastVisibleTargetPosition", vec(ai->lastVisibleTargetPosition)}};
+    // What a shot did to it: the hit points its damage component has left.
+    const DamageReceiver* damage = go->GetComponent<DamageReceiver>();
+    out["hitPoints"] = damage ? num(damage->hitPoints) : Json(nullptr);
     if (const NavMeshAgent* agent = ai->agent.get()) {
         out["agent"] = {{"destination", vec(agent->destination())},
                         {"stopped", agent->isStopped()},
@@ -748,6 +755,19 @@ Automation::Json Automation::opBackground(const Json&) {
     std::string error;
     if (appToBackground(rt_, &error)) return {{"saved", true}};
     return {{"saved", false}, {"reason", error}};
+}
+
+// The screen turned or the window resized: the canvas and its anchored UI follow.
+Automation::Json Automation::opResize(const Json& r) {
+    const auto width = static_cast<int>(intArg(r, "width", kMinScreenSide, kMaxScreenSide));
+    const auto height = static_cast<int>(intArg(r, "height", kMinScreenSide, kMaxScreenSide));
+    if (windowResizer_) {
+        windowResizer_(width, height);
+    } else {
+        rt_.resizeScreen(width, height);
+    }
+    const engine::Canvas& c = rt_.canvas();
+    return {{"screen", {rt_.config().screenWidth, rt_.config().screenHeight}}, {"canvas", {num(c.width), num(c.height)}}};
 }
 
 // A recording's first line: the run that replays it must start as the recorded one did.

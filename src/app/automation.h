@@ -40,6 +40,10 @@ public:
     // report; headless runs leave it unset and the window is the canvas.
     using WindowSize = std::function<std::pair<int, int>()>;
     void setWindowSize(WindowSize size) { windowSize_ = std::move(size); }
+    // Resizes the window, whose own resize then moves the canvas; headless runs leave it
+    // unset and `resize` moves the canvas itself.
+    using WindowResizer = std::function<void(int width, int height)>;
+    void setWindowResizer(WindowResizer resizer) { windowResizer_ = std::move(resizer); }
 
 private:
     using Json = nlohmann::json;
@@ -76,6 +80,7 @@ private:
     Json opRelease(const Json& r);
     Json opTurn(const Json& r);
     Json opBackground(const Json& r);
+    Json opResize(const Json& r);
     Json opRecorded(const Json& r);
 
     void runFrames(long frames, double dt = 0);
@@ -85,6 +90,7 @@ private:
     FrameRunner frameRunner_;
     Screenshotter screenshotter_;
     WindowSize windowSize_;
+    WindowResizer windowResizer_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;

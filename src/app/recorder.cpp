@@ -39,6 +39,11 @@ void Recorder::background() {
     line(Json{{"op", "background"}}.dump());
 }
 
+void Recorder::resize(int width, int height) {
+    if (!active()) return;
+    line(Json{{"op", "resize"}, {"width", width}, {"height", height}}.dump());
+}
+
 void Recorder::frame(double dt) {
     if (!active()) return;
     line(Json{{"op", "step"}, {"dt", dt}}.dump());

@@ -33,6 +33,7 @@ public:
     void key(std::string_view name, bool held);
     void turn(float dx, float dy);
     void background();
+    void resize(int width, int height);
     void frame(double dt);
     enum class Request { Reads, Changes, Frames, Left };
     // What a script request is to a recording (see above); Left for a line that is not one.

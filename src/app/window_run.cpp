@@ -162,6 +162,10 @@ public:
         automation_.setFrameRunner([this](double dt) { frame(dt); });
         automation_.setScreenshotter([this](const std::string& file) { return screenshot(file); });
         automation_.setWindowSize([this] { return std::pair<int, int>(renderer_.width(), renderer_.height()); });
+        automation_.setWindowResizer([this](int w, int h) {
+            window_.setSize(w, h);
+            resized();
+        });
 
         last_ = window_.seconds();
         while (!closed_ && !automation_.finished()) {
@@ -239,12 +243,23 @@ private:
     Vector2 toCanvas(float x, float y) const {
         int ww = 0, wh = 0;
         window_.windowSize(ww, wh);
-        const float cw = static_cast<float>(rt_.config().screenWidth);
-        const float ch = static_cast<float>(rt_.config().screenHeight);
+        const float cw = rt_.canvas().width, ch = rt_.canvas().height;
         if (ww <= 0 || wh <= 0) return {x, ch - y};
-        // The canvas keeps the start size and is stretched over the window; its origin is
-        // the bottom-left corner, the window's the top-left one.
+        // The canvas has the window's shape in its own units; its origin is the bottom-left
+        // corner, the window's the top-left one.
         return {x * cw / static_cast<float>(ww), ch - y * ch / static_cast<float>(wh)};
+    }
+
+    // The window's new size: the framebuffer takes its pixels (a HiDPI window has more than
+    // its size says), the canvas its shape; a recording replays the change.
+    void resized() {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        window_.drawableSize(dw, dh);
+        window_.windowSize(ww, wh);
+        renderer_.resize(dw, dh);
+        if (ww <= 0 || wh <= 0 || (ww == rt_.config().screenWidth && wh == rt_.config().screenHeight)) return;
+        recorder_.resize(ww, wh);
+        rt_.resizeScreen(ww, wh);
     }
 
     void pointer(PointerAction action, Vector2 at, int id) {
@@ -298,7 +313,7 @@ private:
                 applyTurn(rt_, dx, dy);
                 break;
             }
-            case K::Resized: renderer_.resize(e.width, e.height); break;
+            case K::Resized: resized(); break;
             case K::FocusLost:
                 // Keys let go while another window has the keyboard would stay held.
                 releaseHeldKeys();

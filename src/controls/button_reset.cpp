@@ -26,7 +26,7 @@ void buttonReset::Start() {
     // The first opening on this device: no custom value exists yet, so these are the
     // editor's own places.
     for (int k = 0; k < kLayoutButtons; ++k) {
-        if (GameObject* b = listEntry(buttons, k)) storeDefaultPosition(k, b->transform().position());
+        if (GameObject* b = listEntry(buttons, k)) storeDefaultPosition(k, *b);
     }
     PlayerPrefs::SetFloat(kReset, 1);
     Debug::Log("Something");
@@ -40,7 +40,7 @@ void buttonReset::resetButton() {
     if (PlayerPrefs::GetFloat(kReset) != 1) return;
     for (int k = 0; k < kLayoutButtons; ++k) {
         if (GameObject* b = listEntry(buttons, k)) {
-            b->transform().setPosition(defaultPosition(k));
+            b->transform().setPosition(defaultPosition(k, *b));
             b->transform().setLocalScale({0.5f, 0.5f, 0.5f});
             if (Image* image = fadedImage(b, k)) image->color = Color::white();
         }

@@ -13,13 +13,13 @@ void buttonset::Start() {
         // Custom layout: a button without a stored position keeps the screen's place.
         for (int i = 0; i < kLayoutButtons; ++i) {
             GameObject* b = listEntry(buttons, i);
-            if (b && PlayerPrefs::GetFloat(buttonMarker(i)) == 1) b->transform().setPosition(customPosition(i));
+            if (b && PlayerPrefs::GetFloat(buttonMarker(i)) == 1) b->transform().setPosition(customPosition(i, *b));
         }
         return;
     }
     Debug::Log("else");
     for (int i = 0; i < kLayoutButtons; ++i) {
-        if (GameObject* b = listEntry(buttons, i)) b->transform().setPosition(defaultPosition(i));
+        if (GameObject* b = listEntry(buttons, i)) b->transform().setPosition(defaultPosition(i, *b));
     }
 }
 
@@ -29,7 +29,7 @@ void buttonset::Update() {
     // every drag selects the dragged button first.
     const int i = buttonIndex::i;
     if (i < 0 || i >= prefkeys::kLayoutButtons) return;
-    if (GameObject* b = listEntry(buttons, i)) storeCustomPosition(i, b->transform().position());
+    if (GameObject* b = listEntry(buttons, i)) storeCustomPosition(i, *b);
 }
 
 void buttonset::reflect(TypeBuilder<buttonset>& t) { t.field("buttons", &buttonset::buttons); }

@@ -42,14 +42,14 @@ void buttonsetGamePlay::OnEnable() {
         }
         for (int k = 0; k < kLayoutButtons; ++k) {
             GameObject* c = listEntry(btn, k);
-            if (c && PlayerPrefs::GetFloat(buttonMarker(k)) == 1) c->transform().setPosition(customPosition(k));
+            if (c && PlayerPrefs::GetFloat(buttonMarker(k)) == 1) c->transform().setPosition(customPosition(k, *c));
         }
     } else if (choice == 2) {
         Debug::Log("choice 2");
         for (int k = 0; k < kLayoutButtons; ++k) {
             GameObject* c = listEntry(btn, k);
             if (!c) continue;
-            c->transform().setPosition(defaultPosition(k));
+            c->transform().setPosition(defaultPosition(k, *c));
             c->transform().setLocalScale({0.5f, 0.5f, 0.5f});
             setNeutral(c, Color::white());
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Canvas pixels (origin bottom-left, y up, the `--screen` size) to window pixels (origin
-// top-left, y down): the canvas is stretched over the whole window. The renderer draws with
-// it and the automation reports rects with it, so what is reported is what is drawn.
+// Canvas units (origin bottom-left, y up) to window pixels (origin top-left, y down). The
+// canvas has the window's shape (see engine/core/canvas.h), so both scales are the same
+// but for a window whose framebuffer is not yet resized. The renderer draws with it and the
+// automation reports rects with it, so what is reported is what is drawn.
 
 #include <cmath>
 
@@ -15,9 +16,9 @@ struct CanvasMap {
     float sx = 1, sy = 1;  // window pixels per canvas pixel
     float canvasH = 1;
 
-    static CanvasMap of(int canvasW, int canvasH, int windowW, int windowH) {
-        const float cw = static_cast<float>(canvasW > 1 ? canvasW : 1);
-        const float ch = static_cast<float>(canvasH > 1 ? canvasH : 1);
+    static CanvasMap of(float canvasW, float canvasH, int windowW, int windowH) {
+        const float cw = canvasW > 1 ? canvasW : 1;
+        const float ch = canvasH > 1 ? canvasH : 1;
         return {static_cast<float>(windowW) / cw, static_cast<float>(windowH) / ch, ch};
     }
     // A canvas point (y up) in the window (y down).

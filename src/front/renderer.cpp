@@ -47,6 +47,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/gui_state.h"
 #include "front/canvas_map.h"
+#include "front/view_fov.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/sprite_textures.h"
@@ -732,6 +733,8 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         nearPlane = std::max(cam->nearClipPlane, 0.001f);
         farPlane = std::max(cam->farClipPlane, nearPlane * 1.01f);
     }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    fov = viewFovFor(fov, aspect);
     viewFov = fov;
     hudWeapons = nullptr;
     hurtCount = 0;
@@ -783,7 +786,6 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.viewEyeHeight = eye.y;
     // The roll the drawn view has about its forward, against the camera's own up.
     stats.viewRollDegrees = glm::degrees(std::atan2(glm::dot(glm::cross(camUp, up), glm::normalize(forward)), glm::dot(camUp, up)));
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
     const glm::mat4 viewProj = proj * view;
@@ -976,7 +978,7 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
         addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
     }
     stats.viewModelParts = static_cast<int>(handsModel.parts.size());
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(kViewModelFov), aspect, kViewModelNear, kViewModelFar);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(viewFovFor(kViewModelFov, aspect)), aspect, kViewModelNear, kViewModelFar);
     const glm::mat4 viewProj = proj * view;
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1383,7 +1385,7 @@ void Renderer::Impl::loadSprites(const engine::Runtime& rt) {
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const CanvasMap map = CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, width, height);
+    const CanvasMap map = CanvasMap::of(rt.canvas().width, rt.canvas().height, width, height);
     const float sx = map.sx, sy = map.sy;
     assets = &rt.assets;
     drawLowHealth(dl);  // under the HUD's controls
@@ -1404,15 +1406,14 @@ void Renderer::Impl::drawOverlay(engine::Runtime& rt) {
     const auto* ads = rt.services().find<adsdk::AdNetworks>();
     if (!ads) return;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    const CanvasMap map = CanvasMap::of(rt.config().screenWidth, rt.config().screenHeight, width, height);
+    const CanvasMap map = CanvasMap::of(rt.canvas().width, rt.canvas().height, width, height);
     const float sx = map.sx, sy = map.sy;
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
 
     for (const adsdk::BannerState& b : ads->banners()) {
         if (!b.onScreen()) continue;
         ++stats.banners;
-        const adsdk::BannerPlacement p = adsdk::bannerPlacement(b, static_cast<float>(rt.config().screenWidth),
-                                                                static_cast<float>(rt.config().screenHeight));
+        const adsdk::BannerPlacement p = adsdk::bannerPlacement(b, rt.canvas().width, rt.canvas().height);
         const ImVec2 lo(map.x(p.x), map.y(p.y + p.height));
         const ImVec2 hi(map.x(p.x + p.width), map.y(p.y));
         dl->AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 255));

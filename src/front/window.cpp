@@ -273,6 +273,10 @@ void Window::windowSize(int& width, int& height) const {
     if (impl_->window) SDL_GetWindowSize(impl_->window, &width, &height);
 }
 
+void Window::setSize(int width, int height) {
+    if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
+}
+
 void Window::setCaptured(bool captured) {
     if (captured == impl_->captured || !impl_->window) return;
     impl_->captured = captured;

@@ -73,6 +73,8 @@ public:
     // Framebuffer pixels (may differ from the window size on high-density screens).
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
+    // Asks for a new size, as a player dragging the window's edge would.
+    void setSize(int width, int height);
 
     // Relative mouse mode: the pointer is hidden and held, motion comes as Look events and
     // the buttons as MouseLeft and MouseRight keys instead of pointer presses.

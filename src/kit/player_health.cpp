@@ -65,6 +65,7 @@ Sequence PlayerHealth::deathFade() {
     auto* rect = go->AddComponent<RectTransform>();
     rect->size = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     rect->pivot = {0, 0};
+    rect->anchorMax = {1, 1};  // a window resized during the fade: it still covers it
     auto* image = go->AddComponent<Image>();
     image->color = Color(0, 0, 0, 0);
     image->raycastTarget = false;  // a veil only: the result panels below stay tappable

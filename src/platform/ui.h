@@ -21,6 +21,13 @@ class RectTransform : public Component {
 public:
     Vector2 size;                 // pixels, before scale
     Vector2 pivot{0.5f, 0.5f};    // fraction of the size; (0, 0) is the bottom-left corner
+    // Where on the canvas its left/bottom and right/top edges hold, as fractions of the canvas
+    // ((0, 0) its bottom-left corner): on a canvas larger than the reference layout the edges
+    // keep their distance to these points. Equal, the rectangle keeps its size and moves;
+    // apart, it stretches. Only a rectangle with no rectangle above it is anchored: nested
+    // ones move with their parent.
+    Vector2 anchorMin;
+    Vector2 anchorMax;
 
     // Corners in world (screen) space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vector3 out[4]) const;
@@ -30,6 +37,10 @@ public:
     Rect screenRect() const;
     // Middle of the world corners, wherever the pivot is.
     Vector2 center() const;
+    // How far its anchors have moved its position from the reference layout's on the
+    // running game's canvas (zero for a nested rectangle): a position kept across runs is
+    // stored without it.
+    Vector2 anchorShift() const;
     // Whether a screen point lies on the (possibly rotated) rectangle; the left and bottom
     // edges count as inside, the right and top edges as outside.
     bool containsScreenPoint(Vector2 p) const;

@@ -185,6 +185,10 @@ TEST_F(AiPatrolTest, TheAiOpReportsStateTargetAndAgent) {
     EXPECT_EQ(a["attackRangeAmt"], 30);
     EXPECT_EQ(a["attackFinished"], true);
     EXPECT_EQ(a["curWayPoint"], nullptr);
+    const float full = ai->GetComponent<DamageReceiver>()->hitPoints;
+    EXPECT_EQ(a["hitPoints"], full);
+    ai->GetComponent<DamageReceiver>()->ApplyDamage(30);
+    EXPECT_EQ(ask(request)["hitPoints"], full - 30) << "what a hit left";
     for (const char* key : {"heardPlayer", "timeout", "speedAmt", "sightBlocked", "lastVisibleTargetPosition"}) {
         EXPECT_TRUE(a.contains(key)) << key;
     }

@@ -124,6 +124,18 @@ TEST_F(AutomationTest, UiRectsAreTheirBoundsInWindowPixels) {
     }
 }
 
+TEST_F(AutomationTest, ResizeMovesTheCanvasAndRefusesSizesThatNoScreenHas) {
+    const json a = ask(R"({"op":"resize","width":2340,"height":1080})");
+    EXPECT_EQ(a, (json{{"ok", true}, {"screen", {2340, 1080}}, {"canvas", {1560, 720}}}));
+    // Headless the window is the screen: 1.5 pixels a canvas unit, bottom-left still.
+    EXPECT_EQ(ask(R"({"op":"object","path":"Corner"})")["rect"], (json{0, 930, 300, 150}));
+    for (const char* bad : {R"({"op":"resize","width":0,"height":720})", R"({"op":"resize","width":1280,"height":16385})",
+                            R"({"op":"resize","width":1280})", R"({"op":"resize","width":12.5,"height":720})"}) {
+        EXPECT_EQ(ask(bad)["ok"], false) << bad;
+    }
+    EXPECT_EQ(rt().config().screenWidth, 2340);
+}
+
 TEST_F(AutomationTest, ShownBannersCarryTheirRectInWindowPixels) {
     using S = MobileAds::AdSize;
     using P = MobileAds::AdPosition;

@@ -116,19 +116,21 @@ TEST_F(LayoutTest, OnScreenTestCountsLeftAndBottomEdgesInRightAndTopOut) {
     go->transform().setLocalScale({0.5f, 0.5f, 1});
     EXPECT_TRUE(mousedrag::IsRectTransformInsideSreen(*rect));
 
-    // The screen is the running game's (--screen WxH), not a fixed size.
-    engine::RuntimeConfig small;
-    small.screenWidth = 800;
-    small.screenHeight = 600;
-    engine::Runtime other(small);
+    // The screen is the running game's canvas, not a fixed size: a 4:3 screen's is as wide
+    // as the reference layout and taller.
+    engine::RuntimeConfig square;
+    square.screenWidth = 800;
+    square.screenHeight = 600;
+    engine::Runtime other(square);
     GameObject* box = other.world.createObject("Box");
     auto* r = box->AddComponent<RectTransform>();
     r->size = {100, 50};
     r->pivot = {0, 0};
-    box->transform().setPosition({650, 0, 0});
-    EXPECT_TRUE(mousedrag::IsRectTransformInsideSreen(*r));
-    box->transform().setPosition({750, 0, 0});
-    EXPECT_FALSE(mousedrag::IsRectTransformInsideSreen(*r));
+    for (const Case& c : {Case{{1179.9f, 0, 0}, true}, Case{{1180, 0, 0}, false}, Case{{0, 909.9f, 0}, true},
+                          Case{{0, 910, 0}, false}}) {
+        box->transform().setPosition(c.corner);
+        EXPECT_EQ(mousedrag::IsRectTransformInsideSreen(*r), c.inside) << c.corner.x << "," << c.corner.y;
+    }
 }
 
 // Steps that would leave the screen are undone whole, and the finger's position moves on: the

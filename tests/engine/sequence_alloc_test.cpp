@@ -108,7 +108,9 @@ TEST_F(SequenceAllocTest, IdleFramesOfEveryBuildSceneAllocateNothing) {
         if (GameObject* player = GameObject::FindWithTag("Player")) {
             if (auto* health = player->GetComponent<PlayerHealth>()) health->hitPoints = 1e9f;
         }
-        step(600);  // past the timed starts (loading screens, spawns, first ads)
+        // Past the timed starts (loading screens, spawns, first ads) and the first shots of
+        // the hunters that run to a player standing at the start.
+        step(1200);
         const long before = gAllocations;
         step(60);
         EXPECT_EQ(gAllocations - before, 0) << scene;

@@ -1,5 +1,5 @@
 // The crowd behind the agents: its room grows with the agents, and repeated requests for one
-// destination start one path search.
+// destination, or for one that moved a little, start no new path search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,45 @@ TEST_F(NavTest, OneSearchForARepeatedRequestInAStep) {
     step();
     EXPECT_EQ(navigation().pathSearches() - before, 1u);
     EXPECT_GT(navigation().steps(), 0u);
+}
+
+// The enemies ask for their destination again every physics step. One that stays put, or
+// drifts a little, keeps its search and corridor; one that moved away gets a new search.
+// Either way the agent ends up where it was last sent.
+TEST_F(NavTest, AskedAgainEveryStepOnlyAMovedDestinationIsSearchedAgain) {
+    struct Case {
+        const char* name;
+        Vector3 drift;     // added to the destination before each request
+        Vector3 jump;      // added once, after a second of walking
+        uint64_t searches; // over the whole walk
+    };
+    const Case cases[] = {
+        {"the same point", {}, {}, 1},
+        {"drifting 1 cm a frame", {0.01f, 0, 0}, {}, 1},
+        {"jumping 6 m once", {}, {6, 0, 0}, 2},
+        {"drifting 5 cm a frame, 6 m in all: again every 2 m", {0.05f, 0, 0}, {}, 3},
+    };
+    ground();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshAgent* a = agent(c.name, {-6, 0, -12});
+        a->speed = 6;
+        a->acceleration = 60;
+        step();
+        Vector3 goal{-6, 0, 8};
+        const uint64_t before = navigation().pathSearches();
+        for (int frame = 0; frame < 6 * 60; ++frame) {
+            if (frame < 120) goal = goal + c.drift;
+            if (frame == 60) goal = goal + c.jump;
+            ASSERT_TRUE(a->SetDestination(goal));
+            a->Resume();
+            step();
+        }
+        EXPECT_EQ(navigation().pathSearches() - before, c.searches);
+        EXPECT_LT(flat(a->transform().position(), goal), 0.3f);
+        GameObject::Destroy(a->gameObject());
+        step();
+    }
 }
 
 }  // namespace

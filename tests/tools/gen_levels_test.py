@@ -190,7 +190,7 @@ class GenLevelsTest(unittest.TestCase):
             return move
         prone = "Canvas/G44/HUD/WeaponsPanel/Prone"
         cases = [
-            (place("Canvas/rs", 1180, 520), "Canvas/rs", prone),  # where the radar once sat
+            (place("Canvas/G11/pausebtn", 1220, 500), "Canvas/G11/pausebtn", prone),
             (place("Canvas/G11/pausebtn", 640, 670), "Canvas/G11/pausebtn", "Canvas/G33/remaining_enemy"),
             (place("Canvas/rs", 1000, 680), "Canvas/rs leaves the screen", ""),
         ]

@@ -28,7 +28,6 @@ namespace {
 using namespace windowtest;
 using nlohmann::json;
 
-Vector3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 std::string str(Vector3 v) {
     std::ostringstream s;
     s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
@@ -39,30 +38,6 @@ struct Environment {
     const char* statics;  // the level selection's class-wide field of the mode
     int32_t* mode;        // the same field in this process, for the level's data
     int level;
-};
-
-// The main camera as the window drew it: where a world point lands in window pixels (origin
-// top-left), and the ray through a pixel.
-struct View {
-    Vector3 eye, forward, right, up;
-    float tanHalfFov = 0, aspect = 1;
-
-    std::optional<Vector2> project(Vector3 p) const {
-        const Vector3 d = p - eye;
-        const float z = Vector3::Dot(d, forward);
-        if (z < 0.2f) return std::nullopt;
-        const float nx = Vector3::Dot(d, right) / z / (tanHalfFov * aspect);
-        const float ny = Vector3::Dot(d, up) / z / tanHalfFov;
-        return Vector2{(nx + 1) / 2 * kWidth, (1 - ny) / 2 * kHeight};
-    }
-    Vector3 rayThrough(float x, float y) const {
-        const float nx = x / kWidth * 2 - 1, ny = 1 - y / kHeight * 2;
-        return (forward + right * (nx * tanHalfFov * aspect) + up * (ny * tanHalfFov)).normalized();
-    }
-    // Metres per pixel at a point's distance.
-    float metresPerPixel(Vector3 p) const {
-        return Vector3::Dot(p - eye, forward) * tanHalfFov * 2 / kHeight;
-    }
 };
 
 const front::RendererDef kLight{};  // the window draws with the renderer's defaults
@@ -167,20 +142,7 @@ protected:
         return false;
     }
 
-    View view() {
-        const json found = ask(R"({"op":"find","tag":"MainCamera"})");
-        EXPECT_EQ(found["paths"].size(), 1u) << found;
-        const json cam = ask(json{{"op", "object"}, {"path", found["paths"][0]}}.dump());
-        View v;
-        v.eye = vec3(cam["position"]);
-        const Quaternion q = Quaternion::Euler(vec3(cam["rotation"]));
-        v.forward = q * Vector3::forward();
-        v.right = q * Vector3::right();
-        v.up = q * Vector3::up();
-        v.tanHalfFov = std::tan(fieldOfView_ * Mathf::Deg2Rad / 2);
-        v.aspect = static_cast<float>(kWidth) / kHeight;
-        return v;
-    }
+    View view() { return cameraView(fieldOfView_); }
 
     struct Sighted {
         std::string path;

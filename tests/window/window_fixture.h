@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/run_game.h"
@@ -26,6 +29,32 @@ namespace windowtest {
 using nlohmann::json;
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+inline Vector3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+
+// The main camera as the window drew it: where a world point lands in window pixels (origin
+// top-left), and the ray through a pixel.
+struct View {
+    Vector3 eye, forward, right, up;
+    float tanHalfFov = 0, aspect = 1;
+
+    std::optional<Vector2> project(Vector3 p) const {
+        const Vector3 d = p - eye;
+        const float z = Vector3::Dot(d, forward);
+        if (z < 0.2f) return std::nullopt;
+        const float nx = Vector3::Dot(d, right) / z / (tanHalfFov * aspect);
+        const float ny = Vector3::Dot(d, up) / z / tanHalfFov;
+        return Vector2{(nx + 1) / 2 * kWidth, (1 - ny) / 2 * kHeight};
+    }
+    Vector3 rayThrough(float x, float y) const {
+        const float nx = x / kWidth * 2 - 1, ny = 1 - y / kHeight * 2;
+        return (forward + right * (nx * tanHalfFov * aspect) + up * (ny * tanHalfFov)).normalized();
+    }
+    // Metres per pixel at a point's distance.
+    float metresPerPixel(Vector3 p) const {
+        return Vector3::Dot(p - eye, forward) * tanHalfFov * 2 / kHeight;
+    }
+};
 
 class WindowTest : public EngineTest {
 protected:
@@ -116,6 +145,22 @@ protected:
         Picture p;
         EXPECT_TRUE(readPng(path, p)) << path;
         return p;
+    }
+
+    // The main camera's pose as the game answers it, seen through that field of view.
+    View cameraView(float fieldOfView) {
+        const json found = ask(R"({"op":"find","tag":"MainCamera"})");
+        EXPECT_EQ(found["paths"].size(), 1u) << found;
+        const json cam = ask(json{{"op", "object"}, {"path", found["paths"][0]}}.dump());
+        View v;
+        v.eye = vec3(cam["position"]);
+        const Quaternion q = Quaternion::Euler(vec3(cam["rotation"]));
+        v.forward = q * Vector3::forward();
+        v.right = q * Vector3::right();
+        v.up = q * Vector3::up();
+        v.tanHalfFov = std::tan(fieldOfView * Mathf::Deg2Rad / 2);
+        v.aspect = static_cast<float>(kWidth) / kHeight;
+        return v;
     }
 
     // The sky material's colour as the scene op names it.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content_file.h"
@@ -116,5 +117,5 @@ std::string Application::identifier() { return engine::Core::current().app.ident
 void Application::Quit() { engine::Core::current().requestQuit(); }
 bool Application::OpenURL(std::string_view url) { return engine::Core::current().app.openUrl(url); }
 std::string Application::link(std::string_view name) { return engine::Core::current().app.link(name); }
-int Screen::width() { return engine::Core::current().config().screenWidth; }
-int Screen::height() { return engine::Core::current().config().screenHeight; }
+int Screen::width() { return static_cast<int>(std::lround(engine::Core::current().canvas().width)); }
+int Screen::height() { return static_cast<int>(std::lround(engine::Core::current().canvas().height)); }

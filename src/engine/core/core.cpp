@@ -5,11 +5,22 @@
 
 namespace engine {
 
-Core::Core(RuntimeConfig config) : scheduler(clock), config_(std::move(config)) {
+Core::Core(RuntimeConfig config)
+    : scheduler(clock),
+      config_(std::move(config)),
+      canvas_(canvasFor(config_.screenWidth, config_.screenHeight, config_.referenceWidth, config_.referenceHeight)) {
     previous_ = gCurrent;
     gCurrent = this;
     log.setEcho(config_.echoLog);
     random.reseed(config_.seed);
+}
+
+Vector2 Core::resizeScreen(int width, int height) {
+    const Canvas before = canvas_;
+    config_.screenWidth = width;
+    config_.screenHeight = height;
+    canvas_ = canvasFor(width, height, config_.referenceWidth, config_.referenceHeight);
+    return {canvas_.width - before.width, canvas_.height - before.height};
 }
 
 Core::~Core() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/app_services.h"
+#include "engine/core/canvas.h"
 #include "engine/core/clock.h"
 #include "engine/core/handle_table.h"
 #include "engine/core/log_sink.h"
@@ -17,6 +18,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "platform/math.h"
 
 namespace engine {
 
@@ -24,8 +26,10 @@ struct RuntimeConfig {
     std::string contentDir;     // holds scenes/, build.json, assets.json, config/
     uint32_t seed = 0;
     double frameSeconds = 1.0 / 60.0;
-    int screenWidth = 1280;
+    int screenWidth = 1280;     // the screen (or window) in pixels
     int screenHeight = 720;
+    int referenceWidth = 1280;  // the screen the scenes are laid out for
+    int referenceHeight = 720;
     bool echoLog = false;       // also print log lines to stderr
 };
 
@@ -44,6 +48,8 @@ public:
     uint64_t serial() const { return serial_; }
 
     const RuntimeConfig& config() const { return config_; }
+    // The UI canvas of the screen, in the units the scenes and the pointer use.
+    const Canvas& canvas() const { return canvas_; }
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
@@ -68,6 +74,9 @@ public:
     }
 
 protected:
+    // A window resized or turned: the canvas follows. Returns how much it grew, for the
+    // runtime's anchors to place the UI in.
+    Vector2 resizeScreen(int width, int height);
     // Only the runtime makes one: the current game is always a whole runtime.
     explicit Core(RuntimeConfig config);
     ~Core();
@@ -82,6 +91,7 @@ private:
     const uint64_t serial_ = ++gLastSerial;
 
     RuntimeConfig config_;
+    Canvas canvas_;
     Phases phases_;
     Services services_;
     Core* previous_ = nullptr;

@@ -6,6 +6,7 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/core.h"
 #include "platform/log.h"
@@ -21,6 +22,12 @@ constexpr int kMaxAgentsPerCrowd = 1024;
 // it has, used or not.
 constexpr int kMinCrowdCapacity = 32;
 constexpr float kMaxAgentRadius = 2.0f;
+// A destination that wandered this far from the point its path was searched for gets a new
+// search (metres, along the ground). Closer, the crowd's corridor is stretched to it: a
+// corridor stretched much further may go the long way round an obstacle.
+constexpr float kReplanDistance = 2.0f;
+// The crowd's corridors hold at most this many polygons (its path result size).
+constexpr int kCorridorPolys = 256;
 // How far an agent may stand from the mesh and still be put on it, and how far a
 // destination may lie from it.
 constexpr Vector3 kPlaceExtents{1.0f, 2.0f, 1.0f};
@@ -89,6 +96,7 @@ struct Navigation::Slot {
     Vector3 askedFor{NAN, NAN, NAN};
     Vector3 askedSnapped;
     NavPolyRef askedRef = 0;
+    Vector3 searchedFor{NAN, NAN, NAN};  // the destination of the last path search started
     Vector3 written;              // the position the crowd last gave the transform
     bool braking = false;         // inside the stopping distance
     uint32_t warned = 0;          // WarnBit set: each problem is logged once per agent
@@ -445,6 +453,7 @@ void Navigation::unplace(Slot& slot) {
     slot.triedGeneration = UINT64_MAX;
     slot.askedFor = Vector3(NAN, NAN, NAN);
     slot.askedRef = 0;
+    slot.searchedFor = Vector3(NAN, NAN, NAN);
 }
 
 void Navigation::applyRequest(NavMeshAgent& a) {
@@ -456,15 +465,52 @@ void Navigation::applyRequest(NavMeshAgent& a) {
     } else if (!keepCorridor(*s, a.destination_)) {
         const float p[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
         crowd->requestMoveTarget(s->crowdIndex, static_cast<dtPolyRef>(s->targetRef), p);
+        s->searchedFor = a.destination_;
     }
 }
 
-// Whether the agent's present move request already serves `target`: a request for that very
-// point whose search has not started yet. Otherwise the caller asks for a path.
+// Whether the agent's present move request can take `target` without a new path search:
+// - the very point it already heads for: the crowd goes on, and a full search it queued
+//   finishes (asking again would restart it from a short partial path every step);
+// - a point near the one searched for while that search is still queued or under way: the
+//   search ends at the new point (in another polygon, the crowd gets a partial corridor
+//   that the next call stretches or searches again);
+// - a point near the one searched for on a planned corridor: the corridor's end is moved
+//   along the mesh to it, if nothing blocks the way.
+// Otherwise the caller starts a new search.
 bool Navigation::keepCorridor(Slot& s, Vector3 target) {
-    const dtCrowdAgent* ag = s.env->crowd->getAgent(s.crowdIndex);
-    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING && ag->targetRef == static_cast<dtPolyRef>(s.targetRef) &&
-           vec(ag->targetPos) == target;
+    dtCrowdAgent* ag = s.env->crowd->getEditableAgent(s.crowdIndex);
+    const dtPolyRef ref = static_cast<dtPolyRef>(s.targetRef);
+    const bool pending = pendingState(ag->targetState);
+    if (!pending && ag->targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+    if (ag->targetRef == ref && vec(ag->targetPos) == target) return true;
+    const Vector3 drift = target - s.searchedFor;
+    if (!(Vector3(drift.x, 0, drift.z).sqrMagnitude() <= kReplanDistance * kReplanDistance)) return false;
+    const float p[3] = {target.x, target.y, target.z};
+    if (!pending) {
+        if (ag->corridor.getPathCount() == 0) return false;
+        auto* query = static_cast<dtNavMeshQuery*>(s.env->mesh->detourQuery());
+        if (!ag->corridor.moveTargetPosition(p, query, s.env->crowd->getFilter(ag->params.queryFilterType))) return false;
+        const Vector3 reached = vec(ag->corridor.getTarget());
+        // Stopped short of the point (a wall, the mesh's edge): a search finds the way round.
+        if (ag->corridor.getLastPoly() != ref || Vector3(reached.x - target.x, 0, reached.z - target.z).sqrMagnitude() > 1e-6f) {
+            return false;
+        }
+        // The walk along the mesh keeps the old end's height: end exactly at the point.
+        const int n = ag->corridor.getPathCount();
+        if (reached.y != target.y && n <= kCorridorPolys) {
+            dtPolyRef path[kCorridorPolys];
+            std::copy(ag->corridor.getPath(), ag->corridor.getPath() + n, path);
+            ag->corridor.setCorridor(p, path, n);
+        }
+    }
+    ag->targetRef = ref;
+    dtVcopy(ag->targetPos, p);
+    // A search not yet started will be for the new point.
+    if (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE) {
+        s.searchedFor = target;
+    }
+    return true;
 }
 
 bool Navigation::setDestination(NavMeshAgent& a, Vector3 target) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/canvas_anchors.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -81,6 +82,11 @@ void Runtime::runFrame(double unscaledSeconds) {
             }
         }
     }
+}
+
+void Runtime::resizeScreen(int width, int height) {
+    const Vector2 growth = Core::resizeScreen(width, height);
+    anchorWorld(world, growth);
 }
 
 }  // namespace engine

@@ -44,6 +44,10 @@ public:
         for (int i = 0; i < n; ++i) runFrame();
     }
 
+    // The screen changed size (a window resized or turned): the canvas follows and the
+    // anchors place the UI of every live object in it.
+    void resizeScreen(int width, int height);
+
     // Also listed in services(), where the subsystem folders find them.
     InputState input;
     AssetsDb assets;

@@ -11,6 +11,7 @@
 #include "engine/scene/assets_db.h"
 #include "engine/scene/field_limits.h"
 #include "engine/scene/json_reader.h"
+#include "engine/ui/canvas_anchors.h"
 
 namespace engine {
 
@@ -543,12 +544,19 @@ bool parseScene(const std::string& file, const std::string& text, const AssetsDb
 void SceneLoader::instantiate(const SceneDesc& desc, World& world) {
     Builder b{world, AssetsDb::current(), desc, {}, {}};
     world.beginBatch();
-    for (const auto& root : desc.roots) b.build(root, nullptr);
+    std::vector<GameObject*> roots;
+    roots.reserve(desc.roots.size());
+    for (const auto& root : desc.roots) roots.push_back(b.build(root, nullptr));
     for (auto& [component, cd] : b.toFill) {
         for (const auto& [field, value] : cd->fields) {
             void* addr = field->address(component);
             b.write(*field, field->kind, addr, value);
         }
+    }
+    // Laid out for the reference screen; placed on this one before anything wakes.
+    if (const Core* core = Core::currentOrNull()) {
+        const Vector2 growth = canvasGrowth(*core);
+        for (GameObject* root : roots) anchorTree(root->transform(), growth);
     }
     world.endBatch();
 }

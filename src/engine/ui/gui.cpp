@@ -41,5 +41,5 @@ void GUI::Label(Rect r, std::string_view text) { engine::guiState().addLabel(r, 
 Vector2 GUI::eventMousePosition() {
     // One event per frame here: the pointer as the input state has it, turned y-down.
     const Vector2 p = engine::InputState::current().pointer();
-    return {p.x, static_cast<float>(engine::Core::current().config().screenHeight) - p.y};
+    return {p.x, engine::Core::current().canvas().height - p.y};
 }

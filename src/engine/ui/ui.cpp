@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/core.h"
+#include "engine/ui/canvas_anchors.h"
+
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
     const Rect r = rect();
     const Transform& t = transform();
@@ -49,9 +52,16 @@ bool RectTransform::containsScreenPoint(Vector2 p) const {
     return local.x >= x0 - kSlack && local.x < x1 + kSlack && local.y >= y0 - kSlack && local.y < y1 + kSlack;
 }
 
+Vector2 RectTransform::anchorShift() const {
+    if (!engine::isTopLevelRect(*this)) return {};
+    return engine::anchorMove(*this, engine::canvasGrowth(engine::Core::current())).position;
+}
+
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
     t.field("size", &RectTransform::size);
     t.field("pivot", &RectTransform::pivot);
+    t.field("anchorMin", &RectTransform::anchorMin).atLeast(0).atMost(1);
+    t.field("anchorMax", &RectTransform::anchorMax).atLeast(0).atMost(1);
 }
 
 void Image::reflect(TypeBuilder<Image>& t) {
