@@ -31,6 +31,10 @@
 // second, stronger the lower it is. From the frame the player is first drawn dead the view
 // (only the drawn one, not the camera) sinks 1.2 m, no nearer his feet than 0.25 m, and rolls
 // 40 degrees over 0.8 s of game time, and holds.
+// A Button's plain image is a rounded face on a darker lip (so are the plain images inside
+// it); while the pointer that pressed it holds it and is over it, the face sinks onto the
+// lip and darkens. Other plain images smaller than the screen have the same rounded corners.
+// A slider that takes no input (a loading bar) has no knob.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +43,8 @@
 #include <vector>
 
 #include "platform/math.h"
+
+class GameObject;
 
 namespace engine {
 class Runtime;
@@ -74,6 +80,9 @@ struct RendererDef {
     // The UI's sprite art (sprite_textures.h), loaded at the first frame; empty: the
     // "sprites" folder of the drawn runtime's content.
     std::string spriteDir;
+    // The screens' full-size backdrops, drawn as sprites of the same names; empty: the
+    // "backdrops" folder of the drawn runtime's content.
+    std::string backdropDir;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -83,8 +92,14 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int textsOverflowing = 0;                   // canvas texts that run out of their box...
+    const GameObject* firstOverflowing = nullptr;  // ...and the first of them
     int sprites = 0;            // images drawn from sprite art (the rest as shapes)
     int knobs = 0;              // sticks' knobs
+    int buttons = 0;            // Buttons' faces drawn rounded...
+    int pressedButtons = 0;     // ...of them, held under the pointer that pressed them
+    float textScaleMin = 0;     // canvas texts' drawn size over their font atlas size; 0: none
+    float textScaleMax = 0;
     int radars = 0;             // radar scopes drawn (switched-on radars)
     int radarBlips = 0;         // enemies shown on them
     int tracers = 0;            // enemy shots drawn as tracers
