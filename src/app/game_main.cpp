@@ -35,6 +35,7 @@ struct Options {
     bool logToStderr = false;
     bool bot = false;
     bool gizmos = false;
+    std::string gl = front::glDialectName(front::kDefaultGlDialect);
 };
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -128,6 +129,8 @@ int gameMain(int argc, char** argv) {
     app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
     app.add_flag("--bot", opt.bot, "The autoplay bot plays, from the first gameplay scene on");
     app.add_flag("--gizmos", opt.gizmos, "Start the window with the enemies' debug drawing on (F3 toggles it)");
+    app.add_option("--gl", opt.gl, "GL dialect of the window: core (OpenGL 3.3 core) or es (OpenGL ES 3.0)")
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -140,6 +143,11 @@ int gameMain(int argc, char** argv) {
     config.seed = opt.seed;
     config.frameSeconds = opt.dt;
     config.echoLog = opt.logToStderr;
+    const std::optional<front::GlDialect> dialect = front::parseGlDialect(opt.gl);
+    if (!dialect) {
+        std::fprintf(stderr, "%s: --gl must be core or es (got \"%s\")\n", kGameName, opt.gl.c_str());
+        return 2;
+    }
     if (!parseScreen(opt.screen, config.screenWidth, config.screenHeight)) {
         std::fprintf(stderr, "%s: --screen must be WxH in pixels, for example 1280x720 (got \"%s\")\n", kGameName,
                      opt.screen.c_str());
@@ -190,7 +198,7 @@ int gameMain(int argc, char** argv) {
 
     int rc = 0;
     if (!opt.headless) {
-        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos}, start);
+        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos, *dialect}, start);
     } else if (const int failed = start()) {
         return failed;
     } else if (!opt.script.empty() && opt.script != "-") {

@@ -118,6 +118,7 @@ public:
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
         def.onDisplayLost = [this] { displayLost(); };
+        def.dialect = opt_.dialect;
         std::string error;
         const front::WindowStatus status = window_.create(def, &error);
         if (status != front::WindowStatus::Ok) {
@@ -125,7 +126,8 @@ public:
                 std::fprintf(stderr, "commando: no display to open the window on: %s. Run with --headless --script FILE "
                                      "for a game without one\n", error.c_str());
             } else {
-                std::fprintf(stderr, "commando: the window has no OpenGL 3.3 core context (%s)\n", error.c_str());
+                std::fprintf(stderr, "commando: the window has no %s context (--gl %s): %s\n",
+                             front::glDialectTitle(opt_.dialect), front::glDialectName(opt_.dialect), error.c_str());
             }
             return 2;
         }
@@ -366,7 +368,11 @@ private:
     const WindowRunOptions& opt_;
     Automation automation_;
     front::Window window_;
-    front::Renderer renderer_;
+    front::Renderer renderer_{[this] {
+        front::RendererDef def;
+        def.dialect = opt_.dialect;
+        return def;
+    }()};
     front::OpenAlAudio audio_;
     Recorder recorder_;
     ScriptReader script_;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "front/gl_dialect.h"
+
 namespace engine {
 class Runtime;
 }
@@ -13,10 +15,11 @@ struct WindowRunOptions {
     std::string script;  // automation script: a file, "-" for standard input, or empty
     std::string record;  // where to write the recording, or empty
     bool gizmos = false;  // start with the debug drawing on (F3 toggles it)
+    front::GlDialect dialect = front::kDefaultGlDialect;  // of the window's context (--gl)
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when
-// there is no display or no OpenGL 3.3 (with a message on standard error). `start` runs
+// there is no display or no context of the dialect (with a message on standard error). `start` runs
 // once the window is up, before the first frame (the preferences and the first scene: a
 // game that cannot open its window touches no file); a non-zero result ends the run with it.
 int runWindow(engine::Runtime& rt, const WindowRunOptions& options, const std::function<int()>& start);

@@ -21,10 +21,10 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include "front/renderer.h"
+#include "front/imgui_gl_backend.h"
 
 #include <GL/glcorearb.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -78,8 +78,7 @@ const char* renderStatusName(RenderStatus status) {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
@@ -102,8 +101,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
+constexpr const char* kFragmentShader = R"(in vec3 vNormal;
 in vec4 vColor;
 in float vDistance;
 uniform vec3 uLightDir;
@@ -122,8 +120,7 @@ void main() {
 )";
 
 // Gizmos and the muzzle flash show in their own colours, whatever the light and the fog.
-constexpr const char* kUnlitFragmentShader = R"(#version 330 core
-in vec4 vColor;
+constexpr const char* kUnlitFragmentShader = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(vColor.rgb, 1.0);
@@ -225,9 +222,11 @@ glm::mat4 modelMatrix(const Transform& t) {
     return glm::scale(m, glm::vec3(s.x, s.y, s.z));
 }
 
-GLuint compile(GLenum kind, const char* source, std::string* log) {
+// The shaders' sources start below their version line: glShaderPrelude gives it.
+GLuint compile(GLenum kind, GlDialect dialect, const char* source, std::string* log) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {glShaderPrelude(dialect), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -242,9 +241,9 @@ GLuint compile(GLenum kind, const char* source, std::string* log) {
 }
 
 // The vertex shader with `fragmentSource`, linked; 0 and the reason in `log` when it fails.
-GLuint link(const char* fragmentSource, std::string* log) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, log);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+GLuint link(GlDialect dialect, const char* fragmentSource, std::string* log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, dialect, kVertexShader, log);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, dialect, fragmentSource, log) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         return 0;
@@ -394,6 +393,8 @@ struct Renderer::Impl {
     double deathTime = 0;
     Vector3 viewEye, viewForward{0, 0, 1};
     ImGuiContext* imgui = nullptr;
+    GlDialect dialect = GlDialect::Core;  // of the context create() found
+    const ImGuiGlBackend* imguiGl = nullptr;
     ImFont* fonts[kFontCount] = {};
     bool frameOpen = false;
     double partStart = 0;  // with def.timeParts: when the part being timed began
@@ -468,13 +469,20 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
         glGetIntegerv(GL_MAJOR_VERSION, &major);
         glGetIntegerv(GL_MINOR_VERSION, &minor);
     }
-    if (!version || major * 10 + minor < 33) {
-        return fail(RenderStatus::NoContext, "renderer: no current OpenGL 3.3 core context");
+    // An ES context names itself in its version string ("OpenGL ES 3.2 Mesa ...").
+    const bool es = version && std::strncmp(reinterpret_cast<const char*>(version), "OpenGL ES", 9) == 0;
+    const GlDialect current = es ? GlDialect::Es : GlDialect::Core;
+    dialect = def.dialect.value_or(current);
+    const int needed = dialect == GlDialect::Es ? 30 : 33;
+    if (!version || dialect != current || major * 10 + minor < needed) {
+        std::string why = std::string("renderer: no current ") + glDialectTitle(dialect) + " context";
+        if (version) why += std::string(" (the current one is ") + reinterpret_cast<const char*>(version) + ")";
+        return fail(RenderStatus::NoContext, why);
     }
 
     std::string log;
-    program = link(kFragmentShader, &log);
-    unlitProgram = program ? link(kUnlitFragmentShader, &log) : 0;
+    program = link(dialect, kFragmentShader, &log);
+    unlitProgram = program ? link(dialect, kUnlitFragmentShader, &log) : 0;
     if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uEye = glGetUniformLocation(program, "uEye");
@@ -520,9 +528,13 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
         ImFont* f = io.Fonts->AddFontDefault(&config);
         for (ImFont*& font : fonts) font = f;
     }
-    const bool backend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl = &imguiGlBackend(dialect);
+    const bool backend = imguiGl->init(glslVersionLine(dialect));
     ImGui::SetCurrentContext(previous ? previous : imgui);
-    if (!backend) return fail(RenderStatus::ShaderFailed, "renderer: ImGui's OpenGL 3 backend did not start");
+    if (!backend) {
+        return fail(RenderStatus::ShaderFailed,
+                    std::string("renderer: ImGui's backend did not start on ") + glDialectTitle(dialect));
+    }
 
     created = true;
     resizeTargets(w, h);
@@ -533,7 +545,7 @@ void Renderer::Impl::destroy() {
     if (imgui) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(imgui);
-        if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetIO().BackendRendererUserData) imguiGl->shutdown();
         ImGui::DestroyContext(imgui);
         ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
         imgui = nullptr;
@@ -1141,7 +1153,7 @@ void Renderer::Impl::beginImGui() {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
+    imguiGl->newFrame();
     ImGui::NewFrame();
     frameOpen = true;
 }
@@ -1153,7 +1165,7 @@ void Renderer::Impl::endImGui() {
     ImGui::Render();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    imguiGl->renderDrawData(ImGui::GetDrawData());
     if (def.timeParts) {
         const double t = threadCpuSeconds();
         stats.uiCpuSeconds += t - partStart;

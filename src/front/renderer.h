@@ -1,5 +1,6 @@
 #pragma once
-// Draws one frame of a running game into the current OpenGL 3.3 core context: the 3D scene
+// Draws one frame of a running game into the current OpenGL 3.3 core or OpenGL ES 3.0
+// context (RendererDef::dialect, gl_dialect.h): the 3D scene
 // through the main camera on the sky colour, the UI canvas, the immediate-mode labels and
 // the ad overlay. The window owns the context and presents; the renderer only draws.
 //
@@ -43,6 +44,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "front/gl_dialect.h"
 #include "platform/math.h"
 
 class GameObject;
@@ -55,7 +59,7 @@ namespace front {
 
 enum class RenderStatus {
     Ok,
-    NoContext,      // no current GL context, or it is older than 3.3 core
+    NoContext,      // no current GL context of the asked dialect (or older than 3.3 core / ES 3.0)
     ShaderFailed,   // a shader did not compile or link (the message says which)
 };
 const char* renderStatusName(RenderStatus status);
@@ -67,6 +71,8 @@ struct RenderResult {
 };
 
 struct RendererDef {
+    // The current context's dialect, checked at create(); unset: whichever it is.
+    std::optional<GlDialect> dialect;
     std::string fontFile;  // TrueType font of texts and labels; empty: the installed DejaVu Sans
     Vector3 lightDirection{-0.4f, -1.0f, 0.3f};  // towards which the light shines (world)
     Color lightColor{1.0f, 0.97f, 0.9f, 1};

@@ -107,6 +107,28 @@ void keepDBusFromAutolaunching() {
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 0);
 }
 
+// The context's attributes, set before the window is made (SDL picks its visual from them).
+// Mesa gives ES through GLX's ES profile under X, Xvfb included, so no EGL hint is needed.
+void requestContext(GlDialect dialect) {
+    const bool es = dialect == GlDialect::Es;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// The window's context, current; null and `error` naming the dialect when it cannot be had.
+SDL_GLContext createContext(SDL_Window* window, GlDialect dialect, std::string* error) {
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        if (error) *error = std::string(glDialectTitle(dialect)) + ": " + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    return context;
+}
+
 }  // namespace
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -135,11 +157,7 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         if (error) *error = "no X11 or Wayland display (DISPLAY is not set or cannot be reached)";
         return WindowStatus::NoDisplay;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    requestContext(def.dialect);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     impl_->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
@@ -148,12 +166,8 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         if (error) *error = SDL_GetError();
         return WindowStatus::NoGlContext;
     }
-    impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (!impl_->context) {
-        if (error) *error = std::string("OpenGL 3.3 core: ") + SDL_GetError();
-        return WindowStatus::NoGlContext;
-    }
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->context = createContext(impl_->window, def.dialect, error);
+    if (!impl_->context) return WindowStatus::NoGlContext;
     // SDL links Xlib itself, so ours is the same library and the handler is the process's.
     if (name == "x11") {
         displayLostCallback() = def.onDisplayLost;

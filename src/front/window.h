@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context, and its events turned
+// The game's window: an SDL2 window with an OpenGL 3.3 core or OpenGL ES 3.0 context
+// (WindowDef::dialect), and its events turned
 // into plain input events. No SDL or GL type appears here.
 //
 //   front::Window window;
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "front/gl_dialect.h"
+
 namespace front {
 
 enum class WindowStatus {
     Ok,
     NoDisplay,    // no video device (no X display, no Wayland)
-    NoGlContext,  // the window opened but OpenGL 3.3 core could not be had
+    NoGlContext,  // the window opened but a context of the asked dialect could not be had
 };
 
 struct WindowDef {
@@ -26,6 +29,7 @@ struct WindowDef {
     int height = 720;
     bool resizable = true;
     bool vsync = true;  // at the display's pace where the driver offers it
+    GlDialect dialect = kDefaultGlDialect;
     // Called once when the connection to the display breaks (its X server went away), from
     // inside the window system's library; the process ends when it returns, as nothing can
     // be drawn or asked of the window any more. The place to save what must not be lost.
