@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace fronttest {
@@ -76,6 +77,11 @@ bool startXvfb(std::string* why) {
     return true;
 }
 
+struct Display {
+    bool tried = false;
+    std::string why;  // empty: SDL's video is up on an X display
+};
+
 struct Context {
     bool tried = false;
     bool ok = false;
@@ -84,40 +90,57 @@ struct Context {
     SDL_GLContext gl = nullptr;
 };
 
-Context& context() {
-    static Context c;
-    return c;
+Display& display() {
+    static Display d;
+    return d;
+}
+
+Context& context(front::GlDialect dialect) {
+    static Context c[2];
+    return c[dialect == front::GlDialect::Es ? 1 : 0];
+}
+
+const std::string& openDisplay() {
+    Display& d = display();
+    if (d.tried) return d.why;
+    d.tried = true;
+    if (onPath("Xvfb")) {
+        if (!startXvfb(&d.why)) return d.why;
+    } else if (!std::getenv("DISPLAY")) {
+        d.why = "no X display: Xvfb is not installed (apt-get install xvfb) and DISPLAY is not set";
+        return d.why;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) d.why = std::string("SDL video: ") + SDL_GetError();
+    return d.why;
 }
 
 }  // namespace
 
-bool glAvailable(int width, int height, std::string* why) {
-    Context& c = context();
+front::GlDialect testDialect() {
+    const char* name = std::getenv("COMMANDO_GL");
+    const std::optional<front::GlDialect> dialect = front::parseGlDialect(name ? name : "");
+    return dialect.value_or(front::kDefaultGlDialect);
+}
+
+bool glAvailable(int width, int height, std::string* why) { return glAvailable(width, height, why, testDialect()); }
+
+bool glAvailable(int width, int height, std::string* why, front::GlDialect dialect) {
+    Context& c = context(dialect);
     if (!c.tried) {
         c.tried = true;
-        if (onPath("Xvfb")) {
-            if (!startXvfb(&c.why)) {
-                *why = c.why;
-                return false;
-            }
-        } else if (!std::getenv("DISPLAY")) {
-            c.why = "no X display: Xvfb is not installed (apt-get install xvfb) and DISPLAY is not set";
-        }
+        c.why = openDisplay();
         if (c.why.empty()) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-                c.why = std::string("SDL video: ") + SDL_GetError();
-            } else {
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-                SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-                SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-                c.window = SDL_CreateWindow("render test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                            height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-                c.gl = c.window ? SDL_GL_CreateContext(c.window) : nullptr;
-                if (!c.gl) c.why = std::string("GL context: ") + SDL_GetError();
-            }
+            const bool es = dialect == front::GlDialect::Es;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            c.window = SDL_CreateWindow("render test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            c.gl = c.window ? SDL_GL_CreateContext(c.window) : nullptr;
+            if (!c.gl) c.why = std::string(front::glDialectTitle(dialect)) + " context: " + SDL_GetError();
         }
         c.ok = c.why.empty();
     }

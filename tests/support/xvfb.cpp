@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -149,6 +150,12 @@ WindowedGame::~WindowedGame() {
 bool WindowedGame::start(const std::string& display, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv) {
     std::vector<std::string> a = args;
+    // The window tests run once per GL dialect (COMMANDO_GL); a test that names one keeps it.
+    const char* dialect = std::getenv("COMMANDO_GL");
+    if (dialect && *dialect && std::find(a.begin(), a.end(), "--gl") == a.end()) {
+        a.push_back("--gl");
+        a.push_back(dialect);
+    }
     a.push_back("--script");
     a.push_back("-");
     std::vector<std::string> env = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"};

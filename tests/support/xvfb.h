@@ -30,7 +30,8 @@ bool haveProgram(const std::string& name);
 class WindowedGame {
 public:
     ~WindowedGame();
-    // `args` go after the binary; DISPLAY is `display`, the audio is OpenAL's null output;
+    // `args` go after the binary (with `--gl $COMMANDO_GL` when set and not given); DISPLAY is
+    // `display`, the audio is OpenAL's null output;
     // `extraEnv` as for startGame.
     bool start(const std::string& display, const std::vector<std::string>& args,
                const std::vector<std::string>& extraEnv = {});
