@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xdotool libgl1-mesa-dri libgl-dev fonts-dejavu-core
+  libgles-dev libegl-dev libegl-mesa0
 )
 missing=()
 for p in "${packages[@]}"; do
