@@ -10,6 +10,8 @@
 //                       overlay: their 2D drawing and its submission), present_us (the copy
 //                       to the window, offscreen only), and hud_share, the UI's share of
 //                       world + UI; same arguments
+//   BM_RenderSubmitLv8Dialect  BM_RenderSubmitLv8 offscreen on each GL dialect, argument 0
+//                       OpenGL 3.3 core, 1 OpenGL ES 3.0 (contexts side by side, one world)
 //   BM_RenderSubmitShop the gun shop's frame with its six weapon pictures, once they are
 //                       rendered (allocs/frame must stay 0)
 // Both report allocs/frame (our own allocations once warm).
@@ -104,6 +106,68 @@ void BM_RenderSubmitLv8(benchmark::State& state) {
 }
 // Argument: 1 offscreen (the default), 0 straight into the window.
 BENCHMARK(BM_RenderSubmitLv8)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The offscreen renderer once more on each dialect's context, drawing the same world.
+struct DialectSetup {
+    front::Renderer core{def(front::GlDialect::Core)};
+    front::Renderer es{def(front::GlDialect::Es)};
+    bool ok = false;
+    std::string why;
+    static front::RendererDef def(front::GlDialect dialect) {
+        front::RendererDef d;
+        d.dialect = dialect;
+        return d;
+    }
+};
+
+DialectSetup& dialectSetup() {
+    static DialectSetup d;
+    static const bool ready = [] {
+        Setup& s = setup();
+        if (!s.ok) {
+            d.why = s.why;
+            return false;
+        }
+        for (front::GlDialect dialect : {front::GlDialect::Core, front::GlDialect::Es}) {
+            if (!fronttest::glAvailable(1280, 720, &d.why, dialect)) return false;
+            front::Renderer& r = dialect == front::GlDialect::Es ? d.es : d.core;
+            if (!r.create(1280, 720, &d.why)) return false;
+            for (int i = 0; i < 5; ++i) r.drawFrame(*s.rt);
+            glFinish();
+        }
+        return d.ok = true;
+    }();
+    (void)ready;
+    // The other cases draw on the default context.
+    std::string why;
+    fronttest::glAvailable(1280, 720, &why);
+    return d;
+}
+
+void BM_RenderSubmitLv8Dialect(benchmark::State& state) {
+    DialectSetup& d = dialectSetup();
+    if (!d.ok) {
+        state.SkipWithError(d.why.c_str());
+        return;
+    }
+    const front::GlDialect dialect = state.range(0) ? front::GlDialect::Es : front::GlDialect::Core;
+    std::string why;
+    fronttest::glAvailable(1280, 720, &why, dialect);
+    front::Renderer& renderer = dialect == front::GlDialect::Es ? d.es : d.core;
+    engine::Runtime& rt = *setup().rt;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    fronttest::glAvailable(1280, 720, &why);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+}
+BENCHMARK(BM_RenderSubmitLv8Dialect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RenderSubmitPartsLv8(benchmark::State& state) {
     Setup& s = setup();
