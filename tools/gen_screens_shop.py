@@ -147,11 +147,11 @@ def levels_scene():
 
     mode_choice = obj("modeChoice", children=[
         label("Title", [W / 2, 600], 800, 80, "Select Mode", 56),
-    ] + [
+    ] + anchor_together([
         button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour,
                size=40)
         for k, (op, _, _, _, caption, colour, _) in enumerate(MODES)
-    ] + [
+    ]) + [
         button("back", [binding(target, "LevelSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
                "More Games"),

@@ -430,7 +430,8 @@ struct Renderer::Impl {
         stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
         stats.textScaleMax = std::max(stats.textScaleMax, scale);
     }
-    void text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
+    // False when the text runs out of its box (a word wider than it, or more lines than it holds).
+    bool text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
 };
 
 RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
@@ -737,6 +738,8 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.dynamicRenderers = 0;
     stats.textScaleMin = stats.textScaleMax = 0;
     stats.images = stats.sprites = stats.knobs = stats.buttons = stats.pressedButtons = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.textsOverflowing = 0;
+    stats.firstOverflowing = nullptr;
     stats.radars = stats.radarBlips = 0;
     stats.ammoCounters = stats.enemyLabels = 0;
     stats.fullScreenAd = false;
@@ -1059,21 +1062,25 @@ void forEachLine(const ImFont* font, float pixels, float width, std::string_view
 
 // Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
 // centred both ways, or from the top-left corner.
-void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
+bool Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
                           bool centred) const {
-    if (s.empty() || pixels <= 0) return;
+    if (s.empty() || pixels <= 0) return true;
     const ImFont* font = fontFor(pixels);
     noteTextScale(pixels / font->FontSize);
     const float width = max.x - min.x;
     int lines = 0;
     forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
     float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    bool fits = pixels * static_cast<float>(lines) <= max.y - min.y + 1;
     forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
+        const float lineWidth = font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x;
+        if (lineWidth > width + 1) fits = false;
         float x = min.x;
-        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
+        if (centred) x = (min.x + max.x) / 2 - lineWidth / 2;
         dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
         y += pixels;
     });
+    return fits;
 }
 
 void Renderer::Impl::beginImGui() {
@@ -1231,7 +1238,9 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
             ++stats.texts;
             const float pixels = static_cast<float>(label->fontSize) * sy;
             if (go->name() == "remaining_enemy") drawEnemyLabel(dl, *label, lo, hi, pixels);
-            text(dl, label->text, lo, hi, pixels, toImColor(label->color), true);
+            if (!text(dl, label->text, lo, hi, pixels, toImColor(label->color), true)) {
+                if (stats.textsOverflowing++ == 0) stats.firstOverflowing = go;
+            }
         }
         // Switched off (play suspended), the radar shows nothing, not even its scope.
         if (radar && radar->enabled() && assets) {

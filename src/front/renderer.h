@@ -44,6 +44,8 @@
 
 #include "platform/math.h"
 
+class GameObject;
+
 namespace engine {
 class Runtime;
 }
@@ -90,6 +92,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int textsOverflowing = 0;                   // canvas texts that run out of their box...
+    const GameObject* firstOverflowing = nullptr;  // ...and the first of them
     int sprites = 0;            // images drawn from sprite art (the rest as shapes)
     int knobs = 0;              // sticks' knobs
     int buttons = 0;            // Buttons' faces drawn rounded...
