@@ -27,8 +27,4 @@ int FingerSlots::up(int64_t finger) {
     return slot;
 }
 
-void FingerSlots::clear() {
-    for (bool& h : held_) h = false;
-}
-
 }  // namespace front

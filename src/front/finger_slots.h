@@ -21,7 +21,6 @@ public:
     // Frees the finger's slot; the slot it had, or -1 for a finger that was not down.
     int up(int64_t finger);
     bool held(int slot) const { return slot >= 0 && slot < kSlots && held_[slot]; }
-    void clear();
 
 private:
     int64_t finger_[kSlots] = {};

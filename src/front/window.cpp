@@ -1,7 +1,5 @@
 #include "front/window.h"
 
-#include "front/finger_slots.h"
-
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <stdlib.h>
@@ -11,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+
+#include "front/finger_slots.h"
 
 namespace front {
 
