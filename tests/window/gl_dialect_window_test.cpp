@@ -1,7 +1,10 @@
 // The game in its window on OpenGL 3.3 core and on OpenGL ES 3.0 (`--gl`): the same screen
 // and the same level look the same on both, and a dialect the game does not know is refused.
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "window_fixture.h"
 
@@ -44,6 +47,32 @@ TEST_F(GlDialectWindowTest, AMenuAndALevelLookTheSameOnCoreAndEs) {
         }
         EXPECT_LT(static_cast<double>(sum) / channels, 2.0) << sceneName << ": mean difference per channel";
         EXPECT_LT(static_cast<double>(over) / channels, 0.01) << sceneName << ": share more than 8/255 apart";
+    }
+}
+
+// A driver that cannot give the asked dialect (Mesa told to offer less): the game ends with
+// a message naming the dialect and the option, before it touches the preference file.
+TEST(GlDialectOptionTest, AContextThatCannotBeHadIsNamedAndNothingIsWritten) {
+    XvfbDisplay display;
+    std::string why;
+    if (!display.start(640, 360, &why)) GTEST_SKIP() << "needs Xvfb: " << why;
+    struct Case {
+        const char* gl;
+        const char* cap;  // caps the driver's version of that API below what we ask
+        const char* message;
+    };
+    const Case cases[] = {{"es", "MESA_GLES_VERSION_OVERRIDE=2.0", "no OpenGL ES 3.0 context (--gl es)"},
+                          {"core", "MESA_GL_VERSION_OVERRIDE=3.1", "no OpenGL 3.3 core context (--gl core)"}};
+    for (const Case& c : cases) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("gl-refused-" + std::to_string(getpid()) + "-" + c.gl);
+        const GameRun r = runGame({"--gl", c.gl, "--prefs", (dir / "prefs.sqlite3").string(), "--script", "-"},
+                                  {R"({"op":"scene"})"}, {"DISPLAY=" + display.name(), "ALSOFT_DRIVERS=null", c.cap});
+        const bool prefsMade = std::filesystem::exists(dir / "prefs.sqlite3");
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(r.exitCode, 2) << c.gl << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(prefsMade) << c.gl;
     }
 }
 
