@@ -44,6 +44,9 @@ public:
     // unset and `resize` moves the canvas itself.
     using WindowResizer = std::function<void(int width, int height)>;
     void setWindowResizer(WindowResizer resizer) { windowResizer_ = std::move(resizer); }
+    // The sound device's own gain (0 while silenced), for `audio`; headless runs have none.
+    using OutputGain = std::function<float()>;
+    void setOutputGain(OutputGain gain) { outputGain_ = std::move(gain); }
 
 private:
     using Json = nlohmann::json;
@@ -80,6 +83,8 @@ private:
     Json opRelease(const Json& r);
     Json opTurn(const Json& r);
     Json opBackground(const Json& r);
+    Json opForeground(const Json& r);
+    Json opAudio(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
 
@@ -91,6 +96,7 @@ private:
     Screenshotter screenshotter_;
     WindowSize windowSize_;
     WindowResizer windowResizer_;
+    OutputGain outputGain_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;
