@@ -178,7 +178,8 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     ASSERT_EQ(replays[0].lines.size(), lines.size());
     EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
     // Every question the window answered is in the recording, at the frame it was answered.
-    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
+    const std::set<std::string> inputs = {"recorded", "step",       "pointer",    "press", "release",
+                                          "turn",     "background", "foreground", "quit"};
     std::size_t compared = 0, h = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json request = json::parse(lines[i]);
