@@ -221,7 +221,8 @@ private:
     // One turn of the loop: the window's events, one frame of the game, the picture shown.
     // `fixedDt` is a frame time given by a script; 0 takes the real one.
     void frame(double fixedDt) {
-        if (stop_.requested()) stopForShell();
+        // A recorded request runs whole, so a stop waits for its end as the input does.
+        if (!scripted_ && stop_.requested()) stopForShell();
         const double start = window_.seconds();
         // What a person does while a recorded script request runs waits for it to end, so
         // the recording has it where the replay will do it.
