@@ -39,7 +39,7 @@ import re
 import sys
 
 from banner_slots import BannerError, check_scene as check_banners, load_table
-from scene_json import H, ROOT, SCENES, W, binding, click_object, write_scenes
+from scene_json import H, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, write_scenes
 
 LEVELS_DIR = ROOT / "content" / "levels"
 LAYOUTS = LEVELS_DIR / "levels.json"
@@ -65,10 +65,6 @@ CANVAS = "Canvas"
 CONTROLLER = "Gamecontroller"
 NPC_MANAGER = "NPC Manager"
 SCREEN = (W, H)
-# The Text component's colour when a scene gives none, and the least contrast of a text on
-# its image that stays readable (WCAG AA for body text).
-TEXT_COLOR = [1, 1, 1, 1]
-MIN_CONTRAST = 4.5
 # Every enemy stands at least this far (on the ground plane) from the start of its level,
 # so no level begins next to one.
 START_GAP = 20.0
@@ -400,46 +396,12 @@ def check_hud(scene):
                 raise LayoutError(f"{scene['name']}: {a} overlaps {b}")
 
 
-def luminance(rgb):
-    """WCAG relative luminance of an sRGB colour with channels 0 to 1."""
-    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
-    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
-
-
-def over(top, below):
-    """top (r, g, b, a) blended over an opaque below (r, g, b)."""
-    a = top[3] if len(top) > 3 else 1
-    return [a * t + (1 - a) * b for t, b in zip(top[:3], below)]
-
-
-def contrast(ink, paper):
-    """The lower WCAG contrast ratio of ink on paper: a see-through paper is tried over black
-    and over white, since what lies under it (the world, the HUD) changes."""
-    worst = float("inf")
-    for under in ([0, 0, 0], [1, 1, 1]):
-        bg = over(paper, under)
-        fg = over(ink, bg)
-        hi, lo = sorted((luminance(fg), luminance(bg)), reverse=True)
-        worst = min(worst, (hi + 0.05) / (lo + 0.05))
-    return worst
-
-
 def check_contrast(scene):
-    """Refuses a Text whose colour is too faint on the Image it sits on: its own object's
-    Image, else the nearest one above it."""
-    def walk(obj, path, paper):
-        found = {c["type"]: c.get("fields", {}) for c in obj.get("components", [])}
-        if "Image" in found:
-            paper = found["Image"].get("color", [1, 1, 1, 1])
-        if "Text" in found and paper is not None:
-            ratio = contrast(found["Text"].get("color", TEXT_COLOR), paper)
-            if ratio < MIN_CONTRAST:
-                raise LayoutError(f"{scene['name']}: {path} has text contrast {ratio:.2f}:1 on its image, "
-                                  f"below {MIN_CONTRAST}:1")
-        for child in obj.get("children", []):
-            walk(child, f"{path}/{child['name']}", paper)
-    for obj in scene["objects"]:
-        walk(obj, obj["name"], None)
+    """Refuses a Text too small, or too faint on the Image it sits on (scene_json.check_text)."""
+    try:
+        check_text(scene, scene["name"])
+    except UnreadableText as e:
+        raise LayoutError(str(e)) from None
 
 
 def transform(layout):

@@ -20,7 +20,8 @@ import json
 import sys
 
 from banner_slots import BannerError, check_scene, load_table
-from scene_json import BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, SCENES, W, H, anchor_together, binding, camera, click_object, comp, image, label, obj, rect, write_scenes
+from scene_json import (BACKDROP, BUTTON, CENTRE, MENU_TINT, DARK, DIM, LIGHT, PANEL, SCENES, W, H, anchor_together, binding,
+                        camera, click_object, comp, image, ink_on, label, obj, rect, write_scenes)
 
 
 # Placeholder ad identifiers; the real ones come with the ad accounts.
@@ -36,16 +37,17 @@ AD_IDS = {
 }
 
 
-def backdrop(name, color, raycast=False, components=(), children=(), active=True):
-    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
-    return obj(name, CENTRE, [rect(W, H), image(color, raycast)] + list(components), children, active)
+def backdrop(name, color=MENU_TINT, raycast=False, components=(), children=(), active=True, sprite=BACKDROP):
+    """A full-screen image centred on the screen (for a root-level child of the canvas): the
+    backdrop picture in that tint, unless told otherwise."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast, sprite)] + list(components), children, active)
 
 
-def button(op, target, component, pos, w, h, caption, extra=(), children=()):
+def button(op, target, component, pos, w, h, caption, extra=(), children=(), size=28):
     """A button object named after its operation, with a caption that does not take taps."""
     return obj(op, pos,
                [rect(w, h), image(BUTTON), comp("Button", onClick=[binding(target, component, op)])] + list(extra),
-               [label("Caption", [0, 0], w, h, caption)] + list(children))
+               [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(BUTTON))] + list(children))
 
 
 def boot_scene():
@@ -63,7 +65,7 @@ def boot_scene():
         loadingPanel="Canvas/loadingPanel",
         val="Canvas/loadingPanel/val",
         percent="Canvas/loadingPanel/percent")], children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 600], 800, 90, "COMMANDO", 64),
         obj("permissionpannel", CENTRE, [rect(760, 360), image(PANEL)], [
             label("Message", [0, 70], 680, 160,
@@ -72,7 +74,7 @@ def boot_scene():
             button("viewpermissions", "Canvas", "loadingscript", [170, -100], 280, 80, "Privacy Policy"),
         ]),
         # The bar fills over the boot screen's 8 seconds, from the moment the panel shows.
-        backdrop("loadingPanel", DARK, raycast=True, active=False,
+        backdrop("loadingPanel", raycast=True, active=False,
                  components=[comp("LoadingBar", bar="Canvas/loadingPanel/val", duration=8.0)],
                  children=loading),
     ])
@@ -88,7 +90,7 @@ def boot_scene():
 def startmenu_scene():
     menu_buttons = [
         button("play", "Canvas", "Menu", [W / 2, 420], 320, 100, "Play",
-               extra=[comp("Popup", waitTime=0.2)]),
+               extra=[comp("Popup", waitTime=0.2)], size=40),
         button("rate", "Canvas", "Menu", [W / 2, 300], 280, 70, "Rate Us"),
         button("more", "Canvas", "Menu", [W / 2, 215], 280, 70, "More Games"),
         button("PP", "Canvas", "Menu", [W / 2, 130], 280, 70, "Privacy Policy"),
@@ -110,30 +112,32 @@ def startmenu_scene():
         obj("BG", [0, 0], [rect(W, H), image(DIM)]),
         obj("Frame", [0, 0], [rect(600, 400), image(PANEL)]),
         label("Title", [0, 140], 500, 60, "Settings", 40),
-        button("ToggleMusic", "TogleMusic", "TogleMusic", [0, 10], 240, 90, "Sound", children=[
+        button("ToggleMusic", "TogleMusic", "TogleMusic", [0, 40], 240, 90, "Sound", children=[
             obj("sound", [-80, 0], [rect(60, 60), image(LIGHT, raycast=False, sprite="sound")]),
             # Drawn over the sound indicator when muted.
             obj("mute", [-80, 0], [rect(60, 60), image([0.9, 0.2, 0.2, 1], raycast=False, sprite="mute")],
                 active=False),
         ]),
         # The touch-button layout editor; its own back button returns to the menu.
-        obj("controls", [0, -100], [
+        obj("controls", [0, -70], [
             rect(240, 90), image(BUTTON),
             comp("Button", onClick=[
                 {"target": "Click", "component": "AudioSource", "op": "Play"},
                 {"target": "Canvas/settingPanel/controls", "component": "SceneButton", "op": "open"}]),
             comp("SceneButton", scene="Controls")],
-            [label("Caption", [0, 0], 240, 90, "Controls")]),
+            [label("Caption", [0, 0], 240, 90, "Controls", ink=ink_on(BUTTON))]),
     ])
     back = obj("Back", [W / 2, 200], active=False, children=[
         button("Backtomenu", "TogleMusic", "TogleMusic", [0, 0], 220, 70, "Back"),
     ])
+    # The settings' frame, its contents and its back button stay together.
+    anchor_together([(o, CENTRE) for o in setting_panel["children"][1:]] + [(back["children"][0], [W / 2, 200])])
     exit_panel = obj("exitPanel", CENTRE, [rect(560, 320), image(PANEL)], active=False, children=[
         label("Question", [0, 60], 500, 80, "Do you really want to exit?", 32),
         button("yes", "Canvas", "Menu", [-120, -70], 180, 70, "Yes"),
         button("no", "Canvas", "Menu", [120, -70], 180, 70, "No"),
     ])
-    loading_overlay = backdrop("loadingtoMenu", DARK, raycast=True, components=[comp(
+    loading_overlay = backdrop("loadingtoMenu", raycast=True, components=[comp(
         "loadingMenu",
         ClickText="Canvas/loadingtoMenu/ClickText",
         ClickButton="Canvas/loadingtoMenu/ClickButton",
@@ -172,7 +176,7 @@ def startmenu_scene():
             exitPanel="Canvas/exitPanel",
             loadingtoMenu="Canvas/loadingtoMenu",
             click="click")], children=[
-            backdrop("Background", DARK),
+            backdrop("Background"),
             menu,
             setting_panel,
             back,

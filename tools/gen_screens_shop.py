@@ -23,8 +23,8 @@ import re
 import sys
 
 from banner_slots import BannerError, check_scene, load_table
-from scene_json import (BUTTON, CENTRE, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, anchor_together, binding, camera,
-                        click_object, comp, image, label, obj, rect, text, write_scenes)
+from scene_json import (BACKDROP, BUTTON, CENTRE, MENU_TINT, DARK, DIM, LIGHT, PANEL, ROOT, SCENES, W, H, anchor_together,
+                        binding, camera, click_object, comp, image, ink_on, label, obj, rect, text, write_scenes)
 
 APP_CONFIG = ROOT / "content" / "config" / "app.json"
 GUN_PRICES = ROOT / "src" / "shop" / "gun_prices.h"
@@ -40,31 +40,54 @@ def gun_prices():
 
 PRICES = gun_prices()
 
-LOCK = [0.05, 0.05, 0.06, 0.9]
-GREEN = [0.25, 0.55, 0.25, 1]
+# See-through, so a locked level still shows its mode's colour, dimmed.
+LOCK = [0.05, 0.05, 0.06, 0.75]
+GREEN = [0.30, 0.62, 0.30, 1]
 SNOW = [0.55, 0.70, 0.85, 1]
 DESERT = [0.80, 0.65, 0.35, 1]
 GUN = [0.30, 0.32, 0.38, 1]
+# The carousel's and preview's arrows fill their square buttons.
+ARROW_FONT = 64
 GOOD = [0.20, 0.65, 0.30, 1]
+# An owned gun's button: dark enough for the white caption that its not-owned state wears.
+OWNED = [0.12, 0.42, 0.20, 1]
 BAD = [0.75, 0.20, 0.20, 1]
 
 
 def box(name, pos, w, h, color, caption=None, size=28, raycast=False, active=True):
     """An image with an optional caption; it takes no taps unless asked."""
-    kids = [label("Caption", [0, 0], w, h, caption, size)] if caption else []
+    kids = [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(color))] if caption else []
     return obj(name, pos, [rect(w, h), image(color, raycast)], kids, active)
 
 
-def backdrop(name, color, raycast=False, children=(), active=True):
-    """A full-screen image centred on the screen (for a root-level child of the canvas)."""
-    return obj(name, CENTRE, [rect(W, H), image(color, raycast)], children, active)
+def backdrop(name, color=MENU_TINT, raycast=False, children=(), active=True, sprite=BACKDROP):
+    """A full-screen image centred on the screen (for a root-level child of the canvas): the
+    backdrop picture in that tint, unless told otherwise."""
+    return obj(name, CENTRE, [rect(W, H), image(color, raycast, sprite)], children, active)
 
 
-def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=()):
-    """A button with a caption that does not take taps; `below` lies under the caption."""
+def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=(), size=28,
+           caption_box=None):
+    """A button with a caption that does not take taps; `below` lies under the caption.
+    caption_box: (position, height) of the caption in place of the whole button."""
+    at, ch = caption_box or ([0, 0], h)
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
-               list(below) + [label("Caption", [0, 0], w, h, caption)], active)
+               list(below) + [label("Caption", at, w, ch, caption, size, ink=ink_on(color))], active)
+
+
+def gun_picture(model, pos, w, h):
+    """The weapon's picture, which the renderer draws from the model of the gun in hand
+    (sprite "model:<shape>"): white, so it shows in its own colours, and taking no taps."""
+    return obj("Picture", pos, [rect(w, h), image([1, 1, 1, 1], raycast=False, sprite=f"model:{model}")])
+
+
+def gun_display(name, pos, w, h, color, caption, model, active=True):
+    """A large gun tile: its name along the top, the weapon's picture in the space below."""
+    return obj(name, pos, [rect(w, h), image(color, False)], [
+        gun_picture(model, [0, -28], w - 60, h - 96),
+        label("Caption", [0, h / 2 - 36], w, 56, caption, 40, ink=ink_on(color)),
+    ], active)
 
 
 # The top corners are the top banners' (content/config/banner_slots.json): the back button
@@ -84,7 +107,7 @@ def coin_balance(field):
 
 def dialog(name, message, buttons, active=False):
     """A dimmed full-screen dialogue that takes every tap outside its buttons."""
-    return backdrop(name, DIM, raycast=True, active=active, children=[
+    return backdrop(name, DIM, raycast=True, active=active, sprite=None, children=[
         box("Frame", [0, 0], 620, 340, PANEL),
         label("Message", [0, 60], 560, 120, message, 34),
     ] + list(buttons))
@@ -93,12 +116,14 @@ def dialog(name, message, buttons, active=False):
 # Level selection.
 
 MODES = [
-    # (mode button op, panel field, level op prefix, overlay letter, caption, colour)
-    ("greenLevelSelection", "greenPanel", "Green", "g", "Green", GREEN),
-    ("snowLevelSelection", "snowPanel", "Snow", "s", "Snow", SNOW),
-    ("desertLevelSelection", "desertPanel", "Desert", "d", "Desert", DESERT),
+    # (mode button op, panel field, level op prefix, overlay letter, caption, colour, backdrop tint)
+    ("greenLevelSelection", "greenPanel", "Green", "g", "Green", GREEN, [0.24, 0.34, 0.26, 1]),
+    ("snowLevelSelection", "snowPanel", "Snow", "s", "Snow", SNOW, [0.30, 0.36, 0.44, 1]),
+    ("desertLevelSelection", "desertPanel", "Desert", "d", "Desert", DESERT, [0.42, 0.35, 0.24, 1]),
 ]
 LEVEL_W, LEVEL_H = 220, 160
+LEVEL_FONT = 56
+LOCKED_INK = [0.78, 0.79, 0.82, 1]
 
 
 def level_offset(n):
@@ -107,15 +132,18 @@ def level_offset(n):
     return [-390 + 260 * col, 90 - 200 * row]
 
 
-def level_panel(panel, prefix, letter, caption, colour):
+def level_panel(panel, prefix, letter, caption, colour, tint):
     target = "LevelSelection"
     buttons = [button(f"{prefix}{n}", [binding(target, "LevelSelection", f"{prefix}{n}")],
-                      level_offset(n), LEVEL_W, LEVEL_H, str(n), color=colour)
+                      level_offset(n), LEVEL_W, LEVEL_H, str(n), color=colour, size=LEVEL_FONT)
                for n in range(1, 9)]
-    # After the buttons, so each overlay lies over its button and takes its taps.
-    overlays = [box(f"{letter}{n}", level_offset(n), LEVEL_W, LEVEL_H, LOCK, "LOCKED", raycast=True)
-                for n in range(2, 9)]
-    return backdrop(panel, DARK, raycast=True, active=False, children=[
+    # After the buttons, so each overlay lies over its button and takes its taps. A locked
+    # level keeps its number, greyed, under a padlock.
+    overlays = [obj(f"{letter}{n}", level_offset(n), [rect(LEVEL_W, LEVEL_H), image(LOCK)], [
+        label("Caption", [0, 0], LEVEL_W, LEVEL_H, str(n), LEVEL_FONT, ink=LOCKED_INK),
+        obj("Padlock", [LEVEL_W / 2 - 30, LEVEL_H / 2 - 30], [rect(44, 44), image(LIGHT, False, "lock")]),
+    ]) for n in range(2, 9)]
+    return backdrop(panel, tint, raycast=True, active=False, children=[
         label("Title", [0, 280], 600, 70, f"{caption} Mode", 48),
     ] + buttons + overlays + [
         button("BackToMode", [binding(target, "LevelSelection", "BackToMode")], [-540, 255], 160, 70, "Modes"),
@@ -125,10 +153,10 @@ def level_panel(panel, prefix, letter, caption, colour):
 def levels_scene():
     links = json.loads(APP_CONFIG.read_text())["links"]
     target = "LevelSelection"
-    fields = {panel: f"Canvas/{panel}" for _, panel, _, _, _, _ in MODES}
+    fields = {panel: f"Canvas/{panel}" for _, panel, _, _, _, _, _ in MODES}
     fields["adLoading"] = "Canvas/adLoading"
     fields["loading"] = "Canvas/loading"
-    for _, panel, _, letter, _, _ in MODES:
+    for _, panel, _, letter, _, _, _ in MODES:
         for n in range(2, 9):
             fields[f"{letter}{n}"] = f"Canvas/{panel}/{letter}{n}"
     fields["click"] = "click"
@@ -136,21 +164,22 @@ def levels_scene():
 
     mode_choice = obj("modeChoice", children=[
         label("Title", [W / 2, 600], 800, 80, "Select Mode", 56),
-    ] + [
-        button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour)
-        for k, (op, _, _, _, caption, colour) in enumerate(MODES)
-    ] + [
+    ] + anchor_together([
+        button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour,
+               size=40)
+        for k, (op, _, _, _, caption, colour, _) in enumerate(MODES)
+    ]) + [
         button("back", [binding(target, "LevelSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
                "More Games"),
     ])
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         mode_choice,
-    ] + [level_panel(panel, prefix, letter, caption, colour) for _, panel, prefix, letter, caption, colour in MODES] + [
-        backdrop("adLoading", DIM, raycast=True, active=False, children=[
+    ] + [level_panel(*mode[1:]) for mode in MODES] + [
+        backdrop("adLoading", DIM, raycast=True, active=False, sprite=None, children=[
             label("Message", [0, 0], 600, 80, "Loading ad...", 40)]),
-        backdrop("loading", DARK, raycast=True, active=False, children=[
+        backdrop("loading", raycast=True, active=False, children=[
             label("Message", [0, 0], 600, 80, "Loading...", 40)]),
     ])
     return {"sky": "menuSky", "objects": [
@@ -171,6 +200,10 @@ GUN_STATS = [
     ("akgun", "AK-47", "Damage 35\nFire rate 8/s"),
     ("mgun", "M4", "Damage 40\nFire rate 9/s"),
 ]
+# The model of each gun's picture: the shape the level's weapon of the same gun has in hand
+# (the shop's gun n is the kit's weapon n + 1).
+GUN_MODELS = ["pistol", "shotgun", "smg", "rifle", "carbine"]
+assert len(GUN_MODELS) == len(GUN_STATS), "one model per gun"
 assert len(PRICES) == len(GUN_STATS), "one price per gun"
 SHOP_GUNS = [
     # (gun button op, display caption, price text, information)
@@ -209,7 +242,7 @@ def gun_selection_scene():
     })
 
     # Below the two screen buttons under the title, clear of them.
-    displays = [box(f"g{n}", [460, 410], 600, 260, GUN, caption, 48, active=n == 1)
+    displays = [gun_display(f"g{n}", [460, 410], 600, 260, GUN, caption, GUN_MODELS[n - 1], active=n == 1)
                 for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
     infos = [box(f"info{n}", [1040, 410], 380, 260, PANEL, info, 26, active=n == 1)
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
@@ -224,14 +257,17 @@ def gun_selection_scene():
             states = [
                 box(f"g{n}btn", [0, 0], 200, 110, GUN),
                 box(f"g{n}rate", [0, -40], 200, 30, BAD, price, 22),
-                box(f"g{n}Hovar", [0, 0], 200, 110, GOOD, active=False),
+                box(f"g{n}Hovar", [0, 0], 200, 110, OWNED, active=False),
             ]
         # The pistol is always owned: its button wears the owned colour, not the button colour
         # that read as a highlight.
+        # The name along the top, the picture between it and the price tag.
         thumbs.append(button(op, [binding(target, "GunSelection", op)], thumb_pos(n), 200, 110,
-                             caption, color=GUN if price else GOOD, below=states))
+                             caption, color=GUN if price else OWNED,
+                             below=states + [gun_picture(GUN_MODELS[n - 1], [0, -2], 184, 42)],
+                             size=24, caption_box=([0, 37], 34)))
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
         button("back", [binding(target, "GunSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         # The two other gun screens, which no operation of the game loads.
@@ -269,8 +305,9 @@ CAROUSEL_GUNS = [
 def gun_carousel_scene():
     target = "Gun_Selection"
 
-    def word(name, arg, pos, w, h, caption, active=True):
-        return button(name, [binding(target, "Gun_Selection", "Button_Click", arg)], pos, w, h, caption, active=active)
+    def word(name, arg, pos, w, h, caption, active=True, size=28):
+        return button(name, [binding(target, "Gun_Selection", "Button_Click", arg)], pos, w, h, caption, active=active,
+                      size=size)
 
     fields = {
         "guns": [f"Canvas/guns/gun{k}" for k in range(len(CAROUSEL_GUNS))],
@@ -285,15 +322,15 @@ def gun_carousel_scene():
         "success": "Canvas/success",
     }
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Armory", 44),
     ] + coin_balance("total_cash") + [
-        obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
+        obj("guns", children=[gun_display(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, GUN_MODELS[k])
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
         obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)
                                    for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
-        word("left", "left", [140, 420], 140, 140, "<"),
-        word("right", "right", [1140, 420], 140, 140, ">"),
+        word("left", "left", [140, 420], 140, 140, "<", size=ARROW_FONT),
+        word("right", "right", [1140, 420], 140, 140, ">", size=ARROW_FONT),
         word("back", "back", BACK_PLACE, 160, 70, "Back"),
         box("gunprice", [520, 140], 160, 60, PANEL, "Price", 28),
         obj("pricetext", [700, 140], [rect(180, 60), text("0", 34)]),
@@ -320,19 +357,19 @@ def gun_carousel_scene():
 def gun_preview_scene():
     target = "Gunselection"
 
-    def op_button(op, pos, w, h, caption, name=None, active=True):
-        return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active)
+    def op_button(op, pos, w, h, caption, name=None, active=True, size=28):
+        return button(name or op, [binding(target, "Gunselection", op)], pos, w, h, caption, active=active, size=size)
 
     fields = {f"Gun{n}": f"Canvas/Gun{n}" for n in range(1, 5)}
     fields.update({"btn_n": "Canvas/btn_n", "btn_p": "Canvas/btn_p", "Buypannel": "Canvas/Buypannel",
                    "btn_buy": "Canvas/Buy", "ownedNote": "Canvas/ownedNote"})
     canvas = obj("Canvas", children=[
-        backdrop("Background", DARK),
+        backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
-    ] + [box(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, 48, active=n == 1)
-         for n, caption in enumerate(["Pistol", "Shotgun", "MP5", "AK-47"], start=1)] + [
-        op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False),
-        op_button("Next", [1140, 400], 140, 140, ">", name="btn_n"),
+    ] + [gun_display(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, GUN_MODELS[n - 1], active=n == 1)
+         for n, (_, caption, _) in enumerate(GUN_STATS[:4], start=1)] + [
+        op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False, size=ARROW_FONT),
+        op_button("Next", [1140, 400], 140, 140, ">", name="btn_n", size=ARROW_FONT),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),
         box("ownedNote", [W / 2, 150], 360, 70, GOOD, "You own this gun.", 30, active=False),
         op_button("btnbackmain", BACK_PLACE, 160, 70, "Menu"),

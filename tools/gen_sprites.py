@@ -416,6 +416,35 @@ def stick_base():
     return c
 
 
+def padlock():
+    body = Box(0, -0.22, 0.52, 0.4, round=0.1)
+    shackle = Arc(0, 0.18, 0.3, 0.14, 0, 180)
+    legs = [Segment([(-0.3, 0.18), (-0.3, 0.05)], 0.14), Segment([(0.3, 0.18), (0.3, 0.05)], 0.14)]
+    keyhole = [Circle(0, -0.15, 0.1), Box(0, -0.3, 0.045, 0.13)]
+    return Shape([body, shackle] + legs, keyhole)
+
+
+def speaker():
+    cone = Polygon([(-0.62, 0.2), (-0.3, 0.2), (0.08, 0.55), (0.08, -0.55), (-0.3, -0.2), (-0.62, -0.2)])
+    waves = [Arc(0.12, 0, 0.32, 0.11, -45, 45), Arc(0.12, 0, 0.56, 0.11, -45, 45)]
+    return Shape([cone] + waves)
+
+
+def mute_slash():
+    # Drawn over the speaker while the sound is off, tinted red by its image.
+    return Shape([Segment([(-0.62, -0.62), (0.62, 0.62)], 0.16)])
+
+
+def selection_mark():
+    # A bright ring with a soft glow either side, tinted by the image: around a selected
+    # layout button, with its icon left clear in the middle.
+    c = Canvas()
+    for width, alpha in ((0.22, 0.18), (0.14, 0.3)):
+        c.paint(Shape([Ring(0, 0, 0.9, width)]), WHITE, alpha)
+    c.paint(Shape([Ring(0, 0, 0.9, 0.07)]), WHITE, 1.0)
+    return c
+
+
 # Sprite names are the Image `sprite` names the scenes use.
 PICTOGRAMS = {
     "fire": bullet, "aim": reticle, "jump": jump, "crouch": crouch, "prone": prone,
@@ -429,6 +458,10 @@ def sprites():
     out = {name: icon(base, make()) for name, make in PICTOGRAMS.items()}
     out["stick"] = stick_base()
     out["knob"] = knob()
+    out["selected"] = selection_mark()
+    out["lock"] = icon(Canvas(), padlock())  # on a level's lock overlay: no plate
+    out["sound"] = icon(Canvas(), speaker())  # the settings' sound button, muted or not
+    out["mute"] = icon(Canvas(), mute_slash())
     return out
 
 

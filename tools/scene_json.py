@@ -21,6 +21,81 @@ DARK = [0.08, 0.09, 0.12, 1]
 PANEL = [0.16, 0.18, 0.24, 0.96]
 BUTTON = [0.86, 0.55, 0.16, 1]
 DIM = [0, 0, 0, 0.7]
+# The screens' backdrop picture (tools/gen_backdrops.py), tinted by its image's colour: the
+# menus' slate, and a hue of its own for each mode's level panel.
+BACKDROP = "backdrop"
+MENU_TINT = [0.30, 0.34, 0.42, 1]
+# Text on light buttons: white on the amber one is below 3:1.
+DARK_INK = [0.08, 0.07, 0.05, 1]
+
+
+# Readable on a phone at 720p: the least contrast of a text on the image it sits on (WCAG AA
+# for body text), and the least sizes of a title (an object named "Title") and other text.
+# A Text without a colour or size is white at 14 px.
+TEXT_COLOR = [1, 1, 1, 1]
+TEXT_SIZE = 14
+MIN_CONTRAST = 4.5
+MIN_TITLE_SIZE = 32
+MIN_TEXT_SIZE = 18
+
+
+class UnreadableText(ValueError):
+    """A text too faint on its image, or too small; the message names scene and element."""
+
+
+def luminance(rgb):
+    """WCAG relative luminance of an sRGB colour with channels 0 to 1."""
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def over(top, below):
+    """top (r, g, b, a) blended over an opaque below (r, g, b)."""
+    a = top[3] if len(top) > 3 else 1
+    return [a * t + (1 - a) * b for t, b in zip(top[:3], below)]
+
+
+def contrast(ink, paper):
+    """The lower WCAG contrast ratio of ink on paper: a see-through paper is tried over black
+    and over white, since what lies under it (the world, the HUD) changes."""
+    worst = float("inf")
+    for under in ([0, 0, 0], [1, 1, 1]):
+        bg = over(paper, under)
+        fg = over(ink, bg)
+        hi, lo = sorted((luminance(fg), luminance(bg)), reverse=True)
+        worst = min(worst, (hi + 0.05) / (lo + 0.05))
+    return worst
+
+
+def check_text(scene, name):
+    """Raises UnreadableText for the first Text of the scene (named `name` in the message)
+    that is too small, or too faint on the Image it sits on: the nearest Image at or above it
+    whose rectangle holds the text's centre (a caption beside an icon sits on what lies under
+    the icon). A sprite darkens its image's colour, never lightens it, so the colour is the
+    lightest the paper gets: right for light text, the usual case here."""
+    def walk(o, path, papers, at):
+        x, y = (list(o.get("position", [0, 0])) + [0, 0])[:2]
+        at = (at[0] + x, at[1] + y)
+        found = {c["type"]: c.get("fields", {}) for c in o.get("components", [])}
+        if "Image" in found and "RectTransform" in found:
+            w, h = found["RectTransform"].get("size", [0, 0])
+            papers = papers + [(found["Image"].get("color", [1, 1, 1, 1]),
+                                (at[0] - w / 2, at[1] - h / 2, at[0] + w / 2, at[1] + h / 2))]
+        if "Text" in found:
+            size = found["Text"].get("fontSize", TEXT_SIZE)
+            least, what = (MIN_TITLE_SIZE, "a title") if o["name"] == "Title" else (MIN_TEXT_SIZE, "text")
+            if size < least:
+                raise UnreadableText(f"{name}: {path} has font size {size} px, below {least} px for {what}")
+            under = [colour for colour, (x0, y0, x1, y1) in papers if x0 <= at[0] <= x1 and y0 <= at[1] <= y1]
+            if under:
+                ratio = contrast(found["Text"].get("color", TEXT_COLOR), under[-1])
+                if ratio < MIN_CONTRAST:
+                    raise UnreadableText(f"{name}: {path} has text contrast {ratio:.2f}:1 on its image, "
+                                         f"below {MIN_CONTRAST}:1")
+        for child in o.get("children", []):
+            walk(child, f"{path}/{child['name']}", papers, at)
+    for o in scene.get("objects", []):
+        walk(o, o["name"], [], (0, 0))
 
 
 def obj(name, pos=None, components=(), children=(), active=True):
@@ -57,12 +132,17 @@ def image(color, raycast=True, sprite=None):
     return comp("Image", **fields)
 
 
-def text(value, size=28, raycast=False):
-    return comp("Text", text=value, color=LIGHT, fontSize=size, raycastTarget=raycast)
+def text(value, size=28, raycast=False, ink=LIGHT):
+    return comp("Text", text=value, color=ink, fontSize=size, raycastTarget=raycast)
 
 
-def label(name, pos, w, h, value, size=28, active=True):
-    return obj(name, pos, [rect(w, h), text(value, size)], active=active)
+def label(name, pos, w, h, value, size=28, active=True, ink=LIGHT):
+    return obj(name, pos, [rect(w, h), text(value, size, ink=ink)], active=active)
+
+
+def ink_on(paper):
+    """White or dark text, whichever reads better on an image of that colour."""
+    return max((LIGHT, DARK_INK), key=lambda ink: contrast(ink, paper))
 
 
 def binding(target, component, op, arg=None):
@@ -129,9 +209,12 @@ def _rect_fields(o):
 def anchor_together(objects, offset=(0, 0)):
     """Gives objects that read as one block (a column of menu buttons, a row of tiles) the
     anchors of their joint bounds, so a taller or wider screen moves them as one instead of
-    pulling them apart. `offset` is where their parent sits in the layout. Returns them."""
+    pulling them apart. `offset` is where their parent sits in the layout; an (object,
+    offset) pair gives one its own. Returns the objects."""
+    items = [o if isinstance(o, tuple) else (o, offset) for o in objects]
+    objects = [o for o, _ in items]
     bounds = []
-    for o in objects:
+    for o, offset in items:
         fields = _rect_fields(o)
         pos = o.get("position") or [0, 0, 0]
         size, pivot = fields.get("size", [0, 0]), fields.get("pivot", [0.5, 0.5])
@@ -179,6 +262,12 @@ def write_scenes(scenes, check, tool):
     """Writes each scene (a dict of path to scene) whose file differs, or with `check` only
     reports them; returns the exit code. `tool` names the script in the report."""
     stale = []
+    for path, scene in scenes.items():
+        try:
+            check_text(scene, path.stem)
+        except UnreadableText as e:
+            print(f"{tool}: {e}", file=sys.stderr)
+            return 1
     for path, scene in scenes.items():
         out = dump(anchor_scene(scene)) + "\n"
         if path.exists() and path.read_text() == out:

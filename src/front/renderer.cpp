@@ -32,6 +32,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,7 +47,9 @@
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/gui_state.h"
+#include "engine/ui/ui_events.h"
 #include "front/canvas_map.h"
+#include "front/gun_pictures.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
@@ -129,8 +132,11 @@ void main() {
 
 constexpr int kInstanceFloats = 20;  // a column-major 4x4 model matrix, then the colour
 constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
-constexpr float kFontSizes[] = {18, 36, 72};
-constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter  // baked sizes; a text takes the next one up
+// A text is drawn from the atlas size nearest its own, within a sixth either way: a glyph
+// shrunk much further loses strokes to the texture's filtering (a small "5" turns into "3").
+constexpr float kFontSizes[] = {8, 11, 15, 20, 27, 36, 48, 64};
+constexpr int kFontCount = static_cast<int>(std::size(kFontSizes));
+constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter
 // An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
 constexpr double kTracerSeconds = 0.08;
 constexpr double kHitMarkSeconds = 0.4;
@@ -185,9 +191,29 @@ struct StaticRange {
     GLsizei first = 0, count = 0;
 };
 
+// This thread's CPU time: llvmpipe rasterizes on threads of its own.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The corners of buttons and panels: 14 canvas pixels, less on a small box.
+float cornerRadius(float w, float h, float sy) { return std::min(14 * sy, 0.3f * std::min(w, h)); }
+
+// How an image in a held button is drawn: darker, the same opacity.
+Color pressedColor(Color c) { return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a}; }
+
 ImU32 toImColor(Color c) {
     auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a));
+}
+
+// A view model's part placed in `base`'s space.
+glm::mat4 partMatrix(const glm::mat4& base, const ViewModelPart& part) {
+    glm::mat4 m = glm::translate(base, glm::vec3(part.position.x, part.position.y, part.position.z));
+    m *= glm::mat4_cast(glm::quat(part.rotation.w, part.rotation.x, part.rotation.y, part.rotation.z));
+    return glm::scale(m, glm::vec3(part.scale.x, part.scale.y, part.scale.z));
 }
 
 glm::mat4 modelMatrix(const Transform& t) {
@@ -290,7 +316,7 @@ void release(GpuMesh& g) {
 
 struct Renderer::Impl {
     RendererDef def;
-    RenderStats stats;
+    mutable RenderStats stats;  // text() is const and counts too
     bool created = false;
     int width = 0, height = 0;
 
@@ -368,11 +394,16 @@ struct Renderer::Impl {
     double deathTime = 0;
     Vector3 viewEye, viewForward{0, 0, 1};
     ImGuiContext* imgui = nullptr;
-    ImFont* fonts[3] = {};
+    ImFont* fonts[kFontCount] = {};
     bool frameOpen = false;
+    double partStart = 0;  // with def.timeParts: when the part being timed began
     // The sprite art, loaded on the first frame (the runtime names the content folder).
     SpriteTextures sprites;
     bool spritesLoaded = false;
+    // The shop's weapon pictures, each rendered on its first use, through a buffer of their own.
+    GunPictures gunPictures;
+    GLuint picturesVbo = 0;
+    std::size_t picturesCapacity = 0;  // bytes
 
     ~Impl() { destroy(); }
 
@@ -391,11 +422,20 @@ struct Renderer::Impl {
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
     void drawHands(const glm::mat4& view, float aspect);
+    void drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
     void endImGui();
     void drawCanvasObject(ImDrawList* dl, Transform& t, const CanvasMap& map);
+    void drawButtonFace(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Color color, float sy);
+    // The Buttons held under their pointers this frame, and whether the object being drawn
+    // lies in a Button (held or not), which its plain images take the button's look from.
+    const Button* heldButtons[engine::UiEvents::kMaxPointers] = {};
+    struct Face {
+        bool inButton = false;
+        bool held = false;
+    } face;
     void drawCrosshair(ImDrawList* dl, ImVec2 mid, float size, ImU32 col) const;
     void drawAmmo(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha);
     void drawEnemyLabel(ImDrawList* dl, const Text& counter, ImVec2 lo, ImVec2 hi, float pixels);
@@ -408,7 +448,12 @@ struct Renderer::Impl {
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
-    void text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
+    void noteTextScale(float scale) const {
+        stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
+        stats.textScaleMax = std::max(stats.textScaleMax, scale);
+    }
+    // False when the text runs out of its box (a word wider than it, or more lines than it holds).
+    bool text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
 };
 
 RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
@@ -443,6 +488,10 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &handsVbo);
     glGenBuffers(1, &flashVbo);
+    glGenBuffers(1, &picturesVbo);
+    gunPictures.setDraw([this](const ViewModel& model, const float* viewProj, Vector3 light) {
+        drawPictureModel(model, viewProj, light);
+    });
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                     PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
     for (int i = 0; i < 5; ++i) {
@@ -462,7 +511,7 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     io.LogFilename = nullptr;
     const std::string fontFile = def.fontFile.empty() ? std::string(GAME_FONT_FILE) : def.fontFile;
     if (std::ifstream(fontFile).good()) {
-        for (int i = 0; i < 3; ++i) fonts[i] = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontSizes[i]);
+        for (int i = 0; i < kFontCount; ++i) fonts[i] = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontSizes[i]);
     }
     if (!fonts[0]) {
         Debug::LogWarning("renderer: font " + fontFile + " not found; texts use the built-in font");
@@ -492,6 +541,10 @@ void Renderer::Impl::destroy() {
     if (!created && !program) return;
     sprites.clear();
     spritesLoaded = false;
+    gunPictures.clear();
+    if (picturesVbo) glDeleteBuffers(1, &picturesVbo);
+    picturesVbo = 0;
+    picturesCapacity = 0;
     for (GpuMesh& g : primitives) release(g);
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
@@ -713,9 +766,13 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
 void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.drawCalls = 0;
     stats.dynamicRenderers = 0;
-    stats.images = stats.sprites = stats.knobs = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.textScaleMin = stats.textScaleMax = 0;
+    stats.images = stats.sprites = stats.knobs = stats.buttons = stats.pressedButtons = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.textsOverflowing = 0;
+    stats.firstOverflowing = nullptr;
     stats.radars = stats.radarBlips = 0;
     stats.ammoCounters = stats.enemyLabels = 0;
+    stats.gunPictures = 0;
     stats.fullScreenAd = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
@@ -969,13 +1026,8 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     const glm::mat4 camera =
         glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
     for (auto& g : groups) g.clear();
-    auto local = [&](Vector3 at, Quaternion turn, Vector3 size) {
-        glm::mat4 m = glm::translate(camera, glm::vec3(at.x, at.y, at.z));
-        m *= glm::mat4_cast(glm::quat(turn.w, turn.x, turn.y, turn.z));
-        return glm::scale(m, glm::vec3(size.x, size.y, size.z));
-    };
     for (const ViewModelPart& part : handsModel.parts) {
-        addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(camera, part), part.color);
     }
     stats.viewModelParts = static_cast<int>(handsModel.parts.size());
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(viewFovFor(kViewModelFov, aspect)), aspect, kViewModelNear, kViewModelFar);
@@ -986,8 +1038,9 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     // The flash glows: unlit, so no side of it is in shadow.
     if (handsInput.flash && handsModel.hasMuzzle) {
         for (auto& g : groups) g.clear();
-        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
-                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        const ViewModelPart flash{PrimitiveMesh::Sphere, handsModel.muzzle, Quaternion::identity(),
+                                  Vector3::one() * kHandsFlashSize, kFlashColor};
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), partMatrix(camera, flash), kFlashColor);
         ++stats.muzzleFlashes;
         glUseProgram(unlitProgram);
         glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -996,11 +1049,38 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     }
 }
 
-ImFont* Renderer::Impl::fontFor(float pixels) const {
-    for (int i = 0; i < 3; ++i) {
-        if (pixels <= kFontSizes[i] || i == 2) return fonts[i];
+// A shop picture's weapon (gun_pictures.h) into the bound framebuffer: the scene's shader,
+// its own light, no fog. It runs in the middle of the canvas, after the world's instances
+// were drawn, so the groups are free; the frame's draw count stays the world's.
+void Renderer::Impl::drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection) {
+    const int drawCalls = stats.drawCalls;
+    for (auto& g : groups) g.clear();
+    for (const ViewModelPart& part : model.parts) {
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(glm::mat4(1), part), part.color);
     }
-    return fonts[2];
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj);
+    glUniform3f(uEye, 0, 0, 0);
+    const glm::vec3 light = glm::normalize(glm::vec3(lightDirection.x, lightDirection.y, lightDirection.z));
+    glUniform3f(uLightDir, light.x, light.y, light.z);
+    glUniform3f(uLightColor, 2.0f, 1.95f, 1.85f);  // bright: the guns are dark, their tiles darker grey
+    glUniform1f(uAmbient, 0.5f);
+    glUniform3f(uFogColor, 0, 0, 0);
+    glUniform2f(uFog, 1e6f, 2e6f);
+    drawInstances(picturesVbo, picturesCapacity);
+    for (auto& g : groups) g.clear();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats.drawCalls = drawCalls;
+}
+
+ImFont* Renderer::Impl::fontFor(float pixels) const {
+    // Nearest by ratio: between two sizes, the one the text is fewer times larger or smaller.
+    int best = 0;
+    for (int i = 1; i < kFontCount; ++i) {
+        if (std::fabs(std::log(pixels / kFontSizes[i])) < std::fabs(std::log(pixels / kFontSizes[best]))) best = i;
+    }
+    return fonts[best];
 }
 
 namespace {
@@ -1034,20 +1114,25 @@ void forEachLine(const ImFont* font, float pixels, float width, std::string_view
 
 // Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
 // centred both ways, or from the top-left corner.
-void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
+bool Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
                           bool centred) const {
-    if (s.empty() || pixels <= 0) return;
+    if (s.empty() || pixels <= 0) return true;
     const ImFont* font = fontFor(pixels);
+    noteTextScale(pixels / font->FontSize);
     const float width = max.x - min.x;
     int lines = 0;
     forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
     float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    bool fits = pixels * static_cast<float>(lines) <= max.y - min.y + 1;
     forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
+        const float lineWidth = font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x;
+        if (lineWidth > width + 1) fits = false;
         float x = min.x;
-        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
+        if (centred) x = (min.x + max.x) / 2 - lineWidth / 2;
         dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
         y += pixels;
     });
+    return fits;
 }
 
 void Renderer::Impl::beginImGui() {
@@ -1069,12 +1154,18 @@ void Renderer::Impl::endImGui() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (def.timeParts) {
+        const double t = threadCpuSeconds();
+        stats.uiCpuSeconds += t - partStart;
+        partStart = t;
+    }
     if (fbo) {  // to the window
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (def.timeParts) stats.presentCpuSeconds = threadCpuSeconds() - partStart;
 }
 
 // One UI object and its children, parents below children, in the order the hit test sees
@@ -1089,6 +1180,7 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
     const Slider* slider = nullptr;
     const Radar* radar = nullptr;
     const TouchZone* zone = nullptr;
+    const Button* button = nullptr;
     for (const auto& c : go->components()) {
         Component* p = c.get();
         if (p->destroyed()) continue;
@@ -1098,6 +1190,12 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
         if (!label) label = dynamic_cast<const Text*>(p);
         if (!slider) slider = dynamic_cast<const Slider*>(p);
         if (!radar) radar = dynamic_cast<const Radar*>(p);
+        if (!button) button = dynamic_cast<const Button*>(p);
+    }
+    const Face outer = face;
+    if (button && button->enabled()) {
+        face.inButton = true;
+        face.held = face.held || std::find(std::begin(heldButtons), std::end(heldButtons), button) != std::end(heldButtons);
     }
     if (rect) {
         Vector3 w[4];
@@ -1108,9 +1206,16 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
         const ImVec2 lo(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
         const ImVec2 hi(std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
         const bool axisAligned = std::fabs(q[0].x - q[1].x) < 0.01f && std::fabs(q[0].y - q[3].y) < 0.01f;
-        if (image && image->enabled() && image->color.a > 0) {
+        // A weapon's picture in place of the image's own drawing; its tile is the parent's.
+        const GunPicture* picture =
+            image && image->enabled() && image->color.a > 0 ? gunPictures.find(image->sprite) : nullptr;
+        if (picture) {
             ++stats.images;
-            const ImU32 col = toImColor(image->color);
+            ++stats.gunPictures;
+            gunPictures.draw(dl, *picture, lo.x, lo.y, hi.x, hi.y, toImColor(image->color));
+        } else if (image && image->enabled() && image->color.a > 0) {
+            ++stats.images;
+            const ImU32 col = toImColor(face.held ? pressedColor(image->color) : image->color);
             const float fill = image->fillAmount();
             // Filled horizontally from the left edge, as the health bar shows.
             auto along = [&](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * fill, a.y + (b.y - a.y) * fill); };
@@ -1124,6 +1229,14 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
                 if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
                 dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), q[1], q[2], q[3], q[0],
                                  ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), col);
+                if (fill < 1) dl->PopClipRect();
+            } else if (image->sprite.empty() && face.inButton && axisAligned && fill >= 1) {
+                drawButtonFace(dl, lo, hi, image->color, sy);
+            } else if (image->sprite.empty() && axisAligned && wpx < width * 0.95f && hpx < height * 0.95f) {
+                // Panels, boxes and tags round their corners as the buttons do, so a lock or
+                // state lying on a button covers it exactly. Screen-wide layers stay square.
+                if (fill < 1) dl->PushClipRect(lo, ImVec2(lo.x + wpx * fill, hi.y), true);
+                if (fill > 0) dl->AddRectFilled(lo, hi, col, cornerRadius(wpx, hpx, sy));
                 if (fill < 1) dl->PopClipRect();
             } else if (image->sprite.empty() || !axisAligned) {
                 if (fill > 0) dl->AddQuadFilled(q[1], along(q[1], q[2]), along(q[0], q[3]), q[0], col);
@@ -1173,16 +1286,26 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
             ++stats.sliders;
             const float range = slider->maxValue - slider->minValue;
             const float f = range > 0 ? (slider->value() - slider->minValue) / range : 0;
-            const float x = lo.x + (hi.x - lo.x) * f;
             const float hpx = hi.y - lo.y;
-            dl->AddRectFilled(lo, ImVec2(x, hi.y), IM_COL32(90, 170, 255, 220), hpx * 0.3f);
-            dl->AddCircleFilled(ImVec2(x, (lo.y + hi.y) / 2), hpx * 0.7f, IM_COL32(240, 240, 240, 255));
+            if (slider->interactable) {
+                // The knob where a press sets this value, over the fill up to it.
+                float from = 0, to = 0;
+                slider->knobSpan(&from, &to);
+                const float x = map.x(from + (to - from) * f);
+                dl->AddRectFilled(lo, ImVec2(x, hi.y), IM_COL32(90, 170, 255, 220), hpx * 0.3f);
+                dl->AddCircleFilled(ImVec2(x, (lo.y + hi.y) / 2), hpx * 0.7f, IM_COL32(240, 240, 240, 255));
+            } else if (f > 0) {
+                // A bar that only shows progress: filled end to end, with no knob to grab.
+                dl->AddRectFilled(lo, ImVec2(lo.x + (hi.x - lo.x) * f, hi.y), IM_COL32(90, 170, 255, 230), hpx * 0.3f);
+            }
         }
         if (label && label->enabled() && !label->text.empty() && label->color.a > 0) {
             ++stats.texts;
             const float pixels = static_cast<float>(label->fontSize) * sy;
             if (go->name() == "remaining_enemy") drawEnemyLabel(dl, *label, lo, hi, pixels);
-            text(dl, label->text, lo, hi, pixels, toImColor(label->color), true);
+            if (!text(dl, label->text, lo, hi, pixels, toImColor(label->color), true)) {
+                if (stats.textsOverflowing++ == 0) stats.firstOverflowing = go;
+            }
         }
         // Switched off (play suspended), the radar shows nothing, not even its scope.
         if (radar && radar->enabled() && assets) {
@@ -1193,6 +1316,27 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
         }
     }
     for (int i = 0; i < t.childCount(); ++i) drawCanvasObject(dl, *t.GetChild(i), map);
+    face = outer;
+}
+
+// A rounded face on a darker lip below it, as a key cap seen from the front; held, the face
+// sinks onto the lip and darkens, so the finger sees the press land.
+void Renderer::Impl::drawButtonFace(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Color color, float sy) {
+    ++stats.buttons;
+    const float h = hi.y - lo.y;
+    const float radius = cornerRadius(hi.x - lo.x, h, sy);
+    const float lip = std::min(5 * sy, 0.1f * h);
+    const Color shade{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
+    dl->AddRectFilled(lo, hi, toImColor(shade), radius);
+    if (face.held) {
+        ++stats.pressedButtons;
+        dl->AddRectFilled(ImVec2(lo.x, lo.y + lip), hi, toImColor(pressedColor(color)), radius);
+        // The top edge in shadow: the face lies below the rim it was pushed past.
+        dl->AddRectFilled(ImVec2(lo.x, lo.y + lip), ImVec2(hi.x, lo.y + lip + std::max(1.0f, lip * 0.6f)),
+                          toImColor(shade), radius, ImDrawFlags_RoundCornersTop);
+    } else {
+        dl->AddRectFilled(lo, ImVec2(hi.x, hi.y - lip), toImColor(color), radius);
+    }
 }
 
 // Four ticks around a gap. The gap is where the weapon in hand may put its shot: the spread
@@ -1381,6 +1525,10 @@ void Renderer::Impl::loadSprites(const engine::Runtime& rt) {
     const std::string dir = def.spriteDir.empty() ? rt.config().contentDir + "/sprites" : def.spriteDir;
     const SpriteLoad r = sprites.load(dir);
     for (const std::string& e : r.errors) Debug::LogWarning("renderer: sprite " + e + "; drawn as its shape");
+    const std::string backdrops = def.backdropDir.empty() ? rt.config().contentDir + "/backdrops" : def.backdropDir;
+    for (const std::string& e : sprites.add(backdrops).errors) {
+        Debug::LogWarning("renderer: backdrop " + e + "; drawn in its colour");
+    }
 }
 
 void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
@@ -1388,6 +1536,9 @@ void Renderer::Impl::drawCanvas(engine::Runtime& rt) {
     const CanvasMap map = CanvasMap::of(rt.canvas().width, rt.canvas().height, width, height);
     const float sx = map.sx, sy = map.sy;
     assets = &rt.assets;
+    const engine::UiEvents* events = engine::UiEvents::currentOrNull();
+    for (int i = 0; i < engine::UiEvents::kMaxPointers; ++i) heldButtons[i] = events ? events->heldButton(i) : nullptr;
+    face = {};
     drawLowHealth(dl);  // under the HUD's controls
     for (Transform* root : rt.world.roots()) drawCanvasObject(dl, *root, map);
     assets = nullptr;
@@ -1467,8 +1618,15 @@ int Renderer::height() const { return impl_->height; }
 void Renderer::drawScene(engine::Runtime& rt) {
     if (!impl_->created) return;
     if (impl_->frameOpen) impl_->endImGui();  // an overlay step that never came
+    const bool timed = impl_->def.timeParts;
+    const double start = timed ? threadCpuSeconds() : 0;
     impl_->loadSprites(rt);
     impl_->drawScene(rt);
+    if (timed) {
+        impl_->partStart = threadCpuSeconds();
+        impl_->stats.worldCpuSeconds = impl_->partStart - start;
+        impl_->stats.uiCpuSeconds = impl_->stats.presentCpuSeconds = 0;
+    }
     impl_->beginImGui();
     impl_->drawCanvas(rt);
 }

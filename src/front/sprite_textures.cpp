@@ -21,6 +21,10 @@ void SpriteTextures::clear() {
 
 SpriteLoad SpriteTextures::load(const std::string& dir) {
     clear();
+    return add(dir);
+}
+
+SpriteLoad SpriteTextures::add(const std::string& dir) {
     SpriteLoad out;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
@@ -48,7 +52,9 @@ SpriteLoad SpriteTextures::load(const std::string& dir) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         stbi_image_free(rgba);
-        textures_[path.stem().string()] = tex;
+        GLuint& slot = textures_[path.stem().string()];
+        if (slot) glDeleteTextures(1, &slot);  // the later folder's picture of that name wins
+        slot = tex;
         ++out.loaded;
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

@@ -33,6 +33,8 @@ public:
 
     // Replaces what was loaded before.
     SpriteLoad load(const std::string& dir);
+    // Adds a folder's pictures to those loaded; a name already loaded takes the new one.
+    SpriteLoad add(const std::string& dir);
     void clear();
     // The GL texture of the sprite, or 0. Allocates nothing.
     uint32_t find(std::string_view name) const;

@@ -86,6 +86,10 @@ public:
     float value() const { return Mathf::Clamp(storedValue, minValue, maxValue); }
     // Clamps, stores and fires onValueChanged when the value read back changed.
     void setValue(float v);
+    // Where the knob's centre runs, in screen x: the rect less half its height at each end,
+    // so the knob at either end lies on the slider and takes a press on its centre. The
+    // pointer sets the value over this same span.
+    void knobSpan(float* from, float* to) const;
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;

@@ -261,10 +261,11 @@ TEST_F(UiEventsTest, SliderKeepsItsValueInRange) {
     slider->maxValue = 2;
     EXPECT_FLOAT_EQ(slider->value(), 2.0f);
 
-    // A finger sets it from its x along the bar (x 100..300).
+    // A finger sets it from its x along the knob's span: the bar (x 100..300) less half its
+    // height at each end, so the knob drawn at an end takes a press on its centre.
     slider->maxValue = 1.2f;
     probe_->calls.clear();
-    rt().ui.pointerDown({150, 100});
+    rt().ui.pointerDown({155, 100});
     step();
     EXPECT_FLOAT_EQ(slider->value(), 0.45f);
     rt().ui.pointerMove({400, 100});

@@ -509,6 +509,38 @@ TEST_F(RendererTest, EveryBuildSceneDraws) {
     }
 }
 
+std::string pathOf(const GameObject* go) {
+    std::string path = go->name();
+    for (const Transform* t = go->transform().parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+// Every text of every build scene, its hidden panels switched on too, fits its box on each
+// screen shape: the canvas only grows, so what fits the reference layout fits them all.
+TEST_F(RendererTest, EveryBuildSceneFitsItsTextsInTheirBoxesOnEachScreenShape) {
+    const std::vector<std::string> scenes = rt().scenes.buildScenes();
+    for (const auto& [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {720, 1280}}) {
+        rt().resizeScreen(w, h);
+        renderer_.resize(w, h);
+        for (const std::string& name : scenes) {
+            load(name);
+            std::vector<GameObject*> hidden;
+            std::function<void(Transform&)> walk = [&](Transform& t) {
+                if (!t.gameObject()->activeSelf()) hidden.push_back(t.gameObject());
+                for (int i = 0; i < t.childCount(); ++i) walk(*t.GetChild(i));
+            };
+            for (Transform* root : rt().world.roots()) walk(*root);
+            for (GameObject* go : hidden) go->SetActive(true);
+            step(1);
+            renderer_.drawFrame(rt());
+            const front::RenderStats& s = renderer_.stats();
+            EXPECT_GT(s.texts, 0) << name;
+            EXPECT_EQ(s.textsOverflowing, 0) << name << " at " << w << "x" << h << ": "
+                                             << (s.firstOverflowing ? pathOf(s.firstOverflowing) : "") << " runs out of its box";
+        }
+    }
+}
+
 TEST_F(RendererTest, BannersAndAFullScreenAdAreDrawnFromTheNetworksState) {
     adsdk::AdsConfig config = adNetworks().config();
     config.banner = {0, 1};
@@ -641,6 +673,111 @@ TEST_F(RendererTest, CrosshairAndPauseSpritesDrawTheirShapes) {
 
 // A sprite the content has art for is drawn from it, its colour's alpha fading it; a name
 // without art keeps its shape, and a file that does not decode is skipped with a warning.
+// A Button's plain image is a rounded face on a darker lip; a plain image elsewhere is only
+// rounded. Held, the face darkens and sinks, only while the finger is over the button.
+TEST_F(RendererTest, ButtonsAreRoundedAndSinkWhileTheFingerHoldsThem) {
+    renderer_.resize(1280, 720);  // framebuffer pixels are canvas pixels, y flipped
+    const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
+    rt().scenes.setSky(sky);
+    const Color amber{0.86f, 0.55f, 0.16f, 1};
+    GameObject* go = uiRect("play", {400, 360}, {320, 100});
+    go->AddComponent<Image>()->color = amber;
+    go->AddComponent<Button>();
+    uiRect("plate", {900, 360}, {320, 100})->AddComponent<Image>()->color = amber;
+    step();
+    auto px = [&](float x, float y) { return at(static_cast<int>(x), static_cast<int>(720 - y)); };
+    auto sum = [](Rgb p) { return p.r + p.g + p.b; };
+    draw();
+    EXPECT_EQ(renderer_.stats().buttons, 1);
+    EXPECT_EQ(renderer_.stats().pressedButtons, 0);
+    EXPECT_TRUE(near(px(400, 370), amber)) << "the face in the scene's colour";
+    EXPECT_TRUE(near(px(241, 409), Color(0.1f, 0.2f, 0.9f, 1))) << "a rounded corner shows the sky";
+    EXPECT_TRUE(near(px(741, 409), Color(0.1f, 0.2f, 0.9f, 1))) << "a panel rounds its corners too...";
+    EXPECT_TRUE(near(px(900, 311), amber)) << "...but has no lip";
+    const Rgb lip = px(400, 311);
+    EXPECT_LT(sum(lip), sum(px(400, 370)) * 0.7) << "a darker lip along the bottom";
+
+    down({400, 360});
+    draw();
+    EXPECT_EQ(renderer_.stats().pressedButtons, 1);
+    const Rgb held = px(400, 350);
+    EXPECT_LT(sum(held), sum(px(900, 350)) * 0.8) << "held: darker";
+    EXPECT_GT(sum(held), 0);
+    EXPECT_LT(sum(px(400, 406)), sum(held)) << "the face sank below its top edge";
+
+    moveTo({400, 500});  // off the button, still held: a release now would not click
+    draw();
+    EXPECT_EQ(renderer_.stats().pressedButtons, 0);
+    EXPECT_TRUE(near(px(400, 370), amber));
+    moveTo({420, 380});
+    draw();
+    EXPECT_EQ(renderer_.stats().pressedButtons, 1) << "back over it";
+    up({420, 380});
+    draw();
+    EXPECT_EQ(renderer_.stats().pressedButtons, 0);
+    EXPECT_TRUE(near(px(400, 370), amber));
+
+    go->GetComponent<Button>()->interactable = false;  // a press that cannot click shows none
+    down({400, 360});
+    draw();
+    EXPECT_EQ(renderer_.stats().pressedButtons, 0);
+}
+
+// A loading bar (a slider that takes no input) fills without a knob; a live slider's knob
+// lies on its bar at either end, and a press on the knob's drawn centre keeps the value.
+TEST_F(RendererTest, SliderKnobsLieOnTheBarAndTakeAPressOnTheirCentre) {
+    renderer_.resize(1280, 720);
+    const Material* sky = rt().assets.addMaterial("testSky", {0, 0, 0, 1});
+    rt().scenes.setSky(sky);
+    GameObject* barObject = uiRect("bar", {640, 600}, {800, 28});
+    auto* bar = barObject->AddComponent<Slider>();
+    bar->interactable = false;
+    bar->storedValue = 1;
+    GameObject* liveObject = uiRect("live", {640, 200}, {360, 30});
+    liveObject->AddComponent<Image>()->color = Color(0.3f, 0.32f, 0.38f, 1);
+    auto* live = liveObject->AddComponent<Slider>();
+    live->minValue = 0.2f;
+    live->maxValue = 1;
+    auto px = [&](float x, float y) { return at(static_cast<int>(x), static_cast<int>(720 - y)); };
+    auto knobWhite = [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    step();
+    draw();
+    EXPECT_FALSE(knobWhite(px(1040, 600))) << "no knob at the bar's end";
+    EXPECT_FALSE(knobWhite(px(1040, 616))) << "nor over it";
+    EXPECT_GT(px(1030, 600).b, 150) << "the bar filled to its end";
+
+    for (float v : {1.0f, 0.6f, 0.2f}) {
+        live->setValue(v);
+        step();
+        draw();
+        float from = 0, to = 0;
+        live->knobSpan(&from, &to);
+        const float x = from + (to - from) * (v - 0.2f) / 0.8f;
+        EXPECT_TRUE(knobWhite(px(x, 200))) << v << ": the knob's centre";
+        down({x, 200});
+        up({x, 200});
+        EXPECT_NEAR(live->value(), v, 0.005f) << "a press on the knob's centre keeps " << v;
+    }
+}
+
+// Small labels keep whole strokes: down the stem of an "I" every row carries about the same
+// ink, at every size a phone's canvas may scale a label to, so no glyph breaks up.
+// A label is drawn from the font atlas nearest its size: shrunk to under half of it, as a
+// 7 px label once was from an 18 px atlas, the texture filtering breaks its strokes up
+// ("5000" read "3000"). The sizes a phone's canvas scales labels to, 7 to 80 px.
+TEST_F(RendererTest, LabelsAreDrawnFromAFontAtlasNearTheirSize) {
+    renderer_.resize(1280, 720);
+    Text* label = uiRect("label", {640, 360}, {1200, 200})->AddComponent<Text>();
+    label->text = "Shotgun 5000";
+    for (int size : {7, 9, 11, 13, 16, 19, 23, 28, 33, 40, 52, 64, 80}) {
+        label->fontSize = size;
+        step();
+        draw();
+        EXPECT_GE(renderer_.stats().textScaleMin, 0.8f) << size << " px";
+        EXPECT_LE(renderer_.stats().textScaleMax, 1.26f) << size << " px";
+    }
+}
+
 TEST_F(RendererTest, SpriteArtIsFadedByTheImageColourAndNamesWithoutArtKeepTheirShape) {
     const Material* sky = rt().assets.addMaterial("testSky", {0.1f, 0.2f, 0.9f, 1});
     rt().scenes.setSky(sky);

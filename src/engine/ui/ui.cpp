@@ -92,11 +92,20 @@ void Slider::OnDrag(const PointerEvent& e) { setFromPointer(e.position); }
 void Slider::setFromPointer(Vector2 position) {
     if (!interactable) return;
     const RectTransform* rt = GetComponent<RectTransform>();
-    if (!rt) return;
-    const Rect r = rt->screenRect();
-    if (r.width <= 0) return;
-    const float t = Mathf::Clamp01((position.x - r.x) / r.width);
+    if (!rt || rt->screenRect().width <= 0) return;
+    float from = 0, to = 0;
+    knobSpan(&from, &to);
+    const float t = Mathf::Clamp01((position.x - from) / (to - from));
     setValue(minValue + (maxValue - minValue) * t);
+}
+
+void Slider::knobSpan(float* from, float* to) const {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    const Rect r = rt ? rt->screenRect() : Rect{};
+    // Never more than a quarter of the width: a short, tall slider still has a span.
+    const float inset = std::min(r.height / 2, r.width / 4);
+    *from = r.x + inset;
+    *to = r.x + r.width - inset;
 }
 
 void Slider::reflect(TypeBuilder<Slider>& t) {

@@ -140,6 +140,14 @@ void UiEvents::press(Finger& f, Vector2 pos, int pointer) {
     sendTo(receiver, kHookPointer, [&](Component& c) { c.OnPointerDown(e); });
 }
 
+const Button* UiEvents::heldButton(int pointer) const {
+    if (!valid(pointer)) return nullptr;
+    const Finger& f = fingers_[pointer];
+    const Button* b = f.clickTarget.get();
+    if (!f.pressed || !b || !b->interactable || b != buttonAbove(hitTest(f.last))) return nullptr;
+    return b;
+}
+
 void UiEvents::move(Finger& f, Vector2 pos, int pointer) {
     const Vector2 delta = pos - f.last;
     if (!f.pressed || delta == Vector2{}) {

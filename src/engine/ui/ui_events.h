@@ -72,6 +72,9 @@ public:
 
     bool pressed(int pointer = 0) const { return valid(pointer) && fingers_[pointer].pressed; }
     bool dragging(int pointer = 0) const { return valid(pointer) && fingers_[pointer].dragging; }
+    // The Button this pointer pressed, while it is held and still over it: the one a release
+    // now would click. Null otherwise, as for a button that is not interactable.
+    const Button* heldButton(int pointer = 0) const;
 
 private:
     enum class Kind { Down, Move, Up };
