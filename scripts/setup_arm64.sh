@@ -5,12 +5,13 @@
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Host tools: the cross compiler and the emulator (qemu-user-static needs no :arm64 loader of
-# its own; the tests' emulator line runs it with the cross sysroot).
+# Host tools: the cross compiler and the emulator. qemu-user-static runs the aarch64 programs
+# through the multiarch loader and libraries below (libc6 and libstdc++6 :arm64).
 host=(g++-aarch64-linux-gnu qemu-user-static)
 # Target libraries. The header-only ones (GLM, nlohmann-json, CLI11) are Arch: all and
 # serve both architectures from one install.
 target=(
+  libc6 libstdc++6 libgl1-mesa-dri
   libbullet-dev librecast-dev libsdl2-dev libimgui-dev libopenal-dev
   libsqlite3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev
 )
