@@ -69,11 +69,13 @@ public:
                     std::vector<RaycastHit>& out);
     void sphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
                        QueryTriggers triggers, std::vector<RaycastHit>& out);
+    bool castHitsAny(const Physics::CastDef& def);
     void overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
 
-    // Rays skip Bullet's cast for capsules they pass clearly wide of (on unless set off, which
-    // only the check that the hits are the same either way does); capsules skipped so far.
+    // Rays skip Bullet's cast for capsules they pass clearly wide of or start deep inside
+    // (on unless set off, which only the check that the hits are the same either way does);
+    // capsules skipped so far.
     void setCapsuleRayReject(bool on);
     uint64_t capsuleRayRejects() const;
 
