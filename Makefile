@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci plant-faults clean
+.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci plant-faults setup-arm64 arm64 clean
 
 setup:
 	@bash scripts/setup.sh
@@ -55,5 +55,17 @@ PLANT_ARGS ?=
 plant-faults: setup
 	@python3 tools/plant_faults.py $(PLANT_ARGS)
 
+# aarch64: Debian's cross toolchain and :arm64 libraries (its own setup step, run only here),
+# then the whole suite under qemu-user. Not in CI: it prints how long each half took.
+setup-arm64: setup
+	@bash scripts/setup_arm64.sh
+
+arm64: setup-arm64
+	@cmake --preset arm64 >/dev/null
+	@start=$$(date +%s); cmake --build --preset arm64 -j $(JOBS) && \
+	  echo "arm64: cross build took $$(( $$(date +%s) - start )) s"
+	@start=$$(date +%s); ctest --preset arm64 -j $(JOBS); rc=$$?; \
+	  echo "arm64: suite under qemu-user took $$(( $$(date +%s) - start )) s"; exit $$rc
+
 clean:
-	rm -rf build build-asan build-release build-fuzz build-mutants
+	rm -rf build build-asan build-release build-fuzz build-mutants build-arm64
