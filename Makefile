@@ -29,10 +29,10 @@ bench: setup
 	@for b in build-release/bin/bench_*; do $$b; done
 
 # The Debian package from a Release build (CPack, in build-release/), then lintian's verdict:
-# an error fails the target.
+# an error fails the target. Debian keeps games in /usr/games, so the package's binary goes there.
 package:
 	@bash scripts/setup.sh package
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DCMAKE_INSTALL_BINDIR=games >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target game
 	@cd build-release && cpack -G DEB
 	@lintian --fail-on error build-release/commando_*.deb

@@ -1,9 +1,9 @@
 # Installs the build into a scratch root outside the source tree and runs the installed game
 # headless through scenario scripts: its answers must be the build-tree binary's, byte for
 # byte, and it must read the installed content, not the source tree's.
-#   cmake -DBUILD_DIR=... -DGAME_BINARY=... -DSCENARIO_DIR=... -P install_run.cmake
+#   cmake -DBUILD_DIR=... -DBINDIR=bin -DGAME_BINARY=... -DSCENARIO_DIR=... -P install_run.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR GAME_BINARY SCENARIO_DIR)
+foreach(var BUILD_DIR BINDIR GAME_BINARY SCENARIO_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "install_run.cmake needs -D${var}=...")
   endif()
@@ -20,10 +20,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}): ${err}")
 endif()
 
-set(installed "${prefix}/bin/game")
+set(installed "${prefix}/${BINDIR}/game")
 foreach(path "${installed}" "${prefix}/share/commando/build.json"
              "${prefix}/share/icons/hicolor/256x256/apps/commando.png"
-             "${prefix}/share/icons/hicolor/scalable/apps/commando.svg")
+             "${prefix}/share/icons/hicolor/scalable/apps/commando.svg"
+             "${prefix}/share/doc/commando/changelog.gz" "${prefix}/share/man/man6/game.6.gz")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
