@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/input_actions.h"
+#include "front/finger_slots.h"
+
 namespace engine {
 class Runtime;
 }
@@ -44,6 +47,15 @@ public:
     // unset and `resize` moves the canvas itself.
     using WindowResizer = std::function<void(int width, int height)>;
     void setWindowResizer(WindowResizer resizer) { windowResizer_ = std::move(resizer); }
+    // The sound device's own gain (0 while silenced), for `audio`; headless runs have none.
+    using OutputGain = std::function<float()>;
+    void setOutputGain(OutputGain gain) { outputGain_ = std::move(gain); }
+
+    // Puts a finger's touch into the window's own event queue (x, y: window pixels), whence
+    // it reaches the game as a touch screen's would; an empty string when done, else why
+    // not. Headless runs leave it unset and `finger` gives the pointer its slot itself.
+    using FingerSender = std::function<std::string(PointerAction action, int64_t finger, float x, float y)>;
+    void setFingerSender(FingerSender sender) { fingerSender_ = std::move(sender); }
 
 private:
     using Json = nlohmann::json;
@@ -80,8 +92,11 @@ private:
     Json opRelease(const Json& r);
     Json opTurn(const Json& r);
     Json opBackground(const Json& r);
+    Json opForeground(const Json& r);
+    Json opAudio(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
+    Json opFinger(const Json& r);
 
     void runFrames(long frames, double dt = 0);
     std::pair<int, int> windowSize() const;
@@ -91,6 +106,9 @@ private:
     Screenshotter screenshotter_;
     WindowSize windowSize_;
     WindowResizer windowResizer_;
+    FingerSender fingerSender_;
+    front::FingerSlots fingers_;  // headless: the touch screen's fingers by pointer slot
+    OutputGain outputGain_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;
