@@ -1,7 +1,7 @@
 # The two entry points of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test asan-build asan bench soak fuzz-build fuzz fuzz-ci plant-faults setup-arm64 arm64 clean
+.PHONY: setup build play test asan-build asan bench package soak fuzz-build fuzz fuzz-ci plant-faults setup-arm64 arm64 clean
 
 setup:
 	@bash scripts/setup.sh
@@ -27,6 +27,15 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build-release/bin/bench_*; do $$b; done
+
+# The Debian package from a Release build (CPack, in build-release/), then lintian's verdict:
+# an error fails the target. Debian keeps games in /usr/games, so the package's binary goes there.
+package:
+	@bash scripts/setup.sh package
+	@cmake --preset release -DCMAKE_INSTALL_BINDIR=games >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target game
+	@cd build-release && cpack -G DEB
+	@lintian --fail-on error build-release/commando_*.deb
 
 # The autoplay bot plays all 24 levels in the sanitizer build; fails on a stuck level or a report.
 SOAK_SECONDS ?= 300
