@@ -9,8 +9,9 @@
 // for the others a while. An enemy in clear sight (a ray from the eye along the shot mask
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
 // an empty magazine is reloaded, a weapon out of rounds swapped for another. It shoots
-// crouched at an enemy farther than crouchDistance that it still sees from the lower eye,
-// and stands up again to walk on (the same toggle a player presses). It sees only
+// crouched at an enemy farther than crouchDistance, lying down beyond proneDistance, but
+// only as low as the lower eye still sees that enemy, and stands up again to walk on (the
+// same toggles a player presses): low it is a smaller mark for scattered shots. It sees only
 // what a player sees: where the enemies and its own body are, the mesh, its own ammunition.
 //
 // It stops (off, every control let go) when the level's result panel shows, cleared or
@@ -49,13 +50,16 @@ struct AutoplayBotDef {
     float stuckSeconds = 1.0f;       // walking this long ...
     float stuckDistance = 0.3f;      // ... without covering this many metres is being stuck
     float crouchDistance = 12.0f;    // shoots crouched at enemies farther than this
-    float stanceSeconds = 0.5f;      // at least this long between two crouch presses
+    float proneDistance = 20.0f;     // ... and lying down at enemies farther than this
+    float stanceSeconds = 0.5f;      // at least this long between two stance presses
     uint32_t sightMask = PlayerWeapons::kShotMask;  // what blocks its view: what stops its shots
     uint32_t seed = 1;               // its own random (which way it sidesteps when stuck)
 };
 
 class AutoplayBot {
 public:
+    enum class Stance { Stand, Crouch, Prone };  // lower is later
+
     explicit AutoplayBot(AutoplayBotDef def = {});
     ~AutoplayBot();
     AutoplayBot(const AutoplayBot&) = delete;
@@ -101,7 +105,8 @@ private:
     void plan(Vector3 from, Vector3 goal);
     void turnTowards(const View& view, Vector3 direction, float dt);
     void walk(GameObject& body, Vector3 direction, bool sprint);
-    void crouch(GameObject& body, bool want);
+    Stance lowestStanceSeeing(GameObject& body, const View& view, GameObject& enemy, float distance);
+    void takeStance(GameObject& body, Stance want);
     void handleWeapon(PlayerWeapons& weapons);
     float usefulRange(const PlayerWeapons& weapons) const;
     float random01();
@@ -134,7 +139,7 @@ private:
     float stuckTimer_ = 0;
     float sidestepLeft_ = 0;
     float sidestepSign_ = 1;
-    float lastStanceChange_ = -INFINITY;  // game time of the last crouch press
+    float lastStanceChange_ = -INFINITY;  // game time of the last stance press
 
     int shots_ = 0;
     float lastShotSeen_ = 0;
