@@ -426,6 +426,7 @@ void AutoplayBot::play(GameObject& body) {
     Vector3 chest;
     GameObject* seen = shotAt(view, *target, range, chest);
     if (seen && Vector3::Distance(view.eye, chest) <= range) return fight(body, view, *seen, chest, weapons, dt);
+    if (!seen && weapons) reloadInLull(*weapons);
 
     // The plan: again when it is old, the enemy moved off its goal, or the body got stuck.
     planAge_ += dt;

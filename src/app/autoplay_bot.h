@@ -8,7 +8,9 @@
 // deltas, as a finger would. One it can neither reach nor see from its path's end is left
 // for the others a while. An enemy in clear sight (a ray from the eye along the shot mask
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
-// an empty magazine is reloaded, a weapon out of rounds swapped for another. It shoots
+// an empty magazine is reloaded, and one down to lullReloadShare while nobody is in sight
+// (so the reload does not fall in the next fight), a weapon out of rounds swapped for
+// another. It shoots
 // crouched at an enemy farther than crouchDistance, lying down beyond proneDistance, but
 // only as low as the lower eye still sees that enemy, and stands up again to walk on (the
 // same toggles a player presses): low it is a smaller mark for scattered shots. It sees only
@@ -51,6 +53,7 @@ struct AutoplayBotDef {
     float stuckDistance = 0.3f;      // ... without covering this many metres is being stuck
     float crouchDistance = 12.0f;    // shoots crouched at enemies farther than this
     float proneDistance = 20.0f;     // ... and lying down at enemies farther than this
+    float lullReloadShare = 0.75f;   // reloads with nobody in sight at this share of a magazine
     float stanceSeconds = 0.5f;      // at least this long between two stance presses
     uint32_t sightMask = PlayerWeapons::kShotMask;  // what blocks its view: what stops its shots
     uint32_t seed = 1;               // its own random (which way it sidesteps when stuck)
@@ -108,6 +111,7 @@ private:
     Stance lowestStanceSeeing(GameObject& body, const View& view, GameObject& enemy, float distance);
     void takeStance(GameObject& body, Stance want);
     void handleWeapon(PlayerWeapons& weapons);
+    void reloadInLull(PlayerWeapons& weapons);
     float usefulRange(const PlayerWeapons& weapons) const;
     float random01();
 

@@ -264,6 +264,34 @@ INSTANTIATE_TEST_SUITE_P(Cover, AutoplayBotStanceTest,
                                          StanceCase{"BehindChestHighCover", 1.3f, AutoplayBot::Stance::Stand}),
                          [](const testing::TestParamInfo<StanceCase>& info) { return info.param.name; });
 
+// A magazine part spent on one enemy is filled while it walks to the next one out of sight,
+// not at 0 rounds in front of it.
+TEST_F(AutoplayBotTest, ReloadsInTheLullBetweenTwoEnemies) {
+    solid("Ground", {0, -0.5f, 0}, {60, 1, 80}, 20);
+    const Ref<GameObject> first = enemy("First", {0, 0, 5});
+    solid("Wall", {12, 1.5f, 0}, {1, 3, 16}, 10);
+    const Ref<GameObject> second = enemy("Second", {20, 0, 0});
+    rig({0, 0, -5}, 0);
+    PlayerWeapons* weapons = arm();
+    step();
+    Weapon* pistol = weapons->weapon(2);
+    ASSERT_NE(pistol, nullptr);
+    pistol->bulletsPerClip = pistol->bulletsLeft = 12;
+    bot().setOn(true);
+    for (int frames = 0; frames < 10 * kFps && first; ++frames) step();
+    ASSERT_FALSE(first);
+    const int left = pistol->bulletsLeft;
+    ASSERT_GE(left, 1) << "four hits kill: rounds are left";
+    ASSERT_LE(left, 9);
+    bool fullBeforeShooting = false;
+    for (int frames = 0; frames < 10 * kFps && second && pistol->bulletsLeft >= left; ++frames) {
+        step();
+        fullBeforeShooting = fullBeforeShooting || pistol->bulletsLeft == 12;
+    }
+    EXPECT_TRUE(fullBeforeShooting) << "reloaded before the second fight";
+    EXPECT_EQ(pistol->ammo, 60 - (12 - left));
+}
+
 // A real level: the level controller's failed panel stops it.
 TEST_F(AutoplayBotTest, StopsAndLetsGoWhenTheLevelIsFailed) {
     LevelSelection::Gareen = 1;
