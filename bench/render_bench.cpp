@@ -5,6 +5,13 @@
 //                       threads and the wait for them are outside it)
 //   BM_RenderFrameLv8   the whole frame until the GPU (llvmpipe: the CPU) has finished it;
 //                       items per second are frames per second
+//   BM_RenderSubmitPartsLv8  the submit split by the renderer's own clock (timeParts):
+//                       world_us (scene walk, 3D GL work), ui_us (HUD canvas, labels and ad
+//                       overlay: their 2D drawing and its submission), present_us (the copy
+//                       to the window, offscreen only), and hud_share, the UI's share of
+//                       world + UI; same arguments
+//   BM_RenderSubmitShop the gun shop's frame with its six weapon pictures, once they are
+//                       rendered (allocs/frame must stay 0)
 // Both report allocs/frame (our own allocations once warm).
 
 #include <benchmark/benchmark.h>
@@ -35,6 +42,18 @@ struct Setup {
         def.offscreen = false;
         return def;
     }()};
+    // The same two, timing their parts.
+    front::Renderer timedOffscreen{[] {
+        front::RendererDef def;
+        def.timeParts = true;
+        return def;
+    }()};
+    front::Renderer timedDirect{[] {
+        front::RendererDef def;
+        def.offscreen = false;
+        def.timeParts = true;
+        return def;
+    }()};
     bool ok = false;
     std::string why;
 };
@@ -46,7 +65,7 @@ bool prepare(Setup& out) {
     LevelSelection::Gareen = 8;
     if (!out.rt->scenes.loadNow("lv-8", &out.why)) return false;
     out.rt->runFrames(3);
-    for (front::Renderer* r : {&out.offscreen, &out.direct}) {
+    for (front::Renderer* r : {&out.offscreen, &out.direct, &out.timedOffscreen, &out.timedDirect}) {
         if (!r->create(1280, 720, &out.why)) return false;
         for (int i = 0; i < 5; ++i) r->drawFrame(*out.rt);  // warm: uploads, font atlas, shaders
     }
@@ -86,6 +105,35 @@ void BM_RenderSubmitLv8(benchmark::State& state) {
 // Argument: 1 offscreen (the default), 0 straight into the window.
 BENCHMARK(BM_RenderSubmitLv8)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void BM_RenderSubmitPartsLv8(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    front::Renderer& renderer = state.range(0) ? s.timedOffscreen : s.timedDirect;
+    double world = 0, ui = 0, present = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        world += renderer.stats().worldCpuSeconds;
+        ui += renderer.stats().uiCpuSeconds;
+        present += renderer.stats().presentCpuSeconds;
+        glFinish();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / frames);
+    state.counters["world_us"] = world / frames * 1e6;
+    state.counters["ui_us"] = ui / frames * 1e6;
+    state.counters["present_us"] = present / frames * 1e6;
+    state.counters["hud_share"] = ui / (world + ui);  // of the submit without the copy
+    state.counters["images"] = renderer.stats().images;
+    state.counters["texts"] = renderer.stats().texts;
+}
+BENCHMARK(BM_RenderSubmitPartsLv8)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_RenderFrameLv8(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ok) {
@@ -103,5 +151,36 @@ void BM_RenderFrameLv8(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrameLv8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Registered last: it loads the shop, and lv-8 again when done, as the cases above had it.
+void BM_RenderSubmitShop(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    if (!s.rt->scenes.loadNow("GunSelection", &s.why)) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    s.rt->runFrames(2);
+    front::Renderer& renderer = s.direct;
+    for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);  // the pictures are rendered here
+    glFinish();
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["gunPictures"] = renderer.stats().gunPictures;
+    LevelSelection::Gareen = 8;
+    s.rt->scenes.loadNow("lv-8", &s.why);
+    s.rt->runFrames(3);
+}
+BENCHMARK(BM_RenderSubmitShop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

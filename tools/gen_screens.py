@@ -112,14 +112,14 @@ def startmenu_scene():
         obj("BG", [0, 0], [rect(W, H), image(DIM)]),
         obj("Frame", [0, 0], [rect(600, 400), image(PANEL)]),
         label("Title", [0, 140], 500, 60, "Settings", 40),
-        button("ToggleMusic", "TogleMusic", "TogleMusic", [0, 10], 240, 90, "Sound", children=[
+        button("ToggleMusic", "TogleMusic", "TogleMusic", [0, 40], 240, 90, "Sound", children=[
             obj("sound", [-80, 0], [rect(60, 60), image(LIGHT, raycast=False, sprite="sound")]),
             # Drawn over the sound indicator when muted.
             obj("mute", [-80, 0], [rect(60, 60), image([0.9, 0.2, 0.2, 1], raycast=False, sprite="mute")],
                 active=False),
         ]),
         # The touch-button layout editor; its own back button returns to the menu.
-        obj("controls", [0, -100], [
+        obj("controls", [0, -70], [
             rect(240, 90), image(BUTTON),
             comp("Button", onClick=[
                 {"target": "Click", "component": "AudioSource", "op": "Play"},
@@ -130,6 +130,8 @@ def startmenu_scene():
     back = obj("Back", [W / 2, 200], active=False, children=[
         button("Backtomenu", "TogleMusic", "TogleMusic", [0, 0], 220, 70, "Back"),
     ])
+    # The settings' frame, its contents and its back button stay together.
+    anchor_together([(o, CENTRE) for o in setting_panel["children"][1:]] + [(back["children"][0], [W / 2, 200])])
     exit_panel = obj("exitPanel", CENTRE, [rect(560, 320), image(PANEL)], active=False, children=[
         label("Question", [0, 60], 500, 80, "Do you really want to exit?", 32),
         button("yes", "Canvas", "Menu", [-120, -70], 180, 70, "Yes"),

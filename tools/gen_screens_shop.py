@@ -66,11 +66,28 @@ def backdrop(name, color=MENU_TINT, raycast=False, children=(), active=True, spr
     return obj(name, CENTRE, [rect(W, H), image(color, raycast, sprite)], children, active)
 
 
-def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=(), size=28):
-    """A button with a caption that does not take taps; `below` lies under the caption."""
+def button(name, bindings, pos, w, h, caption, color=BUTTON, active=True, extra=(), below=(), size=28,
+           caption_box=None):
+    """A button with a caption that does not take taps; `below` lies under the caption.
+    caption_box: (position, height) of the caption in place of the whole button."""
+    at, ch = caption_box or ([0, 0], h)
     return obj(name, pos,
                [rect(w, h), image(color), comp("Button", onClick=list(bindings))] + list(extra),
-               list(below) + [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(color))], active)
+               list(below) + [label("Caption", at, w, ch, caption, size, ink=ink_on(color))], active)
+
+
+def gun_picture(model, pos, w, h):
+    """The weapon's picture, which the renderer draws from the model of the gun in hand
+    (sprite "model:<shape>"): white, so it shows in its own colours, and taking no taps."""
+    return obj("Picture", pos, [rect(w, h), image([1, 1, 1, 1], raycast=False, sprite=f"model:{model}")])
+
+
+def gun_display(name, pos, w, h, color, caption, model, active=True):
+    """A large gun tile: its name along the top, the weapon's picture in the space below."""
+    return obj(name, pos, [rect(w, h), image(color, False)], [
+        gun_picture(model, [0, -28], w - 60, h - 96),
+        label("Caption", [0, h / 2 - 36], w, 56, caption, 40, ink=ink_on(color)),
+    ], active)
 
 
 # The top corners are the top banners' (content/config/banner_slots.json): the back button
@@ -147,11 +164,11 @@ def levels_scene():
 
     mode_choice = obj("modeChoice", children=[
         label("Title", [W / 2, 600], 800, 80, "Select Mode", 56),
-    ] + [
+    ] + anchor_together([
         button(op, [binding(target, "LevelSelection", op)], [320 + 320 * k, 380], 280, 180, caption, color=colour,
                size=40)
         for k, (op, _, _, _, caption, colour, _) in enumerate(MODES)
-    ] + [
+    ]) + [
         button("back", [binding(target, "LevelSelection", "back")], BACK_PLACE, 160, 70, "Back"),
         button("Ad", [binding(target, "LevelSelection", "Ad", links["siblingGameOne"])], [1110, 80], 300, 90,
                "More Games"),
@@ -183,6 +200,10 @@ GUN_STATS = [
     ("akgun", "AK-47", "Damage 35\nFire rate 8/s"),
     ("mgun", "M4", "Damage 40\nFire rate 9/s"),
 ]
+# The model of each gun's picture: the shape the level's weapon of the same gun has in hand
+# (the shop's gun n is the kit's weapon n + 1).
+GUN_MODELS = ["pistol", "shotgun", "smg", "rifle", "carbine"]
+assert len(GUN_MODELS) == len(GUN_STATS), "one model per gun"
 assert len(PRICES) == len(GUN_STATS), "one price per gun"
 SHOP_GUNS = [
     # (gun button op, display caption, price text, information)
@@ -221,7 +242,7 @@ def gun_selection_scene():
     })
 
     # Below the two screen buttons under the title, clear of them.
-    displays = [box(f"g{n}", [460, 410], 600, 260, GUN, caption, 48, active=n == 1)
+    displays = [gun_display(f"g{n}", [460, 410], 600, 260, GUN, caption, GUN_MODELS[n - 1], active=n == 1)
                 for n, (_, caption, _, _) in enumerate(SHOP_GUNS, start=1)]
     infos = [box(f"info{n}", [1040, 410], 380, 260, PANEL, info, 26, active=n == 1)
              for n, (_, _, _, info) in enumerate(SHOP_GUNS, start=1)]
@@ -240,8 +261,11 @@ def gun_selection_scene():
             ]
         # The pistol is always owned: its button wears the owned colour, not the button colour
         # that read as a highlight.
+        # The name along the top, the picture between it and the price tag.
         thumbs.append(button(op, [binding(target, "GunSelection", op)], thumb_pos(n), 200, 110,
-                             caption, color=GUN if price else OWNED, below=states))
+                             caption, color=GUN if price else OWNED,
+                             below=states + [gun_picture(GUN_MODELS[n - 1], [0, -2], 184, 42)],
+                             size=24, caption_box=([0, 37], 34)))
     canvas = obj("Canvas", children=[
         backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Shop", 44),
@@ -301,7 +325,7 @@ def gun_carousel_scene():
         backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Armory", 44),
     ] + coin_balance("total_cash") + [
-        obj("guns", children=[box(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, 48)
+        obj("guns", children=[gun_display(f"gun{k}", [W / 2, 420], 620, 300, GUN, caption, GUN_MODELS[k])
                               for k, (caption, _, _) in enumerate(CAROUSEL_GUNS)]),
         obj("gunsSpecs", children=[label(f"panel{k}", [W / 2, 235], 620, 60, info, 28)
                                    for k, (_, _, info) in enumerate(CAROUSEL_GUNS)]),
@@ -342,8 +366,8 @@ def gun_preview_scene():
     canvas = obj("Canvas", children=[
         backdrop("Background"),
         label("Title", [W / 2, 670], 400, 60, "Gun Preview", 44),
-    ] + [box(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, 48, active=n == 1)
-         for n, caption in enumerate(["Pistol", "Shotgun", "MP5", "AK-47"], start=1)] + [
+    ] + [gun_display(f"Gun{n}", [W / 2, 400], 620, 300, GUN, caption, GUN_MODELS[n - 1], active=n == 1)
+         for n, (_, caption, _) in enumerate(GUN_STATS[:4], start=1)] + [
         op_button("Previous", [140, 400], 140, 140, "<", name="btn_p", active=False, size=ARROW_FONT),
         op_button("Next", [1140, 400], 140, 140, ">", name="btn_n", size=ARROW_FONT),
         op_button("Buy", [W / 2, 150], 240, 80, "Buy"),

@@ -209,9 +209,12 @@ def _rect_fields(o):
 def anchor_together(objects, offset=(0, 0)):
     """Gives objects that read as one block (a column of menu buttons, a row of tiles) the
     anchors of their joint bounds, so a taller or wider screen moves them as one instead of
-    pulling them apart. `offset` is where their parent sits in the layout. Returns them."""
+    pulling them apart. `offset` is where their parent sits in the layout; an (object,
+    offset) pair gives one its own. Returns the objects."""
+    items = [o if isinstance(o, tuple) else (o, offset) for o in objects]
+    objects = [o for o, _ in items]
     bounds = []
-    for o in objects:
+    for o, offset in items:
         fields = _rect_fields(o)
         pos = o.get("position") or [0, 0, 0]
         size, pivot = fields.get("size", [0, 0]), fields.get("pivot", [0.5, 0.5])

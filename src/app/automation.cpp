@@ -697,7 +697,7 @@ Automation::Json Automation::opAi(const Json& r) {
                 {"attackFinished", ai->attackFinished},
                 {"attackRangeAmt", num(ai->attackRangeAmt)},
                 {"sightBlocked", ai->sightBlocked},
-                {"factionNum", ai->factionNum},
+                {"factionNum", static_cast<int32_t>(ai->factionNum)},
                 {"curWayPoint", ai->curWayPoint ? Json(ai->curWayPoint->gameObject()->path()) : Json(nullptr)},
                 {"lastVisibleTargetPosition", vec(ai->lastVisibleTargetPosition)}};
     // What a shot did to it: the hit points its damage component has left.

@@ -32,6 +32,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -48,6 +49,7 @@
 #include "engine/ui/gui_state.h"
 #include "engine/ui/ui_events.h"
 #include "front/canvas_map.h"
+#include "front/gun_pictures.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
@@ -189,6 +191,13 @@ struct StaticRange {
     GLsizei first = 0, count = 0;
 };
 
+// This thread's CPU time: llvmpipe rasterizes on threads of its own.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The corners of buttons and panels: 14 canvas pixels, less on a small box.
 float cornerRadius(float w, float h, float sy) { return std::min(14 * sy, 0.3f * std::min(w, h)); }
 
@@ -198,6 +207,13 @@ Color pressedColor(Color c) { return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a}; 
 ImU32 toImColor(Color c) {
     auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a));
+}
+
+// A view model's part placed in `base`'s space.
+glm::mat4 partMatrix(const glm::mat4& base, const ViewModelPart& part) {
+    glm::mat4 m = glm::translate(base, glm::vec3(part.position.x, part.position.y, part.position.z));
+    m *= glm::mat4_cast(glm::quat(part.rotation.w, part.rotation.x, part.rotation.y, part.rotation.z));
+    return glm::scale(m, glm::vec3(part.scale.x, part.scale.y, part.scale.z));
 }
 
 glm::mat4 modelMatrix(const Transform& t) {
@@ -380,9 +396,14 @@ struct Renderer::Impl {
     ImGuiContext* imgui = nullptr;
     ImFont* fonts[kFontCount] = {};
     bool frameOpen = false;
+    double partStart = 0;  // with def.timeParts: when the part being timed began
     // The sprite art, loaded on the first frame (the runtime names the content folder).
     SpriteTextures sprites;
     bool spritesLoaded = false;
+    // The shop's weapon pictures, each rendered on its first use, through a buffer of their own.
+    GunPictures gunPictures;
+    GLuint picturesVbo = 0;
+    std::size_t picturesCapacity = 0;  // bytes
 
     ~Impl() { destroy(); }
 
@@ -401,6 +422,7 @@ struct Renderer::Impl {
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
     void drawHands(const glm::mat4& view, float aspect);
+    void drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection);
     void rebuildStatic(const engine::Runtime& rt);
     void drawScene(engine::Runtime& rt);
     void beginImGui();
@@ -430,7 +452,8 @@ struct Renderer::Impl {
         stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
         stats.textScaleMax = std::max(stats.textScaleMax, scale);
     }
-    void text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
+    // False when the text runs out of its box (a word wider than it, or more lines than it holds).
+    bool text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col, bool centred) const;
 };
 
 RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
@@ -465,6 +488,10 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &handsVbo);
     glGenBuffers(1, &flashVbo);
+    glGenBuffers(1, &picturesVbo);
+    gunPictures.setDraw([this](const ViewModel& model, const float* viewProj, Vector3 light) {
+        drawPictureModel(model, viewProj, light);
+    });
     const PrimitiveMesh kinds[5] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                     PrimitiveMesh::Cylinder, PrimitiveMesh::Plane};
     for (int i = 0; i < 5; ++i) {
@@ -514,6 +541,10 @@ void Renderer::Impl::destroy() {
     if (!created && !program) return;
     sprites.clear();
     spritesLoaded = false;
+    gunPictures.clear();
+    if (picturesVbo) glDeleteBuffers(1, &picturesVbo);
+    picturesVbo = 0;
+    picturesCapacity = 0;
     for (GpuMesh& g : primitives) release(g);
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
@@ -737,8 +768,11 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.dynamicRenderers = 0;
     stats.textScaleMin = stats.textScaleMax = 0;
     stats.images = stats.sprites = stats.knobs = stats.buttons = stats.pressedButtons = stats.texts = stats.sliders = stats.labels = stats.banners = 0;
+    stats.textsOverflowing = 0;
+    stats.firstOverflowing = nullptr;
     stats.radars = stats.radarBlips = 0;
     stats.ammoCounters = stats.enemyLabels = 0;
+    stats.gunPictures = 0;
     stats.fullScreenAd = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
@@ -992,13 +1026,8 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     const glm::mat4 camera =
         glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
     for (auto& g : groups) g.clear();
-    auto local = [&](Vector3 at, Quaternion turn, Vector3 size) {
-        glm::mat4 m = glm::translate(camera, glm::vec3(at.x, at.y, at.z));
-        m *= glm::mat4_cast(glm::quat(turn.w, turn.x, turn.y, turn.z));
-        return glm::scale(m, glm::vec3(size.x, size.y, size.z));
-    };
     for (const ViewModelPart& part : handsModel.parts) {
-        addInstance(static_cast<std::size_t>(part.mesh), local(part.position, part.rotation, part.scale), part.color);
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(camera, part), part.color);
     }
     stats.viewModelParts = static_cast<int>(handsModel.parts.size());
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(viewFovFor(kViewModelFov, aspect)), aspect, kViewModelNear, kViewModelFar);
@@ -1009,14 +1038,40 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     // The flash glows: unlit, so no side of it is in shadow.
     if (handsInput.flash && handsModel.hasMuzzle) {
         for (auto& g : groups) g.clear();
-        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere),
-                    local(handsModel.muzzle, Quaternion::identity(), Vector3::one() * kHandsFlashSize), kFlashColor);
+        const ViewModelPart flash{PrimitiveMesh::Sphere, handsModel.muzzle, Quaternion::identity(),
+                                  Vector3::one() * kHandsFlashSize, kFlashColor};
+        addInstance(static_cast<std::size_t>(PrimitiveMesh::Sphere), partMatrix(camera, flash), kFlashColor);
         ++stats.muzzleFlashes;
         glUseProgram(unlitProgram);
         glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         drawInstances(flashVbo, flashCapacity);
         glUseProgram(program);
     }
+}
+
+// A shop picture's weapon (gun_pictures.h) into the bound framebuffer: the scene's shader,
+// its own light, no fog. It runs in the middle of the canvas, after the world's instances
+// were drawn, so the groups are free; the frame's draw count stays the world's.
+void Renderer::Impl::drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection) {
+    const int drawCalls = stats.drawCalls;
+    for (auto& g : groups) g.clear();
+    for (const ViewModelPart& part : model.parts) {
+        addInstance(static_cast<std::size_t>(part.mesh), partMatrix(glm::mat4(1), part), part.color);
+    }
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj);
+    glUniform3f(uEye, 0, 0, 0);
+    const glm::vec3 light = glm::normalize(glm::vec3(lightDirection.x, lightDirection.y, lightDirection.z));
+    glUniform3f(uLightDir, light.x, light.y, light.z);
+    glUniform3f(uLightColor, 2.0f, 1.95f, 1.85f);  // bright: the guns are dark, their tiles darker grey
+    glUniform1f(uAmbient, 0.5f);
+    glUniform3f(uFogColor, 0, 0, 0);
+    glUniform2f(uFog, 1e6f, 2e6f);
+    drawInstances(picturesVbo, picturesCapacity);
+    for (auto& g : groups) g.clear();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats.drawCalls = drawCalls;
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
@@ -1059,21 +1114,25 @@ void forEachLine(const ImFont* font, float pixels, float width, std::string_view
 
 // Lines of s in the box min..max (framebuffer pixels, y down), wrapped at its width:
 // centred both ways, or from the top-left corner.
-void Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
+bool Renderer::Impl::text(ImDrawList* dl, std::string_view s, ImVec2 min, ImVec2 max, float pixels, ImU32 col,
                           bool centred) const {
-    if (s.empty() || pixels <= 0) return;
+    if (s.empty() || pixels <= 0) return true;
     const ImFont* font = fontFor(pixels);
     noteTextScale(pixels / font->FontSize);
     const float width = max.x - min.x;
     int lines = 0;
     forEachLine(font, pixels, width, s, [&](const char*, const char*) { ++lines; });
     float y = centred ? (min.y + max.y) / 2 - pixels * static_cast<float>(lines) / 2 : min.y;
+    bool fits = pixels * static_cast<float>(lines) <= max.y - min.y + 1;
     forEachLine(font, pixels, width, s, [&](const char* b, const char* e) {
+        const float lineWidth = font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x;
+        if (lineWidth > width + 1) fits = false;
         float x = min.x;
-        if (centred) x = (min.x + max.x) / 2 - font->CalcTextSizeA(pixels, FLT_MAX, 0, b, e).x / 2;
+        if (centred) x = (min.x + max.x) / 2 - lineWidth / 2;
         dl->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, b, e);
         y += pixels;
     });
+    return fits;
 }
 
 void Renderer::Impl::beginImGui() {
@@ -1095,12 +1154,18 @@ void Renderer::Impl::endImGui() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (def.timeParts) {
+        const double t = threadCpuSeconds();
+        stats.uiCpuSeconds += t - partStart;
+        partStart = t;
+    }
     if (fbo) {  // to the window
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (def.timeParts) stats.presentCpuSeconds = threadCpuSeconds() - partStart;
 }
 
 // One UI object and its children, parents below children, in the order the hit test sees
@@ -1141,7 +1206,14 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
         const ImVec2 lo(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
         const ImVec2 hi(std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
         const bool axisAligned = std::fabs(q[0].x - q[1].x) < 0.01f && std::fabs(q[0].y - q[3].y) < 0.01f;
-        if (image && image->enabled() && image->color.a > 0) {
+        // A weapon's picture in place of the image's own drawing; its tile is the parent's.
+        const GunPicture* picture =
+            image && image->enabled() && image->color.a > 0 ? gunPictures.find(image->sprite) : nullptr;
+        if (picture) {
+            ++stats.images;
+            ++stats.gunPictures;
+            gunPictures.draw(dl, *picture, lo.x, lo.y, hi.x, hi.y, toImColor(image->color));
+        } else if (image && image->enabled() && image->color.a > 0) {
             ++stats.images;
             const ImU32 col = toImColor(face.held ? pressedColor(image->color) : image->color);
             const float fill = image->fillAmount();
@@ -1231,7 +1303,9 @@ void Renderer::Impl::drawCanvasObject(ImDrawList* dl, Transform& t, const Canvas
             ++stats.texts;
             const float pixels = static_cast<float>(label->fontSize) * sy;
             if (go->name() == "remaining_enemy") drawEnemyLabel(dl, *label, lo, hi, pixels);
-            text(dl, label->text, lo, hi, pixels, toImColor(label->color), true);
+            if (!text(dl, label->text, lo, hi, pixels, toImColor(label->color), true)) {
+                if (stats.textsOverflowing++ == 0) stats.firstOverflowing = go;
+            }
         }
         // Switched off (play suspended), the radar shows nothing, not even its scope.
         if (radar && radar->enabled() && assets) {
@@ -1544,8 +1618,15 @@ int Renderer::height() const { return impl_->height; }
 void Renderer::drawScene(engine::Runtime& rt) {
     if (!impl_->created) return;
     if (impl_->frameOpen) impl_->endImGui();  // an overlay step that never came
+    const bool timed = impl_->def.timeParts;
+    const double start = timed ? threadCpuSeconds() : 0;
     impl_->loadSprites(rt);
     impl_->drawScene(rt);
+    if (timed) {
+        impl_->partStart = threadCpuSeconds();
+        impl_->stats.worldCpuSeconds = impl_->partStart - start;
+        impl_->stats.uiCpuSeconds = impl_->stats.presentCpuSeconds = 0;
+    }
     impl_->beginImGui();
     impl_->drawCanvas(rt);
 }

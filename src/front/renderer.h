@@ -22,7 +22,8 @@
 // without art is never refused). A stick touch zone's image gets its knob on top, where the
 // finger holds it (art "knob"). The sprite "crosshair" draws four ticks that open with the
 // spread of the player's weapon in hand, and a canvas object with a switched-on Radar its
-// scope (radar_view.h). The sprite "ammo" shows the weapon in hand's name over its magazine
+// scope (radar_view.h). A sprite "model:<shape>" ("model:rifle") shows that weapon's picture
+// (gun_pictures.h), fitted inside the image's rect. The sprite "ammo" shows the weapon in hand's name over its magazine
 // and reserve ("12 / 48"), and the Text named "remaining_enemy" gets the label "Enemies"
 // beside it. Over the canvas: a hit marker round the centre when the player's shot struck
 // an enemy (0.25 s; red and larger on a kill, 0.5 s), and when enemies' shots hurt him a red
@@ -43,6 +44,8 @@
 #include <vector>
 
 #include "platform/math.h"
+
+class GameObject;
 
 namespace engine {
 class Runtime;
@@ -78,6 +81,9 @@ struct RendererDef {
     // The UI's sprite art (sprite_textures.h), loaded at the first frame; empty: the
     // "sprites" folder of the drawn runtime's content.
     std::string spriteDir;
+    // Time the frame's parts on the calling thread's CPU clock (RenderStats' *CpuSeconds),
+    // for benchmarks; off, the frame reads no clock.
+    bool timeParts = false;
     // The screens' full-size backdrops, drawn as sprites of the same names; empty: the
     // "backdrops" folder of the drawn runtime's content.
     std::string backdropDir;
@@ -90,6 +96,8 @@ struct RenderStats {
     int staticRenderers = 0;
     int dynamicRenderers = 0;
     int images = 0, texts = 0, sliders = 0, labels = 0;
+    int textsOverflowing = 0;                   // canvas texts that run out of their box...
+    const GameObject* firstOverflowing = nullptr;  // ...and the first of them
     int sprites = 0;            // images drawn from sprite art (the rest as shapes)
     int knobs = 0;              // sticks' knobs
     int buttons = 0;            // Buttons' faces drawn rounded...
@@ -103,6 +111,7 @@ struct RenderStats {
     int muzzleFlashes = 0;      // the player's
     int ammoCounters = 0;       // magazine and reserve of the weapon in hand (an Image "ammo")
     int enemyLabels = 0;        // labels beside the enemy counter (the Text "remaining_enemy")
+    int gunPictures = 0;        // weapons' pictures (an Image's sprite "model:pistol", gun_pictures.h)
     int hitMarkers = 0;         // the player's shot struck an enemy just now...
     int killMarkers = 0;        // ...and killed it
     bool hurtEdge = false;      // the screen's red edge: the player was just hurt
@@ -116,6 +125,10 @@ struct RenderStats {
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     bool hasCamera = false;     // false: drawn from the identity view
+    // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
+    // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
+    // and its submission), and the copy of the offscreen frame to the window.
+    double worldCpuSeconds = 0, uiCpuSeconds = 0, presentCpuSeconds = 0;
 };
 
 class Renderer {

@@ -42,6 +42,7 @@ struct Builder {
     ViewModel& out;
     Vector3 at;
     Quaternion turn;
+    bool hands = true;  // false: the weapon alone, as a picture shows it
 
     Vector3 place(Vector3 local) const { return at + turn * (local * kSize); }
     void box(Vector3 centre, Vector3 size, Color color, Vector3 euler = {}) {
@@ -62,10 +63,14 @@ struct Builder {
         out.hasMuzzle = true;
         out.muzzle = place(local + Vector3(0, 0, 0.035f));
     }
+    // A part of the hands or arms, left out of a picture.
+    void hand(Vector3 centre, Vector3 size, Color color, Vector3 euler = {}) {
+        if (hands) box(centre, size, color, euler);
+    }
     // The shooting hand on a pistol grip, and the forearm back to the lower right.
     void gripHand() {
-        box({0, -0.05f, -0.015f}, {0.055f, 0.065f, 0.065f}, kSkin, {15, 0, 0});
-        box({0.01f, -0.1f, -0.13f}, {0.075f, 0.075f, 0.22f}, kSleeve, {-25, 0, 0});
+        hand({0, -0.05f, -0.015f}, {0.055f, 0.065f, 0.065f}, kSkin, {15, 0, 0});
+        hand({0.01f, -0.1f, -0.13f}, {0.075f, 0.075f, 0.22f}, kSleeve, {-25, 0, 0});
     }
     void grip(Color color) { box({0, -0.045f, -0.015f}, {0.03f, 0.075f, 0.04f}, color, {15, 0, 0}); }
 };
@@ -87,7 +92,7 @@ void shotgun(Builder& b) {
     b.box({0, -0.012f, -0.15f}, {0.036f, 0.06f, 0.22f}, kWood, {8, 0, 0});
     b.grip(kWood);
     b.gripHand();
-    b.box({0, -0.018f, 0.28f}, {0.05f, 0.035f, 0.07f}, kSkin);  // the other hand on the pump
+    b.hand({0, -0.018f, 0.28f}, {0.05f, 0.035f, 0.07f}, kSkin);  // the other hand on the pump
     b.muzzle({0, 0.038f, 0.58f});
 }
 
@@ -111,7 +116,7 @@ void rifle(Builder& b) {
     b.box({0, -0.006f, -0.17f}, {0.04f, 0.06f, 0.24f}, kWood, {6, 0, 0});     // stock
     b.grip(kDark);
     b.gripHand();
-    b.box({0, -0.015f, 0.27f}, {0.05f, 0.035f, 0.07f}, kSkin);
+    b.hand({0, -0.015f, 0.27f}, {0.05f, 0.035f, 0.07f}, kSkin);
     b.muzzle({0, 0.03f, 0.54f});
 }
 
@@ -126,7 +131,7 @@ void carbine(Builder& b) {
     b.box({0, 0.0f, -0.17f}, {0.035f, 0.055f, 0.1f}, kBlack);   // stock
     b.grip(kBlack);
     b.gripHand();
-    b.box({0, -0.012f, 0.24f}, {0.05f, 0.035f, 0.07f}, kSkin);
+    b.hand({0, -0.012f, 0.24f}, {0.05f, 0.035f, 0.07f}, kSkin);
     b.muzzle({0, 0.025f, 0.46f});
 }
 
@@ -134,8 +139,8 @@ void knife(Builder& b) {
     b.box({0, 0, 0}, {0.025f, 0.03f, 0.1f}, kBlack);              // handle
     b.box({0, 0.004f, 0.055f}, {0.03f, 0.05f, 0.01f}, kSteel);    // guard
     b.box({0, 0.008f, 0.13f}, {0.006f, 0.03f, 0.14f}, kBlade);    // blade
-    b.box({0, -0.01f, -0.005f}, {0.05f, 0.05f, 0.07f}, kSkin);
-    b.box({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
+    b.hand({0, -0.01f, -0.005f}, {0.05f, 0.05f, 0.07f}, kSkin);
+    b.hand({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
 }
 
 void grenade(Builder& b) {
@@ -143,8 +148,21 @@ void grenade(Builder& b) {
     b.out.parts.push_back(
         {PrimitiveMesh::Cylinder, b.place({0, 0.056f, 0.03f}), b.turn, Vector3(0.016f, 0.006f, 0.016f) * kSize, kSteel});
     b.box({0.008f, 0.045f, 0.012f}, {0.006f, 0.008f, 0.045f}, kSteel, {-30, 0, 0});  // lever
-    b.box({0, -0.012f, 0.01f}, {0.06f, 0.045f, 0.07f}, kSkin);
-    b.box({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
+    b.hand({0, -0.012f, 0.01f}, {0.06f, 0.045f, 0.07f}, kSkin);
+    b.hand({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
+}
+
+void buildShape(ViewModelShape shape, Builder& b) {
+    switch (shape) {
+        case ViewModelShape::Knife: knife(b); break;
+        case ViewModelShape::Pistol: pistol(b); break;
+        case ViewModelShape::Shotgun: shotgun(b); break;
+        case ViewModelShape::Smg: smg(b); break;
+        case ViewModelShape::Rifle: rifle(b); break;
+        case ViewModelShape::Carbine: carbine(b); break;
+        case ViewModelShape::Grenade: grenade(b); break;
+        case ViewModelShape::None: break;
+    }
 }
 
 struct Kick {
@@ -281,16 +299,22 @@ void buildViewModel(const ViewModelInput& in, ViewModel& out) {
     }
 
     Builder b{out, at, Quaternion::Euler(angles)};
-    switch (in.shape) {
-        case ViewModelShape::Knife: knife(b); break;
-        case ViewModelShape::Pistol: pistol(b); break;
-        case ViewModelShape::Shotgun: shotgun(b); break;
-        case ViewModelShape::Smg: smg(b); break;
-        case ViewModelShape::Rifle: rifle(b); break;
-        case ViewModelShape::Carbine: carbine(b); break;
-        case ViewModelShape::Grenade: grenade(b); break;
-        case ViewModelShape::None: break;
+    buildShape(in.shape, b);
+}
+
+void buildWeaponModel(ViewModelShape shape, ViewModel& out) {
+    out.parts.clear();
+    out.hasMuzzle = false;
+    out.muzzle = {};
+    Builder b{out, Vector3::zero(), Quaternion::identity(), false};
+    buildShape(shape, b);
+}
+
+ViewModelShape viewModelShapeNamed(std::string_view name) {
+    for (const ViewModelShapeName& n : kViewModelShapeNames) {
+        if (name == n.name) return n.shape;
     }
+    return ViewModelShape::None;
 }
 
 }  // namespace front

@@ -9,6 +9,7 @@
 //       front::buildViewModel(in, model);   // model.parts, model.muzzle
 //   }
 
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -54,6 +55,19 @@ struct ViewModel {
     Vector3 muzzle;                    // camera space: where the flash shows
 };
 
+// The shapes by the names content gives them ("pistol"; an Image's sprite "model:pistol").
+struct ViewModelShapeName {
+    ViewModelShape shape;
+    const char* name;
+};
+inline constexpr ViewModelShapeName kViewModelShapeNames[] = {
+    {ViewModelShape::Knife, "knife"},   {ViewModelShape::Pistol, "pistol"}, {ViewModelShape::Shotgun, "shotgun"},
+    {ViewModelShape::Smg, "smg"},       {ViewModelShape::Rifle, "rifle"},   {ViewModelShape::Carbine, "carbine"},
+    {ViewModelShape::Grenade, "grenade"},
+};
+// None for a name that is not among them.
+ViewModelShape viewModelShapeNamed(std::string_view name);
+
 // The shape of weapon `index` in the kit's order (0 unarmed ... 7 grenade); None for
 // unarmed and for an index outside it.
 ViewModelShape viewModelShapeOf(int index);
@@ -65,5 +79,9 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
 
 // Poses the model for `in`; `out` is cleared first and keeps its storage.
 void buildViewModel(const ViewModelInput& in, ViewModel& out);
+
+// The weapon alone, without hands, in its own space (+Z along the barrel, +Y up, the hand's
+// grip at the origin), as the shop's pictures show it.
+void buildWeaponModel(ViewModelShape shape, ViewModel& out);
 
 }  // namespace front

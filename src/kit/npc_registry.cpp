@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/kit_npc.h"
@@ -64,10 +65,28 @@ bool NPCRegistry::Unregister(NPC* npc) {
     return true;
 }
 
+namespace {
+// Hostility splits the factions into four groups: 1, 2, 3 and every other value. The grid
+// keeps each group apart, so a query passes over its own side's crowd without a look.
+constexpr int kFactionGroups = 4;
+int factionGroup(int32_t faction) { return faction >= 1 && faction <= 3 ? faction - 1 : 3; }
+// The groups an enemy of `faction` may target (bit n: group n), as NPCRegistry::hostile.
+unsigned hostileGroups(int32_t faction) {
+    switch (faction) {
+        case 1: return 0b0110u;
+        case 2: return 0b0101u;
+        case 3: return 0b1011u;
+        default: return 0;
+    }
+}
+}  // namespace
+
 // Bucketed positions of the listed enemies, from one reading of them. Cells hold their
-// enemies in list order, each entry with its position and the enemy itself, so the query
-// reads neither the list nor a handle for the many it passes over; positions that are not
-// finite sit in `odd` and are always checked.
+// enemies in list order, each entry with its position and the enemy itself, one list per
+// cell and faction group, so the query reads neither the list nor a handle for the many it
+// passes over; positions that are not finite sit in `odd` and are always checked. The
+// groups are those of the factions when the grid was read: any faction change since makes
+// it stale (FactionNumber::changes()).
 struct NPCRegistry::Grid {
     struct Entry {
         Vector3 position;
@@ -75,17 +94,22 @@ struct NPCRegistry::Grid {
         NPC* npc;        // as resolved at `removals`; null once gone
     };
     uint64_t epoch = 0;        // Transform::positionEpoch() when read
-    uint64_t listVersion = 0;  // the list's version when read
+    uint64_t listVersion = 0;  // the list's version and the faction changes when read
     uint64_t removals = 0;     // handles::removals() when `npc` was last resolved
     bool built = false;
     float minX = 0, minZ = 0, cell = 1;
     int columns = 0, rows = 0;
-    std::vector<uint32_t> cellStart;  // columns * rows + 1 offsets into `entries`
-    std::vector<Entry> entries;       // cell by cell
+    std::size_t cells = 0;            // columns * rows
+    // Each group's outermost cells; x0 > x1 for a group with none.
+    struct Bounds {
+        int x0, x1, z0, z1;
+    } bounds[kFactionGroups];
+    std::vector<uint32_t> cellStart;  // kFactionGroups * cells + 1 offsets into `entries`
+    std::vector<Entry> entries;       // group by group, cell by cell
     std::vector<Entry> odd;
     std::vector<Vector3> position;    // scratch, by list index
-    std::vector<uint32_t> cellOf;     // scratch, by list index; UINT32_MAX: gone or odd
-    std::vector<uint32_t> cursor;     // scratch, each cell's next free place in `entries`
+    std::vector<uint32_t> cellOf;     // scratch, by list index: group * cells + cell; UINT32_MAX: gone or odd
+    std::vector<uint32_t> cursor;     // scratch, each list's next free place in `entries`
     // The epoch and version the last query saw without a grid: a second query under them
     // builds one, so positions that change between every two queries cost no extra pass.
     uint64_t seenEpoch = 0, seenVersion = UINT64_MAX;
@@ -152,12 +176,21 @@ void NPCRegistry::Grid::build(const std::vector<Ref<NPC>>& npcs, uint64_t e, uin
     rows = static_cast<int>(h / cell) + 1;
     columns = std::min(columns, kMaxCellsPerSide);
     rows = std::min(rows, kMaxCellsPerSide);
-    cellStart.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+    cells = static_cast<std::size_t>(columns * rows);
+    for (Bounds& b : bounds) b = {columns, -1, rows, -1};
+    cellStart.assign(kFactionGroups * cells + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!npcs[i] || !finiteXZ(position[i])) continue;
+        const NPC* o = npcs[i].get();
+        if (!o || !finiteXZ(position[i])) continue;
         const int cx = std::min(static_cast<int>((position[i].x - minX) / cell), columns - 1);
         const int cz = std::min(static_cast<int>((position[i].z - minZ) / cell), rows - 1);
-        cellOf[i] = static_cast<uint32_t>(cz * columns + cx);
+        const std::size_t group = static_cast<std::size_t>(factionGroup(o->factionNum));
+        cellOf[i] = static_cast<uint32_t>(group * cells + static_cast<std::size_t>(cz * columns + cx));
+        Bounds& b = bounds[group];
+        b.x0 = std::min(b.x0, cx);
+        b.x1 = std::max(b.x1, cx);
+        b.z0 = std::min(b.z0, cz);
+        b.z1 = std::max(b.z1, cz);
         ++cellStart[cellOf[i] + 1];
     }
     for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
@@ -198,15 +231,17 @@ NPC* NPCRegistry::nearestHostileInList(const NPC* self, Vector3 at, float range,
 NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32_t faction, float* distance) const {
     Grid& g = *grid_;
     const uint64_t epoch = Transform::positionEpoch();
+    // Both only grow, so their sum changes whenever either does.
+    const uint64_t version = listVersion_ + FactionNumber::changes();
     const bool usable = npcs_.size() >= kGridFrom && std::isfinite(at.x) && std::isfinite(at.z);
     if (!usable) return nearestHostileInList(self, at, range, faction, distance);
-    if (!g.current(epoch, listVersion_)) {
-        if (g.seenEpoch != epoch || g.seenVersion != listVersion_) {
+    if (!g.current(epoch, version)) {
+        if (g.seenEpoch != epoch || g.seenVersion != version) {
             g.seenEpoch = epoch;
-            g.seenVersion = listVersion_;
+            g.seenVersion = version;
             return nearestHostileInList(self, at, range, faction, distance);
         }
-        g.build(npcs_, epoch, listVersion_);
+        g.build(npcs_, epoch, version);
     }
     g.refresh(npcs_);
     const double fx = std::floor((static_cast<double>(at.x) - g.minX) / g.cell);
@@ -217,7 +252,8 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
     NPC* nearest = nullptr;
     float nearestDistance = range;
     uint32_t nearestIndex = UINT32_MAX;
-    // The faction is read from the enemy itself: it may have changed since the grid was built.
+    const unsigned groups = hostileGroups(faction);
+    // The faction is read from the enemy itself all the same: `odd` is not grouped.
     auto consider = [&](const Grid::Entry& e) {
         const float d = Vector3::Distance(at, e.position);
         if (!(d < range) || d > nearestDistance || (d == nearestDistance && e.index > nearestIndex)) return;
@@ -241,14 +277,25 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
         const double reach = static_cast<double>(nearestDistance) + slack;
         if (ex * ex + ez * ez > reach * reach) return;
         const std::size_t c = static_cast<std::size_t>(z * g.columns + x);
-        for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) consider(g.entries[k]);
+        for (unsigned m = groups; m != 0; m &= m - 1) {
+            const std::size_t list = static_cast<std::size_t>(std::countr_zero(m)) * g.cells + c;
+            for (uint32_t k = g.cellStart[list]; k < g.cellStart[list + 1]; ++k) consider(g.entries[k]);
+        }
     };
     for (const Grid::Entry& e : g.odd) consider(e);
-    // Rings nearer than `first` hold no cell; none beyond `last` does either.
-    const int gapX = cx < 0 ? -cx : (cx >= g.columns ? cx - g.columns + 1 : 0);
-    const int gapZ = cz < 0 ? -cz : (cz >= g.rows ? cz - g.rows + 1 : 0);
+    // Only the cells between the hostile groups' outermost ones hold anything to find: rings
+    // nearer than `first` miss them all, and none beyond `last` meets them.
+    int bx0 = g.columns, bx1 = -1, bz0 = g.rows, bz1 = -1;
+    for (unsigned m = groups; m != 0; m &= m - 1) {
+        const Grid::Bounds& b = g.bounds[std::countr_zero(m)];
+        bx0 = std::min(bx0, b.x0);
+        bx1 = std::max(bx1, b.x1);
+        bz0 = std::min(bz0, b.z0);
+        bz1 = std::max(bz1, b.z1);
+    }
+    const int gapX = std::max({bx0 - cx, cx - bx1, 0}), gapZ = std::max({bz0 - cz, cz - bz1, 0});
     const int first = std::max(gapX, gapZ);
-    const int last = std::max({std::abs(cx), std::abs(cx - (g.columns - 1)), std::abs(cz), std::abs(cz - (g.rows - 1))});
+    const int last = bx0 > bx1 ? -1 : std::max({std::abs(cx - bx0), std::abs(cx - bx1), std::abs(cz - bz0), std::abs(cz - bz1)});
     for (int k = first; k <= last; ++k) {
         // Every point of ring k is at least k - 1 cells from `at` sideways.
         if (static_cast<float>(k - 1) * g.cell - slack > nearestDistance) break;
@@ -256,17 +303,17 @@ NPC* NPCRegistry::nearestHostile(const NPC* self, Vector3 at, float range, int32
             scanCell(cx, cz);
             continue;
         }
-        // The ring's rows and columns, clipped to the grid (a query from far outside it
-        // would otherwise walk rings of cells that are not there).
-        const int x0 = std::max(cx - k, 0), x1 = std::min(cx + k, g.columns - 1);
-        const int z0 = std::max(cz - k + 1, 0), z1 = std::min(cz + k - 1, g.rows - 1);
+        // The ring's rows and columns, clipped to those cells (a query from far outside them
+        // would otherwise walk rings of cells that hold nothing).
+        const int x0 = std::max(cx - k, bx0), x1 = std::min(cx + k, bx1);
+        const int z0 = std::max(cz - k + 1, bz0), z1 = std::min(cz + k - 1, bz1);
         for (int x = x0; x <= x1; ++x) {
-            scanCell(x, cz - k);
-            scanCell(x, cz + k);
+            if (cz - k >= bz0) scanCell(x, cz - k);
+            if (cz + k <= bz1) scanCell(x, cz + k);
         }
         for (int z = z0; z <= z1; ++z) {
-            scanCell(cx - k, z);
-            scanCell(cx + k, z);
+            if (cx - k >= bx0) scanCell(cx - k, z);
+            if (cx + k <= bx1) scanCell(cx + k, z);
         }
     }
     *distance = nearestDistance;
@@ -287,26 +334,23 @@ NPCRegistry::TargetResult NPCRegistry::FindClosestTarget(GameObject* npcObject, 
     if (!self) return TargetResult::None;
     const Vector3 at = npcObject->transform().position();
 
-    // The player's range shrinks while it sneaks, unless this enemy has heard it.
-    float playerDistance = INFINITY;
-    float playerRange = range;
     Transform* player = self->player();
-    if (player) {
-        playerDistance = Vector3::Distance(at, player->position());
+    const float playerDistance = player ? Vector3::Distance(at, player->position()) : INFINITY;
+    // The player's range shrinks while it sneaks, unless this enemy has heard it. Looked up
+    // only when the rest of the test passes: the posture is a cross-cast over the player's
+    // components.
+    auto playerRange = [&] {
         const auto* posture = player->gameObject()->GetComponent<PlayerPosture>();
-        if (posture && !self->heardPlayer) {
-            if (posture->isProne()) {
-                playerRange = range * self->sneakRangeMod * kProneRangeFactor;
-            } else if (posture->isCrouched()) {
-                playerRange = range * self->sneakRangeMod;
-            }
-        }
-    }
+        if (!posture || self->heardPlayer) return range;
+        if (posture->isProne()) return range * self->sneakRangeMod * kProneRangeFactor;
+        if (posture->isCrouched()) return range * self->sneakRangeMod;
+        return range;
+    };
 
     float nearestDistance = range;
     NPC* nearest = nearestHostile(self, at, range, faction, &nearestDistance);
 
-    if (player && mayTargetPlayer(faction) && playerDistance < playerRange && playerDistance < nearestDistance) {
+    if (player && mayTargetPlayer(faction) && playerDistance < nearestDistance && playerDistance < playerRange()) {
         self->targetPlayer();
         return TargetResult::Player;
     }

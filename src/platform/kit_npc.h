@@ -21,10 +21,36 @@
 class NPCRegistry;
 class NPCSpawner;
 
+// A faction number that counts the changes of every enemy's faction, so the registry can
+// keep its enemies bucketed by faction and know exactly when a bucket went stale. Reads and
+// writes as a plain int32_t; the scene loader and instantiate write it directly, only into
+// enemies that are not yet in a registry.
+class FactionNumber {
+public:
+    using ReflectedAs = int32_t;
+    constexpr FactionNumber(int32_t v = 1) : value_(v) {}
+    FactionNumber(const FactionNumber&) = default;
+    FactionNumber& operator=(const FactionNumber& o) { return *this = o.value_; }
+    FactionNumber& operator=(int32_t v) {
+        if (v != value_) {
+            value_ = v;
+            ++changes_;
+        }
+        return *this;
+    }
+    constexpr operator int32_t() const { return value_; }
+    // Changes of any enemy's faction so far.
+    static uint64_t changes() { return changes_; }
+
+private:
+    int32_t value_;
+    static inline uint64_t changes_ = 0;
+};
+
 class NPC : public Component {
 public:
     // Read by the kit (the behaviour's scene values).
-    int32_t factionNum = 1;         // 1 friendly until the player hits it; 2 and 3 hostile groups
+    FactionNumber factionNum = 1;   // 1 friendly until the player hits it; 2 and 3 hostile groups
     float eyeHeight = 0.4f;         // eye point above the position
     float sneakRangeMod = 0.4f;     // factor on the player's range while the player crouches
     bool heardPlayer = false;       // a heard player is seen at full range, crouched or not

@@ -151,6 +151,11 @@ void describe(FieldInfo& f, FieldKind& kind) {
         kind = FieldKind::Bool;
     } else if constexpr (std::is_same_v<M, int32_t>) {
         kind = FieldKind::Int;
+    } else if constexpr (requires { typename M::ReflectedAs; }) {
+        // A number wrapped for its setter, stored as the plain value it wraps.
+        static_assert(std::is_same_v<typename M::ReflectedAs, int32_t> && sizeof(M) == sizeof(int32_t) &&
+                      std::is_standard_layout_v<M>);
+        kind = FieldKind::Int;
     } else if constexpr (std::is_same_v<M, float>) {
         kind = FieldKind::Float;
     } else if constexpr (std::is_same_v<M, std::string>) {

@@ -509,6 +509,38 @@ TEST_F(RendererTest, EveryBuildSceneDraws) {
     }
 }
 
+std::string pathOf(const GameObject* go) {
+    std::string path = go->name();
+    for (const Transform* t = go->transform().parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+// Every text of every build scene, its hidden panels switched on too, fits its box on each
+// screen shape: the canvas only grows, so what fits the reference layout fits them all.
+TEST_F(RendererTest, EveryBuildSceneFitsItsTextsInTheirBoxesOnEachScreenShape) {
+    const std::vector<std::string> scenes = rt().scenes.buildScenes();
+    for (const auto& [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {720, 1280}}) {
+        rt().resizeScreen(w, h);
+        renderer_.resize(w, h);
+        for (const std::string& name : scenes) {
+            load(name);
+            std::vector<GameObject*> hidden;
+            std::function<void(Transform&)> walk = [&](Transform& t) {
+                if (!t.gameObject()->activeSelf()) hidden.push_back(t.gameObject());
+                for (int i = 0; i < t.childCount(); ++i) walk(*t.GetChild(i));
+            };
+            for (Transform* root : rt().world.roots()) walk(*root);
+            for (GameObject* go : hidden) go->SetActive(true);
+            step(1);
+            renderer_.drawFrame(rt());
+            const front::RenderStats& s = renderer_.stats();
+            EXPECT_GT(s.texts, 0) << name;
+            EXPECT_EQ(s.textsOverflowing, 0) << name << " at " << w << "x" << h << ": "
+                                             << (s.firstOverflowing ? pathOf(s.firstOverflowing) : "") << " runs out of its box";
+        }
+    }
+}
+
 TEST_F(RendererTest, BannersAndAFullScreenAdAreDrawnFromTheNetworksState) {
     adsdk::AdsConfig config = adNetworks().config();
     config.banner = {0, 1};

@@ -228,6 +228,35 @@ TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
     EXPECT_GT(found, 500) << "the layout must give the query something to find";
 }
 
+// The grid keeps each side's crowd apart by faction; a faction written between two queries
+// of one frame, however it is written, moves the enemy to its new side at once.
+TEST_F(NpcRegistryTest, AFactionChangeBetweenTwoQueriesMovesTheEnemyToItsNewSide) {
+    StandInNpc* self = npc("Self", {-5, 0, 0}, 2);
+    std::vector<StandInNpc*> side;
+    for (int i = 0; i < 80; ++i) side.push_back(npc("Side " + std::to_string(i), {static_cast<float>(i), 0, 0}, 2));
+    StandInNpc* far = npc("Far", {900, 0, 0}, 1);
+    auto nearest = [&] {
+        self->TargetAIComponent = nullptr;
+        registry->FindClosestTarget(self->gameObject(), 1000, 2);
+        return self->TargetAIComponent.get();
+    };
+    // The second query of unchanged positions reads the grid.
+    EXPECT_EQ(nearest(), far);
+    EXPECT_EQ(nearest(), far);
+    side[40]->factionNum = far->factionNum;  // from another enemy's field
+    EXPECT_EQ(nearest(), side[40]);
+    EXPECT_EQ(nearest(), side[40]);
+    side[40]->factionNum = 2;
+    side[10]->factionNum = 7;  // a faction 2 does not target
+    EXPECT_EQ(nearest(), far);
+    const uint64_t changes = FactionNumber::changes();
+    side[10]->factionNum = 7;
+    side[11]->factionNum = side[12]->factionNum;
+    EXPECT_EQ(FactionNumber::changes(), changes) << "writing the same faction is no change";
+    side[3]->factionNum = 3;
+    EXPECT_EQ(nearest(), side[3]);
+}
+
 TEST_F(NpcRegistryTest, QueryUsesTheFactionGivenAndLeavesAStaleTargetWhenNothingIsFound) {
     StandInNpc* self = npc("Self", {0, 0, 0}, 1);
     StandInNpc* other = npc("Other", {5, 0, 0}, 2);

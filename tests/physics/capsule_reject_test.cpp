@@ -1,4 +1,4 @@
-// Rays pass over capsules they clearly miss before Bullet's cast: the distance between
+// Rays pass over capsules they clearly miss or start deep inside before Bullet's cast: the distance between
 // segments it rests on, and hits that are the same with the skip as without it.
 
 #include <cmath>
@@ -43,7 +43,7 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool sameBits(Vector3 a, Vector3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
 
 // Capsules of every axis, scaled and turned, in a crowd past the one-by-one count, and rays
-// that graze them, start inside them, pass near their caps or far away: every hit list is
+// that graze them, start deep inside them or on their skin, pass near their caps or far away: every hit list is
 // the same to the bit with the skip as without it, and the skip takes some of the casts.
 TEST_F(CapsuleRejectTest, HitsAreTheSameWithAndWithoutTheSkip) {
     std::mt19937 rng(7);
@@ -76,7 +76,12 @@ TEST_F(CapsuleRejectTest, HitsAreTheSameWithAndWithoutTheSkip) {
         const Placed& p = placed[static_cast<std::size_t>(r) % placed.size()];
         // Aimed at a point around the capsule at about its reach, so many rays graze it.
         const Vector3 aim = p.centre + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * p.reach * 0.6f;
-        const Vector3 from = r % 10 == 0 ? p.centre : aim + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * 20;
+        // Some start at the pivot or near it, inside the capsule or on its skin, as a sight
+        // ray leaves its caster's capsule.
+        const Vector3 near = p.centre + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * p.reach * 0.3f;
+        const Vector3 from = r % 10 == 0   ? p.centre
+                             : r % 10 == 1 ? near
+                                           : aim + Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * 20;
         const Vector3 dir = aim - from;
         const float length = r % 5 == 0 ? dir.magnitude() * uniform(0.5f, 1.5f) : 60.0f;
         world.setCapsuleRayReject(true);

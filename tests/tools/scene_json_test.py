@@ -54,6 +54,25 @@ class AxisAnchorsTest(unittest.TestCase):
             self.assertEqual((o["components"][0]["fields"]["anchorMin"], o["components"][0]["fields"]["anchorMax"]),
                              ([0.5, 0.5], [0.5, 0.5]), o["name"])
 
+    def test_the_editors_buttons_hold_where_the_levels_controls_do(self):
+        # A layout is stored without the anchors' shift: the editor's button i and the level's
+        # control i must shift alike, or a layout made on one shape lands elsewhere in play.
+        def anchors(scene, prefix):
+            out = {}
+            def walk(o):
+                if o["name"].startswith(prefix) and o["name"][len(prefix):].isdigit():
+                    f = o["components"][0]["fields"]
+                    out[int(o["name"][len(prefix):])] = (f["anchorMin"], f["anchorMax"])
+                for c in o.get("children", []):
+                    walk(c)
+            for r in json.loads((ROOT / "content" / "scenes" / scene).read_text())["objects"]:
+                walk(r)
+            return out
+        editor = anchors("Controls.json", "Button")
+        self.assertEqual(sorted(editor), list(range(7)))
+        for level in range(1, 9):
+            self.assertEqual(anchors(f"lv-{level}.json", "Control"), editor, f"lv-{level}")
+
     def test_every_scene_of_the_build_is_anchored(self):
         for path in sorted((ROOT / "content" / "scenes").glob("*.json")):
             scene = json.loads(path.read_text())

@@ -29,7 +29,13 @@ struct Box {
     bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
 
-Box boxOf(const json& rect) { return {rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()}; }
+Box boxOf(const json& rect) {
+    if (!rect.is_array() || rect.size() != 4) {
+        ADD_FAILURE() << "not a rect: " << rect;
+        return {};
+    }
+    return {rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()};
+}
 
 struct Shape {
     int width, height;
@@ -129,7 +135,7 @@ TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndCl
     for (const Shape& shape : kShapes) {
         const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
         SCOPED_TRACE(size);
-        start(shape);
+        ASSERT_NO_FATAL_FAILURE(start(shape));
         ask(R"({"op":"step","frames":5})");
         ASSERT_EQ(ask(R"({"op":"tap","path":"Canvas/permissionpannel/acceptpermission"})")["ok"], true);
         for (int i = 0; i < 60 && ask(R"({"op":"scene"})")["scene"] != "Startmenu"; ++i) wait(0.25);
@@ -172,7 +178,7 @@ TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndCl
 // The window turned from landscape to upright and back mid-level: the corner controls follow
 // their corners and return to their places.
 TEST_F(ScreenShapesWindowTest, TurningTheWindowKeepsTheCornerControlsInTheirCorners) {
-    start({1280, 720});
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
     ask(R"({"op":"load","scene":"lv-1"})");
     wait(1);
     const auto rectOf = [&](const char* path) { return boxOf(ask(json{{"op", "object"}, {"path", path}})["rect"]); };

@@ -773,7 +773,7 @@ struct RayQuery : btNodeOverlapCallback {
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
             if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && w_.capsuleReject &&
-                wide(o->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape))) {
+                passesOver(o->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape))) {
                 ++w_.capsuleRejects;
                 return;
             }
@@ -801,15 +801,19 @@ struct RayQuery : btNodeOverlapCallback {
         narrow_.out_.push_back(h);
     }
 
-    // Whether the ray passes so wide of the capsule that Bullet's cast cannot report it: the
-    // capsule is all margin (its radius around the core segment), and the cast stops within
-    // 0.01 of a surface, far inside the slack here, so any capsule it might hit still goes to it.
-    bool wide(const btTransform& t, const btCapsuleShape& c) const {
+    // Whether Bullet's cast cannot report the capsule: the ray passes so wide of it, or starts
+    // so deep inside it (a sight ray from the caster's own eye), that the cast finds nothing.
+    // The capsule is all margin (its radius around the core segment), and the cast stops
+    // within 0.01 of a surface, far inside the slack here, so any capsule it might hit still
+    // goes to it.
+    bool passesOver(const btTransform& t, const btCapsuleShape& c) const {
         constexpr double kSlack = 0.05;
         btVector3 top(0, 0, 0);
         top[c.getUpAxis()] = c.getHalfHeight();
-        const double reach = std::max(c.getRadius(), c.getMargin()) + kSlack;
-        return segmentDistance(fromBt(t.invXform(from_)), fromBt(t.invXform(to_)), fromBt(top), fromBt(-top)) > reach;
+        const Vector3 from = fromBt(t.invXform(from_)), a = fromBt(top), b = fromBt(-top);
+        const double radius = std::max(c.getRadius(), c.getMargin());
+        if (segmentDistance(from, from, a, b) < radius - kSlack) return true;
+        return segmentDistance(from, fromBt(t.invXform(to_)), a, b) > radius + kSlack;
     }
 
     const PhysicsWorld::Impl& w_;

@@ -72,8 +72,9 @@ public:
     void overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
 
-    // Rays skip Bullet's cast for capsules they pass clearly wide of (on unless set off, which
-    // only the check that the hits are the same either way does); capsules skipped so far.
+    // Rays skip Bullet's cast for capsules they pass clearly wide of or start deep inside
+    // (on unless set off, which only the check that the hits are the same either way does);
+    // capsules skipped so far.
     void setCapsuleRayReject(bool on);
     uint64_t capsuleRayRejects() const;
 
