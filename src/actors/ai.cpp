@@ -11,8 +11,6 @@ void AI::OnEnable() {
     startPosition = transform().position();
     timeout = 0;
     capsule = GetComponent<CapsuleCollider>();
-    // Room for the sight casts' hits, so the first look at a target mid-level allocates nothing.
-    hits.reserve(kSightHitRoom);
 
     // A new source at every enabling, as the enemy has always done.
     if (auto* fx = gameObject()->AddComponent<AudioSource>()) {

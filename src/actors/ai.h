@@ -46,7 +46,6 @@ public:
         LayerMask::bit(LayerMask::kBuildings) | LayerMask::bit(LayerMask::kPlayer) | LayerMask::bit(LayerMask::kEnemies) |
         LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
     static_assert(kSearchMask == 1584128);
-    static constexpr std::size_t kSightHitRoom = 64;
     static constexpr const char* kNoNavmeshLog =
         "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh.";
 
@@ -99,7 +98,6 @@ public:
     bool turning = false;
     float targetDistance = 0;
     Vector3 targetDirection;
-    std::vector<RaycastHit> hits;
     bool sightBlocked = false;
     bool pursueTarget = false;
     float timeout = 0;

@@ -66,32 +66,34 @@ bool AI::CanSeeTarget() {
         return false;
     }
 
-    // A fat cast at the body, so a gap a bullet could not use does not count; a thin one
-    // at the lean object, which is all that shows past a corner.
-    const CapsuleCollider* own = capsule.get();
-    const float radius = own ? own->radius : 0.0f;
-    const uint32_t mask = static_cast<uint32_t>(searchMask);
-    if (t == player) {
-        Physics::SphereCastAll(eye, 0.5f * radius, targetDirection, targetDistance, mask, QueryTriggers::Collide, hits);
-    } else if (t == lean) {
-        Physics::SphereCastAll(eye, 0.01f * radius, targetDirection, targetDistance, mask, QueryTriggers::Collide, hits);
-    } else {
-        Physics::RaycastAll(eye, targetDirection, targetDistance, mask, QueryTriggers::Collide, hits);
-    }
-
     sightBlocked = false;
     targetCol = t->gameObject()->GetComponent<Collider>();
     // A friendly enemy does not shoot through the player at its target.
     const bool friendly = factionNum == 1 && !playerAttacked;
     const Collider* body = walker ? walker->capsule() : nullptr;
     const Collider* leanCol = lean ? lean->gameObject()->GetComponent<Collider>() : nullptr;
-    for (const RaycastHit& hit : hits) {
-        const Collider* c = hit.collider.get();
-        const bool blocks = (c != targetCol.get() && c != own) || (friendly && c && (c == body || c == leanCol));
-        if (blocks) {
-            sightBlocked = true;
-            return false;
-        }
+    const CapsuleCollider* own = capsule.get();
+
+    // A fat cast at the body, so a gap a bullet could not use does not count; a thin one
+    // at the lean object, which is all that shows past a corner. Anything on the line but
+    // the target and the enemy itself blocks it, and for a friendly one the player too.
+    const float radius = own ? own->radius : 0.0f;
+    Physics::CastDef cast;
+    cast.origin = eye;
+    cast.direction = targetDirection;
+    cast.distance = targetDistance;
+    cast.layerMask = static_cast<uint32_t>(searchMask);
+    cast.triggers = QueryTriggers::Collide;
+    const bool fat = t == player || t == lean;
+    if (fat) cast.radius = (t == player ? 0.5f : 0.01f) * radius;
+    std::size_t ignored = 0;
+    for (const Collider* c : {static_cast<const Collider*>(targetCol.get()), static_cast<const Collider*>(own)}) {
+        if (c && !(friendly && (c == body || c == leanCol))) cast.ignore[ignored++] = c;
+    }
+    // Without a capsule of its own the fat casts have no size, and meet nothing.
+    if ((!fat || cast.radius > 0) && Physics::CastHitsAny(cast)) {
+        sightBlocked = true;
+        return false;
     }
     pursueTarget = t == lean;
     return true;

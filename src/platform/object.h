@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/pooled.h"
 
 class Transform final : public Object {
 public:
@@ -113,7 +114,7 @@ private:
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::vector<Transform*, Pooled<Transform*>> children_;
     uint32_t rootSlot_ = 0;  // index in the world's roots while a root
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -149,7 +150,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, Pooled<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
     template <class T>
     T* GetComponent() const;
@@ -196,23 +198,27 @@ private:
     explicit GameObject(std::string name);
     Component* addComponentImpl(std::unique_ptr<Component> c, uint32_t hooks);
 
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What the world's passes over a scene read of every object (flags, components, the
+    // transform's links) comes first, in the object's first two cache lines, so a pass over a
+    // big scene misses once or twice per object rather than at every end of it.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool survivesLoads_ = false;
     bool doomed_ = false;  // collected for release in this end of frame
-    uint64_t creationOrder_ = 0;
-    // The world's index by name: the neighbours of the same name, and the name's entry
-    // (its index plus one; 0 while not indexed).
+    uint32_t nameEntry_ = 0;
+    ComponentList components_;
+    uint32_t tagSlot_ = 0;  // index in the world's list by tag
+    uint32_t tagId_ = 0;    // the world's number for the tag; 0 is "Untagged"
+    Transform transform_{this};
+    // The world's index by name: the neighbours of the same name, and (above) the name's
+    // entry (its index plus one; 0 while not indexed).
     GameObject* namePrev_ = nullptr;
     GameObject* nameNext_ = nullptr;
-    uint32_t nameEntry_ = 0;
-    uint32_t tagSlot_ = 0;  // index in the world's list by tag
-    Transform transform_{this};
-    std::vector<std::unique_ptr<Component>> components_;
+    uint64_t creationOrder_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 // Switches a referenced object on or off. A reference to nothing is ignored: the game

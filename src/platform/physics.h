@@ -14,6 +14,7 @@
 //
 // Units: metres, +Y up, the engine's left-handed conventions.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -232,6 +233,22 @@ void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDis
 // The closest hit between two points, if any.
 bool Linecast(Vector3 start, Vector3 end, RaycastHit* hit = nullptr,
               uint32_t layerMask = LayerMask::kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Collide);
+
+// A cast asked only whether something lies on it, which stops at the first collider that
+// counts: a line of sight costs one hit, not every collider along the line.
+struct CastDef {
+    Vector3 origin;
+    Vector3 direction;  // need not be unit length
+    float distance = kMaxCastDistance;
+    float radius = 0;  // 0: a ray; above 0: a swept sphere; below 0 (or NaN): meets nothing
+    uint32_t layerMask = LayerMask::kDefaultRaycastLayers;
+    QueryTriggers triggers = QueryTriggers::Collide;
+    // Colliders that do not count (the caster's own, what it looks at); unused slots are null.
+    std::array<const Collider*, 4> ignore{};
+};
+// Whether a collider not in def.ignore lies on the cast: exactly when RaycastAll (radius 0)
+// or SphereCastAll with the same arguments would list one.
+bool CastHitsAny(const CastDef& def);
 // Colliders touching or inside the sphere, in the order they entered the world.
 std::vector<Collider*> OverlapSphere(Vector3 position, float radius,
                                      uint32_t layerMask = LayerMask::kDefaultRaycastLayers,

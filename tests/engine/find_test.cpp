@@ -156,6 +156,27 @@ TEST_F(FindTest, DestroyedObjectsLeaveTheIndexAtOnce) {
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Enemy"), ElementsAre(e));
 }
 
+// "Untagged" is every object's tag until it gets another: found like any tag, in creation
+// order, active objects only, and left or rejoined by retagging.
+TEST_F(FindTest, UntaggedIsATagLikeAnyOther) {
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(a));
+    GameObject* late = make("Late");
+    e->setTag("Untagged");
+    c->SetActive(true);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(a, c, e, late));
+    EXPECT_EQ(e->tag(), "Untagged");
+    a->setTag("Player");
+    GameObject::Destroy(c);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(e, late));
+    EXPECT_EQ(GameObject::FindWithTag("Untagged"), e);
+    EXPECT_EQ(GameObject::FindWithTag("Player"), a);
+    step();
+    e->SetActive(false);
+    late->setTag("Enemy");
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), IsEmpty());
+    EXPECT_EQ(GameObject::FindWithTag("Untagged"), nullptr);
+}
+
 // Enough names to make the index grow many times over, long ones and near-twins among them:
 // every name keeps its own objects, in creation order, through each growth, a rename and a
 // reload of the same names.

@@ -174,6 +174,41 @@ TEST_F(WorldTest, ChildDestroyedBeforeItsParentIsReleasedOnce) {
     EXPECT_TRUE(rt().world.roots().empty());
 }
 
+// The end of frame releases what died in the order of its walk over the destroyed trees,
+// however the trees changed since each Destroy: hooks that destroy more while a tree is
+// being taken down, objects made under a dying parent, children moved out of a dying tree.
+TEST_F(WorldTest, ReleaseOrderHoldsWhateverHooksDidMeanwhile) {
+    HookProbe* root = probe("Root");
+    HookProbe* c1 = probe("C1", root->gameObject());
+    probe("C2", root->gameObject());
+    HookProbe* other = probe("Other");
+    step();
+    takeLog();
+    // Destroyed from the first child's OnDisable: queued, and so released, before Root.
+    c1->onDisable = [&](HookProbe&) { GameObject::Destroy(other->gameObject()); };
+    GameObject::Destroy(root->gameObject());
+    step();
+    std::vector<std::string> ends;
+    for (const auto& line : takeLog()) {
+        if (line.find(".OnDestroy") != std::string::npos) ends.push_back(line);
+    }
+    EXPECT_THAT(ends, ElementsAre("Other.OnDestroy", "Root.OnDestroy", "C1.OnDestroy", "C2.OnDestroy"));
+    EXPECT_EQ(rt().world.objectCount(), 0u);
+
+    // Made under a parent already dying: it goes with it, its handles with it.
+    const std::size_t liveHandles = rt().handles.liveCount();
+    HookProbe* parent = probe("Parent");
+    step();
+    takeLog();
+    GameObject::Destroy(parent->gameObject());
+    HookProbe* late = probe("Late", parent->gameObject());
+    const Ref<HookProbe> lateRef(late);
+    step();
+    EXPECT_FALSE(lateRef);
+    EXPECT_EQ(rt().world.objectCount(), 0u);
+    EXPECT_EQ(rt().handles.liveCount(), liveHandles);
+}
+
 // A dying object stays in its dying subtree: moving it out, or moving a live object in,
 // must neither save it nor leave anything dangling.
 TEST_F(WorldTest, ReparentingAroundADyingObject) {

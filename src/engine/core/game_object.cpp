@@ -10,7 +10,8 @@ engine::World& world() { return engine::Core::current().world; }
 }  // namespace
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
-GameObject::~GameObject() = default;
+// The components go first, while the name and transform they may read are still whole.
+GameObject::~GameObject() { components_.clear(); }
 
 void GameObject::setName(std::string name) { world().rename(this, std::move(name)); }
 void GameObject::setTag(std::string tag) { world().retag(this, std::move(tag)); }

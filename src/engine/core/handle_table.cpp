@@ -38,7 +38,8 @@ void HandleTable::remove(HandleId id) {
     Slot& s = slots_[id.index];
     s.object = nullptr;
     s.generation = nextGeneration();
-    gRemovals.fetch_add(1, std::memory_order_relaxed);
+    // Handles are freed on the main thread only: a plain add, not a locked one.
+    gRemovals.store(gRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     free_.push_back(id.index);
     --live_;
 }

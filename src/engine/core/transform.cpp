@@ -143,7 +143,9 @@ Transform* Transform::root() const {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : engine::Core::current().world.roots();
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    auto indexIn = [this](const auto& list) {
+        auto it = std::find(list.begin(), list.end(), this);
+        return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    };
+    return parent_ ? indexIn(parent_->children_) : indexIn(engine::Core::current().world.roots());
 }

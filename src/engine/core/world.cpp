@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/core.h"
+#include "engine/core/prefetch.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -55,9 +56,9 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     go->transform_.handle_ = handles.add(&go->transform_);
     go->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(std::move(owned));
-    byName_.add(go, nameHash);
-    byTag_[go->tag_].push(go);
+    byName_.add(go, nameHash);  // a new object is "Untagged": in no tag list
     if (parent) {
+        if (parent->gameObject()->destroyed_) marksInOrder_ = false;  // goes with it, unmarked
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
         go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
@@ -72,7 +73,19 @@ Component* World::addComponent(GameObject* go, std::unique_ptr<Component> owned,
     Component* c = owned.get();
     c->owner_ = go;
     c->hooks_ = hooks;
-    if (!c->type_) c->type_ = TypeRegistry::instance().find(std::type_index(typeid(*c)));
+    if (!c->type_) {
+        // A scene adds many components of one type in a row: the last answer stands while
+        // no type has registered since (types are never unregistered), without hashing the
+        // type's name again.
+        const std::type_info& info = typeid(*c);
+        const TypeRegistry& registry = TypeRegistry::instance();
+        if (&info != lastTypeInfo_ || registry.types().size() != lastTypeCount_) {
+            lastType_ = registry.find(std::type_index(info));
+            lastTypeInfo_ = &info;
+            lastTypeCount_ = registry.types().size();
+        }
+        c->type_ = lastType_;
+    }
     go->components_.push_back(std::move(owned));
     if (go->destroyed_) {
         // Added to a dying object (from an OnDestroy, say): it goes with it, unseen.
@@ -93,11 +106,15 @@ void World::endBatch() {
     if (--batch_ > 0) return;
     // Awake and OnEnable for everything the load made, in hierarchy order.
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) activateTree(t->gameObject());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        prefetch::transformsAhead(roots, i);
+        activateTree(roots[i]->gameObject());
+    }
 }
 
 void World::activateTree(GameObject* go) {
     if (!go->activeInHierarchy_ || go->destroyed_) return;
+    prefetch::children(go->transform_.children_);
     activateComponents(go);
     for (std::size_t i = 0; i < go->transform_.children_.size(); ++i) {
         activateTree(go->transform_.children_[i]->gameObject());
@@ -180,7 +197,7 @@ void World::propagateActive(GameObject* go, bool activeInHierarchy) {
             deactivateComponents(go);
         }
     }
-    const std::vector<Transform*> children = go->transform_.children_;
+    const auto children = go->transform_.children_;
     for (Transform* child : children) {
         GameObject* cgo = child->gameObject();
         // A hook may have changed this object's state again meanwhile; follow what holds now.
@@ -201,21 +218,54 @@ void World::setComponentEnabled(Component* c, bool enabled) {
 }
 
 void World::markDestroyed(GameObject* go) {
-    if (go->destroyed_) return;
-    if (go->activeInHierarchy_) {
-        go->activeInHierarchy_ = false;
-        deactivateComponents(go);
+    // Depth first through one stack for every call, so a subtree costs no copy of each
+    // object's children. An OnDisable that destroys another object comes back here and works
+    // above this call's part of the stack, finishing before this call goes on, as a
+    // recursion would; each object's children are taken once its own hooks have run.
+    const std::size_t base = markStack_.size();
+    // Destroyed from a hook of another destruction: queued before the one marking it.
+    if (base != 0) marksInOrder_ = false;
+    markStack_.push_back(go);
+    while (markStack_.size() > base) {
+        GameObject* g = markStack_.back();
+        markStack_.pop_back();
+        if (g->destroyed_) continue;
+        prefetch::children(g->transform_.children_);
+        if (g->activeInHierarchy_) {
+            g->activeInHierarchy_ = false;
+            deactivateComponents(g);
+        }
+        g->destroyed_ = true;
+        marked_.push_back(g);
+        for (auto& c : g->components_) c->destroyed_ = true;
+        unindex(g);
+        const auto& children = g->transform_.children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) markStack_.push_back((*it)->gameObject());
     }
-    go->destroyed_ = true;
-    for (auto& c : go->components_) c->destroyed_ = true;
-    unindex(go);
-    const std::vector<Transform*> children = go->transform_.children_;
-    for (Transform* child : children) markDestroyed(child->gameObject());
 }
 
 void World::unindex(GameObject* go) {
     byName_.remove(go);
-    if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
+    if (go->tagId_ != 0) tagLists_[go->tagId_].remove(go);
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+uint32_t World::tagId(std::string_view tag) {
+    if (tag == kUntagged) return 0;
+    if (auto it = tagIds_.find(tag); it != tagIds_.end()) return it->second;
+    const auto id = static_cast<uint32_t>(tagLists_.size());
+    tagLists_.emplace_back();
+    tagIds_.emplace(std::string(tag), id);
+    return id;
+}
+
+int64_t World::findTagId(std::string_view tag) const {
+    if (tag == kUntagged) return 0;
+    auto it = tagIds_.find(tag);
+    return it == tagIds_.end() ? int64_t{-1} : int64_t{it->second};
 }
 
 void World::destroy(GameObject* go) {
@@ -247,6 +297,8 @@ void World::setParent(Transform* child, Transform* parent) {
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == child) return;  // would make a cycle
     }
+    // A marked tree may have lost a child it took along.
+    if (!marked_.empty()) marksInOrder_ = false;
     if (child->parent_) {
         eraseOne(child->parent_->children_, child);
     } else {
@@ -273,11 +325,10 @@ void World::rename(GameObject* go, std::string name) {
 }
 
 void World::retag(GameObject* go, std::string tag) {
-    if (!go->destroyed_) {
-        if (auto it = byTag_.find(go->tag_); it != byTag_.end()) it->second.remove(go);
-    }
+    if (!go->destroyed_ && go->tagId_ != 0) tagLists_[go->tagId_].remove(go);
     go->tag_ = std::move(tag);
-    if (!go->destroyed_) byTag_[go->tag_].insertSorted(go, &World::byCreation);
+    go->tagId_ = tagId(go->tag_);
+    if (!go->destroyed_ && go->tagId_ != 0) tagLists_[go->tagId_].insertSorted(go, &World::byCreation);
 }
 
 GameObject* World::findByPath(std::string_view path) const {
@@ -331,17 +382,29 @@ GameObject* World::find(std::string_view nameOrPath) const {
 
 void World::findWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     out.clear();
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return;
-    for (GameObject* go : it->second.withHoles()) {
+    const int64_t id = findTagId(tag);
+    if (id < 0) return;
+    if (id == 0) {
+        for (const auto& go : objects_) {
+            if (go->tagId_ == 0 && go->activeInHierarchy_ && !go->destroyed_) out.push_back(go.get());
+        }
+        return;
+    }
+    for (GameObject* go : tagLists_[static_cast<std::size_t>(id)].withHoles()) {
         if (go && go->activeInHierarchy_) out.push_back(go);
     }
 }
 
 GameObject* World::findFirstWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* go : it->second.withHoles()) {
+    const int64_t id = findTagId(tag);
+    if (id < 0) return nullptr;
+    if (id == 0) {
+        for (const auto& go : objects_) {
+            if (go->tagId_ == 0 && go->activeInHierarchy_ && !go->destroyed_) return go.get();
+        }
+        return nullptr;
+    }
+    for (GameObject* go : tagLists_[static_cast<std::size_t>(id)].withHoles()) {
         if (go && go->activeInHierarchy_) return go;
     }
     return nullptr;
@@ -359,6 +422,7 @@ void World::runStarts() {
     // Start may make more components able to start; index loop on purpose (see queueStart).
     inStartPass_ = true;
     for (startPassIndex_ = 0; startPassIndex_ < startQueue_.size(); ++startPassIndex_) {
+        prefetch::componentsAhead(startQueue_, startPassIndex_);
         Component* c = startQueue_[startPassIndex_];
         c->startQueued_ = false;
         startPassOrder_ = c->addOrder_;
@@ -368,8 +432,10 @@ void World::runStarts() {
         if (c->hooks_ & kHookStart) c->Start();
     }
     inStartPass_ = false;
-    startQueue_.clear();
-    startQueue_.swap(startDeferred_);
+    // Copied, not swapped: each list keeps its room, so a scene's worth of starts does not
+    // grow the queue again from nothing every other load.
+    startQueue_.assign(startDeferred_.begin(), startDeferred_.end());
+    startDeferred_.clear();
     startQueueUnsorted_ = !startQueue_.empty();
 }
 
@@ -417,11 +483,22 @@ void World::flushDestroyed() {
 
     // OnDestroy may destroy more, so release in rounds until nothing is queued. Nothing is
     // freed before the last round: a later round must not meet a freed object or component.
+    // The lists keep their room from one flush to the next (a scene's worth at an unload);
+    // a flush from inside one (an OnDestroy that unloads) has lists of its own.
+    FlushLists nested;
+    FlushLists& lists = inFlush_ ? nested : flushLists_;
+    const bool outer = !inFlush_;
+    if (!outer) marksInOrder_ = false;  // the outer flush's marks are taken here too
+    inFlush_ = true;
     std::vector<std::unique_ptr<Component>> deadComponents;
-    std::vector<GameObject*> doomed;
-    std::vector<Component*> comps;
-    std::vector<GameObject*> queue;
-    std::vector<Transform*> deadRoots, parents;
+    std::vector<GameObject*>& doomed = lists.doomed;
+    std::vector<Component*>& comps = lists.components;
+    std::vector<GameObject*>& queue = lists.queue;
+    std::vector<Transform*>& deadRoots = lists.deadRoots;
+    std::vector<Transform*>& parents = lists.parents;
+    doomed.clear();
+    deadRoots.clear();
+    parents.clear();
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         // Single components first; their objects stay.
         comps.clear();
@@ -454,8 +531,24 @@ void World::flushDestroyed() {
             doomed.push_back(g);
             for (Transform* child : g->transform_.children_) self(self, child->gameObject());
         };
-        for (GameObject* go : queue) collect(collect, go);
+        if (marksInOrder_ && outer) {
+            // The trees have not changed since they were marked, so the marks are already
+            // the walk below, in its order: no second pass over a scene's worth of objects.
+            doomed.insert(doomed.end(), marked_.begin() + static_cast<std::ptrdiff_t>(markedTaken_), marked_.end());
+            markedTaken_ = marked_.size();
+        } else {
+            if (!collectedOnce_) {
+                // The rounds taken from the marks did not flag their objects.
+                for (std::size_t i = 0; i < first; ++i) doomed[i]->doomed_ = true;
+                collectedOnce_ = true;
+            }
+            for (std::size_t i = 0; i < queue.size(); ++i) {
+                prefetch::objectsAhead(queue, i);
+                collect(collect, queue[i]);
+            }
+        }
         for (std::size_t i = first; i < doomed.size(); ++i) {
+            prefetch::objectsAhead(doomed, i);
             GameObject* go = doomed[i];
             releaseObject(go);
             // Noted while the object is at hand; the lists change once every round is done.
@@ -483,7 +576,9 @@ void World::flushDestroyed() {
     // Freed in the same pass that finds them, while each object is at hand: a scene's worth
     // walked twice would meet every object cold twice.
     std::size_t kept = 0;
-    for (auto& g : objects_) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        prefetch::objectsAhead(objects_, i);
+        auto& g = objects_[i];
         if (g->destroyed_) {
             g.reset();
         } else {
@@ -491,12 +586,20 @@ void World::flushDestroyed() {
         }
     }
     objects_.resize(kept);
+    if (outer) {
+        inFlush_ = false;
+        marked_.clear();
+        markedTaken_ = 0;
+        marksInOrder_ = true;
+        collectedOnce_ = false;
+    }
 }
 
 void World::unloadScene() {
     const std::vector<Transform*> roots = roots_.packed();
-    for (Transform* t : roots) {
-        if (!t->gameObject()->survivesLoads_) destroy(t->gameObject());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        prefetch::transformsAhead(roots, i);
+        if (!roots[i]->gameObject()->survivesLoads_) destroy(roots[i]->gameObject());
     }
     flushDestroyed();
 }

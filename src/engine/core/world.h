@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,10 @@ private:
     void deactivateComponent(Component* c);
     void markDestroyed(GameObject* go);
     void unindex(GameObject* go);
+    // The tag's number, made on first use; 0 for "Untagged".
+    uint32_t tagId(std::string_view tag);
+    // The tag's number, or -1 when no object ever had it.
+    int64_t findTagId(std::string_view tag) const;
     void releaseObject(GameObject* go);
     // Puts c in the start list when it could start now (enabled, awake, active, not started).
     void queueStart(Component* c);
@@ -107,7 +112,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable SlotList<Transform, &Transform::rootSlot_> roots_;  // packed when read
     NameIndex byName_;
-    std::unordered_map<std::string, TagList, StringHash, std::equal_to<>> byTag_;
+    // Tags are numbered once, so an object is indexed by its tag's number, not by hashing
+    // the string. "Untagged" is number 0 and has no list: most objects carry it, and they are
+    // found by walking the objects, which lie in creation order already.
+    std::vector<TagList> tagLists_{TagList{}};  // by number; 0 stays empty
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> tagIds_;
     // Components that may start now, and only those: a component joins when it becomes
     // enabled and active after its Awake, and leaves when started or found unable to start
     // (it joins again on its next activation). Sorted by addOrder_ when a pass begins.
@@ -121,6 +130,24 @@ private:
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<HandleId> moved_;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<GameObject*> markStack_;  // markDestroyed's objects still to visit
+    // Every object marked destroyed since the last flush, in the order marked. While no tree
+    // has changed under a marked object since, nor a destruction began inside another's
+    // hooks, this is the flush's walk of the destroyed trees in its very order.
+    std::vector<GameObject*> marked_;
+    std::size_t markedTaken_ = 0;  // the marks a round of this flush has taken
+    bool marksInOrder_ = true;
+    bool collectedOnce_ = false;  // a round of this flush walked the trees
+    struct FlushLists {
+        std::vector<GameObject*> doomed, queue;
+        std::vector<Component*> components;
+        std::vector<Transform*> deadRoots, parents;
+    };
+    FlushLists flushLists_;  // flushDestroyed's, kept for their room
+    bool inFlush_ = false;
+    const std::type_info* lastTypeInfo_ = nullptr;  // addComponent's last type looked up
+    const ComponentType* lastType_ = nullptr;
+    std::size_t lastTypeCount_ = 0;  // the registry's types when it answered
     std::vector<Component*> destroyComponentQueue_;
     bool listsDirty_ = false;
     int batch_ = 0;

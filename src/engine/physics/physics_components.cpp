@@ -236,6 +236,8 @@ void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDis
     PhysicsWorld::current().sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, out);
 }
 
+bool CastHitsAny(const CastDef& def) { return PhysicsWorld::current().castHitsAny(def); }
+
 bool Linecast(Vector3 start, Vector3 end, RaycastHit* hit, uint32_t layerMask, QueryTriggers triggers) {
     return PhysicsWorld::current().raycast(start, end - start, (end - start).magnitude(), layerMask, triggers, hit);
 }

@@ -709,14 +709,30 @@ bool acceptsProxy(const btBroadphaseProxy* p, uint32_t mask, bool triggers, cons
     return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
 }
 
-// Bullet's narrow phase for everything but boxes: one collider's hits along the ray.
+// Whether an any-hit cast passes through the collider in this slot.
+bool ignores(const PhysicsWorld::Impl& w, const Physics::CastDef& def, int64_t slot) {
+    const Collider* c = w.colliders[static_cast<std::size_t>(slot)].collider;
+    return std::find(def.ignore.begin(), def.ignore.end(), c) != def.ignore.end();
+}
+
+// Bullet's narrow phase for everything but boxes: one collider's hits along the ray. With
+// `any`, only whether a collider it does not ignore is hit; the first such hit drops the
+// closest fraction to 0, which ends Bullet's tests of the object.
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    RayCollector(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, bool all, std::vector<PhysicsWorld::Impl::Hit>& out)
-        : w_(w), from_(from), to_(to), all_(all), out_(out) {}
+    RayCollector(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, bool all, std::vector<PhysicsWorld::Impl::Hit>& out,
+                 const Physics::CastDef* any)
+        : w_(w), from_(from), to_(to), all_(all), out_(out), any_(any) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const int64_t slot = w_.colliderOf(r.m_collisionObject, child);
         if (slot < 0) return m_closestHitFraction;
+        if (any_) {
+            if (ignores(w_, *any_, slot)) return m_closestHitFraction;
+            found_ = true;
+            m_collisionObject = r.m_collisionObject;
+            m_closestHitFraction = 0;
+            return 0;
+        }
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.length2() > 0) n.normalize();
         btVector3 p;
@@ -736,6 +752,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 from_, to_;
     bool all_;
     std::vector<PhysicsWorld::Impl::Hit>& out_;
+    const Physics::CastDef* any_;
+    bool found_ = false;
 };
 
 // A ray through the level, with the layer mask and triggers filtered per collision object
@@ -744,9 +762,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // would otherwise be most of an all-hits query. Other shapes take Bullet's narrow phase.
 struct RayQuery : btNodeOverlapCallback {
     RayQuery(const PhysicsWorld::Impl& w, btVector3 from, btVector3 to, uint32_t mask, bool triggers, bool all,
-             std::vector<PhysicsWorld::Impl::Hit>& out)
+             std::vector<PhysicsWorld::Impl::Hit>& out, const Physics::CastDef* any = nullptr)
         : w_(w), from_(from), to_(to), fromT_(btQuaternion::getIdentity(), from), toT_(btQuaternion::getIdentity(), to),
-          mask_(mask), triggers_(triggers), narrow_(w, from, to, all, out) {
+          mask_(mask), triggers_(triggers), narrow_(w, from, to, all || any, out, any) {
         const btVector3 dir = (to - from).normalized();
         inverse_.setValue(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
                           dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
@@ -761,6 +779,7 @@ struct RayQuery : btNodeOverlapCallback {
     }
     // Anything else: first its broadphase bounds.
     void testBounded(btCollisionObject* o) {
+        if (narrow_.found_) return;
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p) return;
         const btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
@@ -769,6 +788,8 @@ struct RayQuery : btNodeOverlapCallback {
     }
 
     void test(btCollisionObject* o) {
+        // An any-hit cast that has its answer: the rest of the walk tests nothing.
+        if (narrow_.found_) return;
         if (!acceptsProxy(o->getBroadphaseHandle(), mask_, triggers_, nullptr)) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
@@ -790,6 +811,10 @@ struct RayQuery : btNodeOverlapCallback {
         if (!btRayAabb(from, t.invXform(to_), -half, half, fraction, normal)) return;
         const int64_t slot = w_.colliderOf(o, -1);
         if (slot < 0) return;
+        if (narrow_.any_) {
+            if (!ignores(w_, *narrow_.any_, slot)) narrow_.found_ = true;
+            return;
+        }
         btVector3 point;
         point.setInterpolate3(from_, to_, fraction);
         // Bullet's slab normal faces along the ray.
@@ -872,6 +897,58 @@ struct OverlapCollector : SlotCollector {
     bool needsCollision(btBroadphaseProxy* p) const override { return acceptsProxy(p, mask_, triggers_, self_); }
     uint32_t mask_;
     bool triggers_;
+};
+
+// Whether a collision object is a lone collider an any-hit cast ignores; a body's children
+// are told apart only by its hits.
+bool ignoresObject(const PhysicsWorld::Impl& w, const Physics::CastDef& def, const btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return o->getUserIndex() == kColliderObject && ignores(w, def, o->getUserIndex2());
+}
+
+// The swept sphere of an any-hit cast: the first collider it does not ignore sets the
+// closest fraction to 0, and Bullet's sweep then tests no further object.
+struct AnySweep : btCollisionWorld::ConvexResultCallback {
+    AnySweep(const PhysicsWorld::Impl& w, const Physics::CastDef& def) : w_(w), def_(def) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return !found_ && acceptsProxy(p, def_.layerMask, def_.triggers == QueryTriggers::Collide, nullptr) &&
+               !ignoresObject(w_, def_, p);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int64_t slot = w_.colliderOf(r.m_hitCollisionObject, child);
+        if (slot < 0 || ignores(w_, def_, slot)) return m_closestHitFraction;
+        found_ = true;
+        m_closestHitFraction = 0;
+        return 0;
+    }
+    const PhysicsWorld::Impl& w_;
+    const Physics::CastDef& def_;
+    bool found_ = false;
+};
+
+// What the sphere of an any-hit cast overlaps where it starts, with the same contact
+// tolerance as OverlapSphere; once it has an answer no further object is tested.
+struct AnyOverlap : btCollisionWorld::ContactResultCallback {
+    AnyOverlap(const PhysicsWorld::Impl& w, const Physics::CastDef& def, const btCollisionObject* self)
+        : w_(w), def_(def), self_(self) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return !found_ && acceptsProxy(p, def_.layerMask, def_.triggers == QueryTriggers::Collide, self_) &&
+               !ignoresObject(w_, def_, p);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        const bool otherIs1 = w0->getCollisionObject() == self_;
+        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
+        if (slot >= 0 && !ignores(w_, def_, slot)) found_ = true;
+        return 0;
+    }
+    const PhysicsWorld::Impl& w_;
+    const Physics::CastDef& def_;
+    const btCollisionObject* self_;
+    bool found_ = false;
 };
 
 }  // namespace
@@ -1208,6 +1285,41 @@ void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction
         if (std::find(overlapping.begin(), overlapping.end(), c) != overlapping.end()) continue;
         out.push_back(m.toHit(h, len));
     }
+}
+
+// The same steps as raycastAll and sphereCastAll (the same checks of the arguments, the same
+// sync), each stopping at its first collider that counts.
+bool PhysicsWorld::castHitsAny(const Physics::CastDef& def) {
+    Impl& m = *impl_;
+    const Vector3 dir = def.direction.normalized();
+    const float len = castLength(def.distance);
+    const bool triggers = def.triggers == QueryTriggers::Collide;
+    if (def.radius == 0) {
+        if (dir == Vector3::zero() || len <= 0) return false;
+        syncForQuery();
+        m.hits.clear();
+        RayQuery q(m, bt(def.origin), bt(def.origin + dir * len), def.layerMask, triggers, true, m.hits, &def);
+        m.castRay(q);
+        return q.narrow_.found_;
+    }
+    if (!(def.radius > 0)) return false;
+    syncForQuery();
+    {
+        btSphereShape sphere(std::max(def.radius, 1e-4f));
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(def.origin)));
+        AnyOverlap cb(m, def, &probe);
+        m.world.contactTest(&probe, cb);
+        if (cb.found_) return true;
+    }
+    if (dir == Vector3::zero() || len <= 0) return false;
+    btSphereShape sphere(def.radius);
+    AnySweep cb(m, def);
+    const btTransform from(btQuaternion::getIdentity(), bt(def.origin));
+    const btTransform to(btQuaternion::getIdentity(), bt(def.origin + dir * len));
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    return cb.found_;
 }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {

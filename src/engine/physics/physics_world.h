@@ -69,6 +69,7 @@ public:
                     std::vector<RaycastHit>& out);
     void sphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
                        QueryTriggers triggers, std::vector<RaycastHit>& out);
+    bool castHitsAny(const Physics::CastDef& def);
     void overlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
 
