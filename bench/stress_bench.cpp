@@ -2,14 +2,16 @@
 // on the navigation mesh, half the enemies guarding posts and half walking waypoint routes,
 // faction 2 on the west half and faction 3 on the east so that the registry's target query
 // and the sight casts run along the border. After the spawn checks have settled, whole
-// runtime frames are timed (physics with the crowd, sequences, sight casts, queries), once
-// with all the enemies enabled in one frame and once at a spawner's 64 a frame.
+// runtime frames are timed, on the wall clock and in this thread's processor time (physics
+// with the crowd, sequences, sight casts, queries), once with all the enemies enabled in one
+// frame and once at a spawner's 64 a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -108,18 +110,30 @@ std::unique_ptr<engine::Runtime> makeStressLevel(int perFrame = 0, bool afterBoo
     return rt;
 }
 
+// This thread's processor time: on a shared core a frame the scheduler paused looks slow on
+// the wall clock without having done more work.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void BM_StressThousandEnemies(benchmark::State& state) {
     auto rt = makeStressLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
-    double worst = 0, total = 0;
+    double worst = 0, total = 0, worstCpu = 0, totalCpu = 0;
     long frames = 0;
     const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
     const uint64_t skipsBefore = engine::PhysicsWorld::current().capsuleRayRejects();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuMs();
         rt->runFrame();
+        const double cpu = threadCpuMs() - cpu0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, ms);
         total += ms;
+        worstCpu = std::max(worstCpu, cpu);
+        totalCpu += cpu;
         ++frames;
     }
     if (const std::string stopped = levelStopped(); !stopped.empty()) {
@@ -134,6 +148,8 @@ void BM_StressThousandEnemies(benchmark::State& state) {
     state.counters["searches_per_step"] = PathSearchCount::now(*rt).perStepSince(searchesBefore);
     state.counters["mean_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worst_ms"] = worst;
+    state.counters["mean_cpu_ms"] = frames ? totalCpu / static_cast<double>(frames) : 0;
+    state.counters["worst_cpu_ms"] = worstCpu;
     state.counters["capsule_rays_skipped"] =
         static_cast<double>(engine::PhysicsWorld::current().capsuleRayRejects() - skipsBefore);
     state.counters["guarding"] = counts[static_cast<int>(AI::State::Guarding)];

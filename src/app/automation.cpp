@@ -215,6 +215,7 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"background", {}, &Automation::opBackground},
         {"resize", {"width", "height"}, &Automation::opResize},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
+        {"finger", {"action", "fingerId", "x", "y"}, &Automation::opFinger},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -803,6 +804,35 @@ Automation::Json Automation::opRecorded(const Json& r) {
     if (scene != rt_.scenes.activeName()) {
         fail("recorded in the scene \"" + scene + "\", this run is in \"" + rt_.scenes.activeName() + "\"");
     }
+    return {};
+}
+
+// A finger on the touch screen, at window pixels. In the window it goes into the window's
+// own event queue and comes back as a touch screen's finger does, to be recorded as the
+// pointer it became; headless it takes its pointer slot here. Either way it is delivered by
+// the next step, and a finger past the last free slot, or moving before it is down, is not.
+Automation::Json Automation::opFinger(const Json& r) {
+    const std::string name = stringArg(r, "action");
+    PointerAction action;
+    if (!pointerActionFromName(name, action)) fail("finger: \"action\" must be \"down\", \"move\" or \"up\"");
+    const int64_t id = intArg(r, "fingerId", 0, std::numeric_limits<int32_t>::max());
+    const auto [w, h] = windowSize();
+    const float x = numberArg(r, "x"), y = numberArg(r, "y");
+    if (x < 0 || x > static_cast<float>(w)) fail("finger: \"x\" must be within the window, 0 to " + std::to_string(w));
+    if (y < 0 || y > static_cast<float>(h)) fail("finger: \"y\" must be within the window, 0 to " + std::to_string(h));
+    if (fingerSender_) {
+        if (const std::string why = fingerSender_(action, id, x, y); !why.empty()) fail("finger: " + why);
+        return {};
+    }
+    int slot = -1;
+    switch (action) {
+        case PointerAction::Down: slot = fingers_.down(id, false); break;
+        case PointerAction::Move: slot = fingers_.find(id); break;
+        case PointerAction::Up: slot = fingers_.up(id); break;
+    }
+    if (slot < 0) return {};
+    const front::CanvasMap map = canvasMap(rt_, {w, h});
+    applyPointer(rt_, action, {x / map.sx, map.canvasH - y / map.sy}, slot);
     return {};
 }
 

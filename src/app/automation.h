@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/input_actions.h"
+#include "front/finger_slots.h"
+
 namespace engine {
 class Runtime;
 }
@@ -44,6 +47,12 @@ public:
     // unset and `resize` moves the canvas itself.
     using WindowResizer = std::function<void(int width, int height)>;
     void setWindowResizer(WindowResizer resizer) { windowResizer_ = std::move(resizer); }
+
+    // Puts a finger's touch into the window's own event queue (x, y: window pixels), whence
+    // it reaches the game as a touch screen's would; an empty string when done, else why
+    // not. Headless runs leave it unset and `finger` gives the pointer its slot itself.
+    using FingerSender = std::function<std::string(PointerAction action, int64_t finger, float x, float y)>;
+    void setFingerSender(FingerSender sender) { fingerSender_ = std::move(sender); }
 
 private:
     using Json = nlohmann::json;
@@ -82,6 +91,7 @@ private:
     Json opBackground(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
+    Json opFinger(const Json& r);
 
     void runFrames(long frames, double dt = 0);
     std::pair<int, int> windowSize() const;
@@ -91,6 +101,8 @@ private:
     Screenshotter screenshotter_;
     WindowSize windowSize_;
     WindowResizer windowResizer_;
+    FingerSender fingerSender_;
+    front::FingerSlots fingers_;  // headless: the touch screen's fingers by pointer slot
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;

@@ -59,7 +59,8 @@ Recorder::Request Recorder::kindOf(const std::string& requestLine) {
     if (!r.is_object() || !r.contains("op") || !r["op"].is_string()) return Request::Left;
     const std::string op = r["op"].get<std::string>();
     if (op == "step" || op == "wait") return Request::Frames;
-    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded") return Request::Left;
+    // A finger goes in as the pointer it becomes in the window.
+    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded" || op == "finger") return Request::Left;
     if ((op == "prefs" || op == "statics") && !r.contains("set")) return Request::Reads;
     for (const char* reader : {"scene", "object", "find", "ads", "player", "ai", "raycast"}) {
         if (op == reader) return Request::Reads;

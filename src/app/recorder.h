@@ -14,7 +14,8 @@
 // answered: those that only read state, so the replay answers them at the same frame and the
 // two runs can be compared line for line, and those that change it (`tap`, `load`, ...),
 // whose own frames then run at the fixed frame time in the window as on replay. `step` and
-// `wait` go in as the frames they ran; `screenshot`, `log` and `quit` stay out.
+// `wait` go in as the frames they ran; `screenshot`, `log` and `quit` stay out, and so does
+// `finger`, whose touch goes in as the pointer it became when the window read it.
 
 #include <cstdint>
 #include <fstream>

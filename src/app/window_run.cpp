@@ -166,6 +166,9 @@ public:
             window_.setSize(w, h);
             resized();
         });
+        automation_.setFingerSender([this](PointerAction action, int64_t finger, float x, float y) {
+            return pushFinger(action, finger, x, y);
+        });
 
         last_ = window_.seconds();
         while (!closed_ && !automation_.finished()) {
@@ -260,6 +263,15 @@ private:
         if (ww <= 0 || wh <= 0 || (ww == rt_.config().screenWidth && wh == rt_.config().screenHeight)) return;
         recorder_.resize(ww, wh);
         rt_.resizeScreen(ww, wh);
+    }
+
+    // A script's finger, into SDL's queue: the next frame's poll reads it as a touch screen's.
+    std::string pushFinger(PointerAction action, int64_t finger, float x, float y) {
+        using K = front::InputEvent::Kind;
+        const K kind = action == PointerAction::Down ? K::PointerDown : action == PointerAction::Up ? K::PointerUp : K::PointerMove;
+        std::string error;
+        if (!window_.pushFinger(kind, finger, x, y, &error)) return error.empty() ? "the window refused it" : error;
+        return {};
     }
 
     void pointer(PointerAction action, Vector2 at, int id) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "front/finger_slots.h"
+
 namespace front {
 
 namespace {
@@ -66,29 +68,42 @@ int displayLost(Display*) {
 
 }  // namespace
 
+static_assert(FingerSlots::kSlots == Window::kMaxPointers, "one pointer slot per finger");
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool captured = false;
     bool mouseDown = false;
-    // Touches by pointer: 0 (the mouse's) goes to a finger when the mouse is up, so a lone
-    // finger works as the mouse does; further fingers take 1, 2, ...
-    SDL_FingerID fingers[kMaxPointers] = {};
-    bool fingerHeld[kMaxPointers] = {};
+    FingerSlots fingers;  // touches by pointer slot; 0 is the mouse's while it is held
 
-    int pointerOf(SDL_FingerID id) const {
-        for (int i = 0; i < kMaxPointers; ++i) {
-            if (fingerHeld[i] && fingers[i] == id) return i;
-        }
-        return -1;
-    }
-    int freePointer() const {
-        for (int i = mouseDown ? 1 : 0; i < kMaxPointers; ++i) {
-            if (!fingerHeld[i]) return i;
-        }
-        return -1;
-    }
+    bool fingerEvent(const SDL_Event& e, InputEvent& ev);
 };
+
+// A finger down, moving or up: the pointer of its slot, at window pixels. False when it is
+// not the game's: a touch SDL made from the mouse, or a finger with no slot.
+bool Window::Impl::fingerEvent(const SDL_Event& e, InputEvent& ev) {
+    const SDL_TouchFingerEvent& f = e.tfinger;
+    if (f.touchId == SDL_MOUSE_TOUCHID) return false;  // the mouse comes as the mouse
+    int pointer = -1;
+    if (e.type == SDL_FINGERDOWN) {
+        pointer = fingers.down(f.fingerId, mouseDown);
+        ev.kind = InputEvent::Kind::PointerDown;
+    } else if (e.type == SDL_FINGERUP) {
+        pointer = fingers.up(f.fingerId);
+        ev.kind = InputEvent::Kind::PointerUp;
+    } else {
+        pointer = fingers.find(f.fingerId);
+        ev.kind = InputEvent::Kind::PointerMove;
+    }
+    if (pointer < 0) return false;  // more fingers than slots, or one that never came down
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    ev.pointer = pointer;
+    ev.x = f.x * static_cast<float>(w);
+    ev.y = f.y * static_cast<float>(h);
+    return true;
+}
 
 namespace {
 
@@ -120,8 +135,10 @@ Window::~Window() {
 
 WindowStatus Window::create(const WindowDef& def, std::string* error) {
     keepDBusFromAutolaunching();
-    // Fingers come as fingers (pointers of their own), not as a copy of the mouse.
+    // Fingers come as fingers (pointers of their own), not as a copy of the mouse, and the
+    // mouse as the mouse, not as a finger too: each press counts once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
@@ -195,6 +212,7 @@ void Window::poll(std::vector<InputEvent>& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (e.button.which == SDL_TOUCH_MOUSEID) continue;  // a finger, already had as one
                 if (impl_->captured) {
                     // Captured in gameplay: the buttons fire and aim.
                     if (e.button.button == SDL_BUTTON_LEFT) {
@@ -206,9 +224,9 @@ void Window::poll(std::vector<InputEvent>& out) {
                     }
                     ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 } else {
-                    if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
+                    if (e.button.button != SDL_BUTTON_LEFT) continue;
                     // A finger holding pointer 0 keeps it; the mouse waits its turn.
-                    if (down && impl_->fingerHeld[0]) continue;
+                    if (down && impl_->fingers.held(0)) continue;
                     impl_->mouseDown = down;
                     ev.kind = down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
                     ev.x = static_cast<float>(e.button.x);
@@ -218,29 +236,9 @@ void Window::poll(std::vector<InputEvent>& out) {
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int pointer = impl_->pointerOf(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) {
-                    if (pointer < 0) pointer = impl_->freePointer();
-                    if (pointer < 0) continue;  // more fingers than pointers
-                    impl_->fingers[pointer] = e.tfinger.fingerId;
-                    impl_->fingerHeld[pointer] = true;
-                    ev.kind = InputEvent::Kind::PointerDown;
-                } else if (pointer < 0) {
-                    continue;
-                } else if (e.type == SDL_FINGERUP) {
-                    impl_->fingerHeld[pointer] = false;
-                    ev.kind = InputEvent::Kind::PointerUp;
-                } else {
-                    ev.kind = InputEvent::Kind::PointerMove;
-                }
-                int w = 0, h = 0;
-                windowSize(w, h);
-                ev.pointer = pointer;
-                ev.x = e.tfinger.x * static_cast<float>(w);
-                ev.y = e.tfinger.y * static_cast<float>(h);
+            case SDL_FINGERUP:
+                if (!impl_->fingerEvent(e, ev)) continue;
                 break;
-            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
                 if (impl_->captured) {
@@ -257,6 +255,37 @@ void Window::poll(std::vector<InputEvent>& out) {
         }
         out.push_back(std::move(ev));
     }
+}
+
+bool Window::pushFinger(InputEvent::Kind kind, int64_t finger, float x, float y, std::string* error) {
+    if (!impl_->window) {
+        if (error) *error = "no window";
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    SDL_Event e{};
+    switch (kind) {
+        case InputEvent::Kind::PointerDown: e.type = SDL_FINGERDOWN; break;
+        case InputEvent::Kind::PointerMove: e.type = SDL_FINGERMOTION; break;
+        case InputEvent::Kind::PointerUp: e.type = SDL_FINGERUP; break;
+        default:
+            if (error) *error = "not a finger's action";
+            return false;
+    }
+    SDL_TouchFingerEvent& f = e.tfinger;
+    f.touchId = kPushedTouchDevice;
+    f.fingerId = finger;
+    // Normalised to the window, as a touch screen reports them.
+    f.x = w > 0 ? x / static_cast<float>(w) : 0;
+    f.y = h > 0 ? y / static_cast<float>(h) : 0;
+    f.pressure = kind == InputEvent::Kind::PointerUp ? 0.0f : 1.0f;
+    f.windowID = SDL_GetWindowID(impl_->window);
+    if (SDL_PushEvent(&e) < 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 void Window::present() {

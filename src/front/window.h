@@ -56,6 +56,8 @@ struct InputEvent {
 class Window {
 public:
     static constexpr int kMaxPointers = 10;  // the mouse or first finger, and nine more
+    // The touch device pushed fingers come from, far from the small ids real ones get.
+    static constexpr int64_t kPushedTouchDevice = 0x70757368;
 
     Window();
     ~Window();
@@ -75,6 +77,12 @@ public:
     void windowSize(int& width, int& height) const;
     // Asks for a new size, as a player dragging the window's edge would.
     void setSize(int width, int height);
+
+    // Puts a finger's touch (PointerDown, PointerMove or PointerUp; x, y in window pixels)
+    // into the window system's own queue, where a touch screen's arrive, so that it comes back
+    // through poll() as theirs do: for tests on displays with no touch screen (Xvfb).
+    // `finger` is the touch screen's id of the finger. False, with `error`, if refused.
+    bool pushFinger(InputEvent::Kind kind, int64_t finger, float x, float y, std::string* error = nullptr);
 
     // Relative mouse mode: the pointer is hidden and held, motion comes as Look events and
     // the buttons as MouseLeft and MouseRight keys instead of pointer presses.

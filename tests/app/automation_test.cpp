@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -232,6 +234,12 @@ TEST_F(AutomationTest, BadArgumentsAreRefusedAndChangeNothing) {
         {R"({"op":"pointer","action":"tap","x":1,"y":1})", "pointer: \"action\" must be"},
         {R"({"op":"pointer","action":"down","x":1})", "pointer: missing \"y\""},
         {R"({"op":"pointer","action":"down","x":1,"y":1,"finger":10})", "pointer: \"finger\" must be an integer from 0 to 9"},
+        {R"({"op":"finger","action":"tap","fingerId":1,"x":1,"y":1})", "finger: \"action\" must be"},
+        {R"({"op":"finger","action":"down","x":1,"y":1})", "finger: missing \"fingerId\""},
+        {R"({"op":"finger","action":"down","fingerId":-1,"x":1,"y":1})", "finger: \"fingerId\" must be an integer from 0 to 2147483647"},
+        {R"({"op":"finger","action":"down","fingerId":1,"x":1281,"y":1})", "finger: \"x\" must be within the window, 0 to 1280"},
+        {R"({"op":"finger","action":"down","fingerId":1,"x":1,"y":-0.5})", "finger: \"y\" must be within the window, 0 to 720"},
+        {R"({"op":"finger","action":"down","fingerId":1,"x":1,"y":1,"finger":2})", "finger: unknown argument \"finger\""},
         {R"({"op":"press","key":"F1"})", "press: unknown key \"F1\""},
         {R"({"op":"release","key":"Jump"})", "release: unknown key \"Jump\""},
         {R"({"op":"turn","dx":1e300,"dy":0})", "turn: \"dx\" must be a number within"},
@@ -340,6 +348,61 @@ TEST_F(AutomationTest, RecordedInputWaitsForTheStepsThatCarryIt) {
     EXPECT_EQ(Time::frameCount(), frame + 3);
     EXPECT_EQ(rt().clock.unscaledDeltaTime(), 0.0333);
     EXPECT_EQ(ask(R"({"op":"recorded","seed":0,"screen":[1280,720],"scene":"Alpha"})"), (json{{"ok", true}}));
+}
+
+// Fingers by the touch screen's ids: each keeps one pointer slot from down to up, at window
+// pixels turned to canvas ones; the eleventh finger down is nobody's, and a lifted finger's
+// slot goes to the next one down.
+TEST_F(AutomationTest, FingersTakePointerSlotsByTheirIdsAtWindowPixels) {
+    struct Seen final : engine::PointerListener {
+        std::vector<std::tuple<engine::PointerPhase, Vector2, int>> actions;
+        void onPointer(engine::PointerPhase phase, Vector2 at, Vector2, int pointer) override {
+            actions.emplace_back(phase, at, pointer);
+        }
+    } seen;
+    rt().ui.addListener(&seen);
+    setWindowSize(640, 360);  // half the canvas: one window pixel is two canvas ones
+    using P = engine::PointerPhase;
+    auto finger = [&](const char* action, int64_t id, float x, float y) {
+        const json a = ask(json{{"op", "finger"}, {"action", action}, {"fingerId", id}, {"x", x}, {"y", y}}.dump());
+        EXPECT_EQ(a, (json{{"ok", true}})) << a;
+    };
+    const int frame = Time::frameCount();
+    finger("down", 7001, 10, 20);
+    finger("move", 4242, 30, 30);  // not down: nothing
+    finger("down", 99, 320, 180);
+    EXPECT_TRUE(seen.actions.empty()) << "delivered by the next step";
+    EXPECT_EQ(Time::frameCount(), frame) << "a finger runs no frame";
+    ask(R"({"op":"step"})");
+    ASSERT_EQ(seen.actions.size(), 2u);
+    EXPECT_EQ(seen.actions[0], std::make_tuple(P::Down, Vector2(20, 680), 0)) << "y down from the top-left corner";
+    EXPECT_EQ(seen.actions[1], std::make_tuple(P::Down, Vector2(640, 360), 1));
+    EXPECT_TRUE(rt().ui.pressed(0));
+    EXPECT_TRUE(rt().ui.pressed(1));
+
+    // Eight more fill the slots; the eleventh is ignored, down, moving and up.
+    for (int64_t id = 1; id <= 8; ++id) finger("down", id, 1, 1);
+    finger("down", 9, 2, 2);
+    finger("move", 9, 3, 3);
+    finger("up", 9, 3, 3);
+    seen.actions.clear();
+    ask(R"({"op":"step"})");
+    ASSERT_EQ(seen.actions.size(), 8u);
+    EXPECT_EQ(std::get<2>(seen.actions.back()), 9);
+
+    // The first finger lifts and moves no more; its slot goes to the next finger down.
+    finger("move", 7001, 11, 20);
+    finger("up", 7001, 12, 20);
+    finger("move", 7001, 13, 20);
+    finger("down", 55, 100, 100);
+    seen.actions.clear();
+    ask(R"({"op":"step"})");
+    ASSERT_EQ(seen.actions.size(), 3u);
+    EXPECT_EQ(seen.actions[0], std::make_tuple(P::Move, Vector2(22, 680), 0));
+    EXPECT_EQ(seen.actions[1], std::make_tuple(P::Up, Vector2(24, 680), 0));
+    EXPECT_EQ(seen.actions[2], std::make_tuple(P::Down, Vector2(200, 520), 0));
+    EXPECT_TRUE(rt().ui.pressed(1)) << "the second finger is still down";
+    rt().ui.removeListener(&seen);
 }
 
 // The bot plays the first level: a recording made with --bot replays only with it, and one

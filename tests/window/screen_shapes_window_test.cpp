@@ -1,6 +1,6 @@
 // Every screen and a level in real windows of four shapes: 16:9, 19.5:9, 4:3 and upright.
 // Nothing drawn leaves the window, no control lands under a shown banner, and no two controls
-// overlap that do not already overlap in the 16:9 layout the scenes are made for.
+// overlap.
 
 #include <gtest/gtest.h>
 
@@ -130,23 +130,18 @@ protected:
 TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndClearOfTheBanners) {
     // Scenes reached as a player would (consent first, so the banners come), then loaded.
     const std::vector<std::string> scenes = {"Startmenu", "GunSelection", "GunPreview", "GunCarousel",
-                                             "Levels",    "Controls",     "lv-1"};
-    std::map<std::string, std::set<std::pair<std::string, std::string>>> reference;
+                                             "Levels",    "lvlselection", "Controls",    "lv-1"};
     for (const Shape& shape : kShapes) {
         const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
         SCOPED_TRACE(size);
         ASSERT_NO_FATAL_FAILURE(start(shape));
-        ask(R"({"op":"step","frames":5})");
-        ASSERT_EQ(ask(R"({"op":"tap","path":"Canvas/permissionpannel/acceptpermission"})")["ok"], true);
-        for (int i = 0; i < 60 && ask(R"({"op":"scene"})")["scene"] != "Startmenu"; ++i) wait(0.25);
-        for (const std::string& scene : scenes) {
+        const auto check = [&](const std::string& scene) {
             SCOPED_TRACE(scene);
-            ask(json{{"op", "load"}, {"scene", scene}});
-            wait(scene.rfind("lv-", 0) == 0 ? 2.0 : 1.0);  // past the banners' load
-            const json shot = ask(json{{"op", "screenshot"}, {"file", shots_ + "/" + size + "-" + scene + ".png"}});
+            const std::string file = shots_ + "/" + size + "-" + scene + ".png";
+            const json shot = ask(json{{"op", "screenshot"}, {"file", file}});
             ASSERT_EQ(shot["ok"], true) << shot;
             Picture p;
-            ASSERT_TRUE(readPng(shots_ + "/" + size + "-" + scene + ".png", p));
+            ASSERT_TRUE(readPng(file, p));
             EXPECT_EQ(p.width, shape.width);  // drawn at the window's own pixels
             EXPECT_EQ(p.height, shape.height);
 
@@ -161,14 +156,16 @@ TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndCl
                     EXPECT_FALSE(s.drawn.at(c).overlaps(banner)) << c << " lies under a shown banner";
                 }
             }
-            const auto pairs = overlappingControls(s);
-            if (shape.width == 1280 && shape.height == 720) {
-                reference[scene] = pairs;
-            } else {
-                for (const auto& pr : pairs) {
-                    EXPECT_TRUE(reference[scene].count(pr)) << pr.first << " and " << pr.second << " overlap only here";
-                }
-            }
+            for (const auto& [a, b] : overlappingControls(s)) ADD_FAILURE() << a << " and " << b << " overlap";
+        };
+        ask(R"({"op":"step","frames":5})");
+        check("Boot");
+        ASSERT_EQ(ask(R"({"op":"tap","path":"Canvas/permissionpannel/acceptpermission"})")["ok"], true);
+        for (int i = 0; i < 60 && ask(R"({"op":"scene"})")["scene"] != "Startmenu"; ++i) wait(0.25);
+        for (const std::string& scene : scenes) {
+            ask(json{{"op", "load"}, {"scene", scene}});
+            wait(scene.rfind("lv-", 0) == 0 ? 2.0 : 1.0);  // past the banners' load
+            check(scene);
         }
         ask(R"({"op":"quit"})");
         EXPECT_EQ(game_->finish(), 0);

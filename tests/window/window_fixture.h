@@ -147,6 +147,48 @@ protected:
         return p;
     }
 
+    // The recording made with --record, replayed headless (`args`: the run's start, as the
+    // window's) twice from fresh preferences: the same bytes both times, and every question
+    // the window answered answered alike at the same frame. The number of them compared.
+    std::size_t expectReplayGivesTheWindowsAnswers(const std::string& record, const std::vector<std::string>& args) {
+        std::ifstream in(record);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        EXPECT_GT(lines.size(), 20u);
+        lines.push_back(R"({"op":"quit"})");
+        std::vector<GameRun> replays;
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> all = {"--headless", "--prefs", file("replay" + std::to_string(i) + ".sqlite3"), "--script", "-"};
+            all.insert(all.end(), args.begin(), args.end());
+            replays.push_back(runGame(all, lines));
+            if (replays.back().exitCode != 0) {
+                ADD_FAILURE() << replays.back().err;
+                return 0;
+            }
+        }
+        EXPECT_EQ(replays[0].lines, replays[1].lines);
+        if (replays[0].lines.size() != lines.size()) {
+            ADD_FAILURE() << "answers: " << replays[0].lines.size() << ", lines: " << lines.size();
+            return 0;
+        }
+        EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
+        const std::vector<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
+        std::size_t compared = 0, h = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const json request = json::parse(lines[i]);
+            if (std::find(inputs.begin(), inputs.end(), request["op"].get<std::string>()) != inputs.end()) continue;
+            while (h < history_.size() && history_[h].first != request) ++h;
+            if (h >= history_.size()) {
+                ADD_FAILURE() << "not asked of the window: " << request;
+                return compared;
+            }
+            EXPECT_EQ(json::parse(replays[0].lines[i]), history_[h].second) << request;
+            ++compared;
+            ++h;
+        }
+        return compared;
+    }
+
     // The main camera's pose as the game answers it, seen through that field of view.
     View cameraView(float fieldOfView) {
         const json found = ask(R"({"op":"find","tag":"MainCamera"})");

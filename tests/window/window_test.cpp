@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -161,34 +160,7 @@ TEST_F(WindowTest, ARecordedGameReplaysHeadlessToTheWindowsAnswers) {
     EXPECT_NE(windowAnswers[3]["rotation"], windowAnswers[2]["rotation"]) << "the scripted look turned it";
     EXPECT_EQ(windowAnswers[5]["activeSelf"], true) << "Escape paused the level";
 
-    // Headless, twice, from fresh preferences.
-    std::ifstream in(record);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    ASSERT_GT(lines.size(), 20u);
-    lines.push_back(R"({"op":"quit"})");
-    std::vector<GameRun> replays;
-    for (int i = 0; i < 2; ++i) {
-        replays.push_back(runGame({"--headless", "--seed", "1", "--scene", "Levels", "--prefs",
-                                   file("replay" + std::to_string(i) + ".sqlite3"), "--script", "-"},
-                                  lines));
-        ASSERT_EQ(replays.back().exitCode, 0) << replays.back().err;
-    }
-    EXPECT_EQ(replays[0].lines, replays[1].lines);
-    ASSERT_EQ(replays[0].lines.size(), lines.size());
-    EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
-    // Every question the window answered is in the recording, at the frame it was answered.
-    const std::set<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
-    std::size_t compared = 0, h = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const json request = json::parse(lines[i]);
-        if (inputs.count(request["op"].get<std::string>())) continue;
-        while (h < history_.size() && history_[h].first != request) ++h;
-        ASSERT_LT(h, history_.size()) << "not asked of the window: " << request;
-        EXPECT_EQ(json::parse(replays[0].lines[i]), history_[h].second) << request;
-        ++compared;
-        ++h;
-    }
+    const std::size_t compared = expectReplayGivesTheWindowsAnswers(record, {"--seed", "1", "--scene", "Levels"});
     EXPECT_GE(compared, questions.size());
     EXPECT_EQ(windowAnswers[0]["scene"], "lv-1") << "the replay, like the game, reached the level";
 }
