@@ -10,11 +10,11 @@
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
 // an empty magazine is reloaded, and one down to lullReloadShare while nobody is in sight
 // (so the reload does not fall in the next fight), a weapon out of rounds swapped for
-// another. It shoots
-// crouched at an enemy farther than crouchDistance, lying down beyond proneDistance, but
-// only as low as the lower eye still sees that enemy, and stands up again to walk on (the
-// same toggles a player presses): low it is a smaller mark for scattered shots. It sees only
-// what a player sees: where the enemies and its own body are, the mesh, its own ammunition.
+// another. It shoots crouched at an enemy farther than crouchDistance, lying down beyond
+// proneDistance, but only as low as the lower eye still sees that enemy, and stands up
+// again to walk on (the same toggles a player presses): low, it is a smaller mark for
+// scattered shots. It sees only what a player sees: where the enemies and its own body are,
+// the mesh, its own ammunition.
 //
 // It stops (off, every control let go) when the level's result panel shows, cleared or
 // failed, or when switched off. Deterministic: game time and its own seeded random only.
