@@ -172,7 +172,8 @@ protected:
             return 0;
         }
         EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
-        const std::vector<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
+        const std::vector<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background",
+                                                 "foreground", "resize", "quit"};
         std::size_t compared = 0, h = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const json request = json::parse(lines[i]);
