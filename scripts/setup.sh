@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests and tools need; does nothing when all are there.
+#   scripts/setup.sh            the build and the tests
+#   scripts/setup.sh package    also what `make package` needs: dpkg-shlibdeps (dpkg-dev),
+#                               lintian and appstreamcli (appstream)
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config make
@@ -9,6 +12,9 @@ packages=(
   libx11-dev xvfb xdotool libgl1-mesa-dri libgl-dev fonts-dejavu-core
   libgles-dev libegl-dev libegl-mesa0
 )
+if [ "${1:-}" = "package" ]; then
+  packages+=(dpkg-dev lintian appstream)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
