@@ -872,16 +872,23 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     std::vector<PhysicsWorld::Impl::Hit>& out_;
 };
 
+// The collider slot of what a contact with `self` touches (the contact tolerance of
+// OverlapSphere), or -1 when it is not in touch or no collider of ours.
+int64_t touchedSlot(const PhysicsWorld::Impl& w, const btCollisionObject* self, const btManifoldPoint& cp,
+                    const btCollisionObjectWrapper* w0, int index0, const btCollisionObjectWrapper* w1, int index1) {
+    if (cp.getDistance() > 1e-4f) return -1;
+    const bool otherIs1 = w0->getCollisionObject() == self;
+    const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
+    return w.colliderOf(other, otherIs1 ? index1 : index0);
+}
+
 // The collider slots of what touches `self`, each contact once per shape.
 struct SlotCollector : btCollisionWorld::ContactResultCallback {
     SlotCollector(const PhysicsWorld::Impl& w, const btCollisionObject* self, std::vector<uint32_t>& out)
         : w_(w), self_(self), out_(out) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 1e-4f) return 0;
-        const bool otherIs1 = w0->getCollisionObject() == self_;
-        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
-        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
+        const int64_t slot = touchedSlot(w_, self_, cp, w0, index0, w1, index1);
         if (slot >= 0) out_.push_back(static_cast<uint32_t>(slot));
         return 0;
     }
@@ -938,10 +945,7 @@ struct AnyOverlap : btCollisionWorld::ContactResultCallback {
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 1e-4f) return 0;
-        const bool otherIs1 = w0->getCollisionObject() == self_;
-        const btCollisionObject* other = otherIs1 ? w1->getCollisionObject() : w0->getCollisionObject();
-        const int64_t slot = w_.colliderOf(other, otherIs1 ? index1 : index0);
+        const int64_t slot = touchedSlot(w_, self_, cp, w0, index0, w1, index1);
         if (slot >= 0 && !ignores(w_, def_, slot)) found_ = true;
         return 0;
     }
