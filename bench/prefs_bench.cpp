@@ -1,4 +1,5 @@
-// What the end-of-frame commit costs, next to committing the same writes one by one.
+// What the end-of-frame commit costs, next to committing the same writes one by one, and
+// what the way to the background adds: the commit followed by the checkpoint.
 
 #include "engine/prefs/prefs_store.h"
 
@@ -70,7 +71,25 @@ void runFrames(benchmark::State& state) {
 void BM_FrameCommit(benchmark::State& state) { runFrames<true>(state); }
 void BM_CommitEachSeparately(benchmark::State& state) { runFrames<false>(state); }
 
+// A frame's changes committed and the journal emptied into the file, as on leaving the app.
+void BM_CommitAndCheckpoint(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.ok()) {
+        state.SkipWithError("cannot open a store in the temp dir");
+        return;
+    }
+    float frame = 0.0f;
+    for (auto _ : state) {
+        bench.changeFrame(frame += 1.0f);
+        if (!bench.store.commit() || !bench.store.checkpoint()) {
+            state.SkipWithError("commit or checkpoint failed");
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_FrameCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitAndCheckpoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEachSeparately)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

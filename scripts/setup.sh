@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests and tools need; does nothing when all are there.
+#   scripts/setup.sh            the build and the tests
+#   scripts/setup.sh package    also what `make package` needs: dpkg-shlibdeps (dpkg-dev),
+#                               lintian and appstreamcli (appstream)
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config make
@@ -8,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xdotool libgl1-mesa-dri libgl-dev fonts-dejavu-core
 )
+if [ "${1:-}" = "package" ]; then
+  packages+=(dpkg-dev lintian appstream)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -213,6 +213,8 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"release", {"key"}, &Automation::opRelease},
         {"turn", {"dx", "dy"}, &Automation::opTurn},
         {"background", {}, &Automation::opBackground},
+        {"foreground", {}, &Automation::opForeground},
+        {"audio", {}, &Automation::opAudio},
         {"resize", {"width", "height"}, &Automation::opResize},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
         {"finger", {"action", "fingerId", "x", "y"}, &Automation::opFinger},
@@ -756,6 +758,18 @@ Automation::Json Automation::opBackground(const Json&) {
     std::string error;
     if (appToBackground(rt_, &error)) return {{"saved", true}};
     return {{"saved", false}, {"reason", error}};
+}
+
+// Back in front, between two frames: the audio is heard again; a pause stays.
+Automation::Json Automation::opForeground(const Json&) {
+    appToForeground(rt_);
+    return {};
+}
+
+Automation::Json Automation::opAudio(const Json&) {
+    Json out = {{"silenced", rt_.audio.silenced()}};
+    if (outputGain_) out["outputGain"] = num(outputGain_());
+    return out;
 }
 
 // The screen turned or the window resized: the canvas and its anchored UI follow.

@@ -47,6 +47,9 @@ public:
     // unset and `resize` moves the canvas itself.
     using WindowResizer = std::function<void(int width, int height)>;
     void setWindowResizer(WindowResizer resizer) { windowResizer_ = std::move(resizer); }
+    // The sound device's own gain (0 while silenced), for `audio`; headless runs have none.
+    using OutputGain = std::function<float()>;
+    void setOutputGain(OutputGain gain) { outputGain_ = std::move(gain); }
 
     // Puts a finger's touch into the window's own event queue (x, y: window pixels), whence
     // it reaches the game as a touch screen's would; an empty string when done, else why
@@ -89,6 +92,8 @@ private:
     Json opRelease(const Json& r);
     Json opTurn(const Json& r);
     Json opBackground(const Json& r);
+    Json opForeground(const Json& r);
+    Json opAudio(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
     Json opFinger(const Json& r);
@@ -103,6 +108,7 @@ private:
     WindowResizer windowResizer_;
     FingerSender fingerSender_;
     front::FingerSlots fingers_;  // headless: the touch screen's fingers by pointer slot
+    OutputGain outputGain_;
     bool quit_ = false;
     // Long enough for any script, short enough that a typo cannot hang a run for hours.
     long maxFrames_ = 10'000'000;

@@ -247,16 +247,6 @@ void AutoplayBot::walk(GameObject& body, Vector3 direction, bool sprint) {
     walking_ = moving;
 }
 
-// Crouch is a toggle: pressed only when the stance differs from the wish, and not again
-// before the walker's next steps have taken the last press (or refused it for want of room).
-void AutoplayBot::crouch(GameObject& body, bool want) {
-    const PlayerWalker* walker = body.GetComponent<PlayerWalker>();
-    if (!walker || walker->prone || walker->crouched == want) return;
-    if (Time::time() < lastStanceChange_ + def_.stanceSeconds) return;
-    press(idx(Control::Crouch));
-    lastStanceChange_ = Time::time();
-}
-
 float AutoplayBot::usefulRange(const PlayerWeapons& weapons) const {
     const Weapon* w = weapons.current();
     if (!w) return 0;
@@ -343,17 +333,7 @@ void AutoplayBot::fight(GameObject& body, const View& view, GameObject& enemy, V
     stuckTimer_ = 0;
     const Vector3 toChest = chest - view.eye;
     turnTowards(view, toChest, dt);
-    // Far off it shoots crouched, a smaller mark, but only where the lower eye still sees
-    // the enemy: crouching behind cover would only hide it and make it stand again.
-    if (const auto* walker = body.GetComponent<PlayerWalker>()) {
-        bool low = toChest.magnitude() > def_.crouchDistance;
-        if (low && !walker->crouched) {
-            Vector3 unused;
-            const View lower{view.eye - Vector3::up() * (walker->standHeight - walker->crouchHeight), view.forward};
-            low = inSight(lower, enemy, &unused);
-        }
-        crouch(body, low);
-    }
+    takeStance(body, lowestStanceSeeing(body, view, enemy, toChest.magnitude()));
     const Weapon* w = weapons ? weapons->current() : nullptr;
     hold(idx(Control::Aim), w && w->weaponKind() == Weapon::Kind::Gun);
     float radius = 0.3f;
@@ -376,7 +356,7 @@ void AutoplayBot::advance(GameObject& body, const View& view, GameObject& target
                           float dt) {
     hold(idx(Control::Fire), false);
     hold(idx(Control::Aim), false);
-    crouch(body, false);  // up to walk on at full speed
+    takeStance(body, Stance::Stand);  // up to walk on at full speed
     const Vector3 pos = body.transform().position();
     const bool atEnd = nextCorner_ >= corners_.size();
     Vector3 direction = (atEnd ? target.transform().position() : corners_[nextCorner_]) - pos;
@@ -446,6 +426,7 @@ void AutoplayBot::play(GameObject& body) {
     Vector3 chest;
     GameObject* seen = shotAt(view, *target, range, chest);
     if (seen && Vector3::Distance(view.eye, chest) <= range) return fight(body, view, *seen, chest, weapons, dt);
+    if (!seen && weapons) reloadInLull(*weapons);
 
     // The plan: again when it is old, the enemy moved off its goal, or the body got stuck.
     planAge_ += dt;

@@ -8,10 +8,13 @@
 // deltas, as a finger would. One it can neither reach nor see from its path's end is left
 // for the others a while. An enemy in clear sight (a ray from the eye along the shot mask
 // that hits it first) within the weapon's useful range is aimed at, chest high, and shot;
-// an empty magazine is reloaded, a weapon out of rounds swapped for another. It shoots
-// crouched at an enemy farther than crouchDistance that it still sees from the lower eye,
-// and stands up again to walk on (the same toggle a player presses). It sees only
-// what a player sees: where the enemies and its own body are, the mesh, its own ammunition.
+// an empty magazine is reloaded, and one down to lullReloadShare while nobody is in sight
+// (so the reload does not fall in the next fight), a weapon out of rounds swapped for
+// another. It shoots crouched at an enemy farther than crouchDistance, lying down beyond
+// proneDistance, but only as low as the lower eye still sees that enemy, and stands up
+// again to walk on (the same toggles a player presses): low, it is a smaller mark for
+// scattered shots. It sees only what a player sees: where the enemies and its own body are,
+// the mesh, its own ammunition.
 //
 // It stops (off, every control let go) when the level's result panel shows, cleared or
 // failed, or when switched off. Deterministic: game time and its own seeded random only.
@@ -49,13 +52,17 @@ struct AutoplayBotDef {
     float stuckSeconds = 1.0f;       // walking this long ...
     float stuckDistance = 0.3f;      // ... without covering this many metres is being stuck
     float crouchDistance = 12.0f;    // shoots crouched at enemies farther than this
-    float stanceSeconds = 0.5f;      // at least this long between two crouch presses
+    float proneDistance = 20.0f;     // ... and lying down at enemies farther than this
+    float lullReloadShare = 0.75f;   // reloads with nobody in sight at this share of a magazine
+    float stanceSeconds = 0.5f;      // at least this long between two stance presses
     uint32_t sightMask = PlayerWeapons::kShotMask;  // what blocks its view: what stops its shots
     uint32_t seed = 1;               // its own random (which way it sidesteps when stuck)
 };
 
 class AutoplayBot {
 public:
+    enum class Stance { Stand, Crouch, Prone };  // lower is later
+
     explicit AutoplayBot(AutoplayBotDef def = {});
     ~AutoplayBot();
     AutoplayBot(const AutoplayBot&) = delete;
@@ -101,8 +108,10 @@ private:
     void plan(Vector3 from, Vector3 goal);
     void turnTowards(const View& view, Vector3 direction, float dt);
     void walk(GameObject& body, Vector3 direction, bool sprint);
-    void crouch(GameObject& body, bool want);
+    Stance lowestStanceSeeing(GameObject& body, const View& view, GameObject& enemy, float distance);
+    void takeStance(GameObject& body, Stance want);
     void handleWeapon(PlayerWeapons& weapons);
+    void reloadInLull(PlayerWeapons& weapons);
     float usefulRange(const PlayerWeapons& weapons) const;
     float random01();
 
@@ -134,7 +143,7 @@ private:
     float stuckTimer_ = 0;
     float sidestepLeft_ = 0;
     float sidestepSign_ = 1;
-    float lastStanceChange_ = -INFINITY;  // game time of the last crouch press
+    float lastStanceChange_ = -INFINITY;  // game time of the last stance press
 
     int shots_ = 0;
     float lastShotSeen_ = 0;

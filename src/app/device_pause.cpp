@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/runtime.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "play/gamecontroller.h"
 
@@ -42,7 +43,15 @@ void installDevicePause(engine::Runtime& rt) {
     rt.phases().add(engine::Phase::Input, order::kDevicePause, "device pause: the back key", backKey);
 }
 
-bool appToBackground(engine::Runtime&, std::string* error) {
+bool appToBackground(engine::Runtime& rt, std::string* error) {
     if (Gamecontroller* gc = level(); gc && playing(*gc)) gc->pausebtn();
-    return engine::prefs().commit(error);
+    rt.audio.setSilenced(true);
+    const bool committed = engine::prefs().commit(error);
+    // What committed is safe in the journal already; emptying it into the file leaves a kill
+    // nothing to replay. A reader in the way only delays that to the next time.
+    std::string why;
+    if (!engine::prefs().checkpoint(&why)) Debug::LogWarning("preferences: the journal is kept beside the file: " + why);
+    return committed;
 }
+
+void appToForeground(engine::Runtime& rt) { rt.audio.setSilenced(false); }

@@ -16,7 +16,12 @@ class Runtime;
 // key behaves as a tap on the button delivered in the same frame would.
 void installDevicePause(engine::Runtime& rt);
 
-// The app lost the focus or is going to the background: pauses a level being played and
-// commits the preferences, as the process may not come back. False, with `error` saying
+// The app lost the focus or is going to the background: pauses a level being played,
+// silences the audio, and commits the preferences and empties the store's journal into
+// its file, as the process may be killed there without a word. False, with `error` saying
 // why, when the commit failed (the changes stay pending for the end-of-frame commit).
 bool appToBackground(engine::Runtime& rt, std::string* error = nullptr);
+
+// Back in front: the audio is heard again. A level paused on the way out waits on its
+// pause panel for the player's resume.
+void appToForeground(engine::Runtime& rt);

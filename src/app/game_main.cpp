@@ -10,6 +10,7 @@
 
 #include "app/automation.h"
 #include "app/autoplay_bot.h"
+#include "app/content_dir.h"
 #include "app/register_all.h"
 #include "app/subsystems.h"
 #include "app/window_run.h"
@@ -31,7 +32,7 @@ struct Options {
     std::string script;
     std::string record;
     std::string screen = "1280x720";
-    std::string contentDir = GAME_CONTENT_DIR;
+    std::string contentDir;  // empty: defaultContentDir()
     bool logToStderr = false;
     bool bot = false;
     bool gizmos = false;
@@ -124,7 +125,7 @@ int gameMain(int argc, char** argv) {
     app.add_option("--script", opt.script, "Automation script: a file of JSON lines, or - for standard input");
     app.add_option("--record", opt.record, "Write the input of the game played in the window to FILE, as a script");
     app.add_option("--screen", opt.screen, "Screen size in pixels, WxH")->capture_default_str();
-    app.add_option("--content", opt.contentDir, "Content folder")->capture_default_str();
+    app.add_option("--content", opt.contentDir, "Content folder (default: ../share/commando beside the binary, else " GAME_CONTENT_DIR ")");
     app.add_flag("--log-stderr", opt.logToStderr, "Echo log lines to standard error");
     app.add_flag("--bot", opt.bot, "The autoplay bot plays, from the first gameplay scene on");
     app.add_flag("--gizmos", opt.gizmos, "Start the window with the enemies' debug drawing on (F3 toggles it)");
@@ -134,6 +135,8 @@ int gameMain(int argc, char** argv) {
         // --help and --version end with 0; every usage error with 2, as the game's own checks do.
         return app.exit(e) == 0 ? 0 : 2;
     }
+
+    if (opt.contentDir.empty()) opt.contentDir = defaultContentDir();
 
     engine::RuntimeConfig config;
     config.contentDir = opt.contentDir;

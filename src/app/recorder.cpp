@@ -37,6 +37,14 @@ void Recorder::turn(float dx, float dy) {
 void Recorder::background() {
     if (!active()) return;
     line(Json{{"op", "background"}}.dump());
+    // The process may be killed in the background without a word.
+    out_.flush();
+    unflushed_ = 0;
+}
+
+void Recorder::foreground() {
+    if (!active()) return;
+    line(Json{{"op", "foreground"}}.dump());
 }
 
 void Recorder::resize(int width, int height) {
@@ -59,8 +67,11 @@ Recorder::Request Recorder::kindOf(const std::string& requestLine) {
     if (!r.is_object() || !r.contains("op") || !r["op"].is_string()) return Request::Left;
     const std::string op = r["op"].get<std::string>();
     if (op == "step" || op == "wait") return Request::Frames;
-    // A finger goes in as the pointer it becomes in the window.
-    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded" || op == "finger") return Request::Left;
+    // A finger goes in as the pointer it becomes in the window; `audio` tells of the window's
+    // sound device, which a replay has not.
+    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded" || op == "finger" || op == "audio") {
+        return Request::Left;
+    }
     if ((op == "prefs" || op == "statics") && !r.contains("set")) return Request::Reads;
     for (const char* reader : {"scene", "object", "find", "ads", "player", "ai", "raycast"}) {
         if (op == reader) return Request::Reads;

@@ -9,13 +9,14 @@
 //   {"op":"turn","dx":..,"dy":..}                   the view turned in the next frame
 //   {"op":"background"}                             the window lost the focus (or the app
 //                                                   went to the background) here
+//   {"op":"foreground"}                             ...and has it again
 //   {"op":"step","dt":0.016..}                      one frame, with the frame time it had
 // Requests of a script run beside the window go in as they were made, where they were
 // answered: those that only read state, so the replay answers them at the same frame and the
 // two runs can be compared line for line, and those that change it (`tap`, `load`, ...),
 // whose own frames then run at the fixed frame time in the window as on replay. `step` and
-// `wait` go in as the frames they ran; `screenshot`, `log` and `quit` stay out, and so does
-// `finger`, whose touch goes in as the pointer it became when the window read it.
+// `wait` go in as the frames they ran; `screenshot`, `log`, `audio` and `quit` stay out, and
+// so does `finger`, whose touch goes in as the pointer it became when the window read it.
 
 #include <cstdint>
 #include <fstream>
@@ -34,6 +35,7 @@ public:
     void key(std::string_view name, bool held);
     void turn(float dx, float dy);
     void background();
+    void foreground();
     void resize(int width, int height);
     void frame(double dt);
     enum class Request { Reads, Changes, Frames, Left };

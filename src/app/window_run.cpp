@@ -16,6 +16,7 @@
 #include "app/autoplay_bot.h"
 #include "app/device_pause.h"
 #include "app/input_actions.h"
+#include "app/job_control.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
 #include "engine/prefs/prefs_store.h"
@@ -169,6 +170,7 @@ public:
         automation_.setFingerSender([this](PointerAction action, int64_t finger, float x, float y) {
             return pushFinger(action, finger, x, y);
         });
+        if (audio_.isOpen()) automation_.setOutputGain([this] { return audio_.listenerGain(); });
 
         last_ = window_.seconds();
         while (!closed_ && !automation_.finished()) {
@@ -222,6 +224,8 @@ private:
     // One turn of the loop: the window's events, one frame of the game, the picture shown.
     // `fixedDt` is a frame time given by a script; 0 takes the real one.
     void frame(double fixedDt) {
+        // A recorded request runs whole, so a stop waits for its end as the input does.
+        if (!scripted_ && stop_.requested()) stopForShell();
         const double start = window_.seconds();
         // What a person does while a recorded script request runs waits for it to end, so
         // the recording has it where the replay will do it.
@@ -332,6 +336,8 @@ private:
                 toBackground();
                 break;
             case K::Background: toBackground(); break;
+            case K::FocusGained:
+            case K::Foreground: toForeground(); break;
             case K::Quit: closed_ = true; break;
         }
     }
@@ -341,6 +347,23 @@ private:
         recorder_.background();
         std::string error;
         if (!appToBackground(rt_, &error)) Debug::LogWarning("preferences not saved on leaving the game: " + error);
+    }
+
+    void toForeground() {
+        recorder_.foreground();
+        appToForeground(rt_);
+    }
+
+    // Ctrl-Z: the way out to the background first, then the stop the shell expects. The time
+    // stopped is no frame time: the next frame's clock starts when the game goes on.
+    void stopForShell() {
+        releaseHeldKeys();
+        toBackground();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        stop_.stopHere();
+        toForeground();
+        last_ = window_.seconds();
     }
 
     void releaseHeldKeys() {
@@ -377,6 +400,7 @@ private:
     engine::Runtime& rt_;
     const WindowRunOptions& opt_;
     Automation automation_;
+    JobControlStop stop_;
     front::Window window_;
     front::Renderer renderer_;
     front::OpenAlAudio audio_;

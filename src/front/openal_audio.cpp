@@ -60,6 +60,7 @@ struct OpenAlAudio::Impl {
     std::map<std::string, ALuint> buffers;  // by clip name; 0 for a clip that failed
     std::vector<Voice> voices;
     int failedClips = 0;
+    bool silenced = false;
 
     ALuint buffer(const AudioClip& clip) {
         auto it = buffers.find(clip.name);
@@ -126,7 +127,7 @@ bool OpenAlAudio::open(std::string* error) {
     alDistanceModel(AL_NONE);
     alDopplerFactor(0);
     alListener3f(AL_POSITION, 0, 0, 0);
-    alListenerf(AL_GAIN, 1);
+    alListenerf(AL_GAIN, impl_->silenced ? 0.0f : 1.0f);
     return true;
 }
 
@@ -168,6 +169,18 @@ void OpenAlAudio::stop(AudioSource& source) {
         if (v.owner == &source) impl_->release(v);
     }
     std::erase_if(impl_->voices, [](const Voice& v) { return v.source == 0; });
+}
+
+void OpenAlAudio::setSilenced(bool silenced) {
+    impl_->silenced = silenced;
+    if (isOpen()) alListenerf(AL_GAIN, silenced ? 0.0f : 1.0f);
+}
+
+float OpenAlAudio::listenerGain() const {
+    if (!isOpen()) return 0;
+    ALfloat gain = 0;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
 }
 
 void OpenAlAudio::update(engine::Runtime& rt) {

@@ -45,6 +45,10 @@ public:
 
     void play(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) override;
     void stop(AudioSource& source) override;
+    // The listener's gain goes to 0 and back to 1: the voices play on, unheard.
+    void setSilenced(bool silenced) override;
+    // The listener's gain as OpenAL has it: 0 while silenced, for tests.
+    float listenerGain() const;
 
     // Follows the sources and the listener, and lets finished voices go. Once per frame,
     // after LateUpdate (poses are final).

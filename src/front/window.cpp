@@ -66,6 +66,26 @@ int displayLost(Display*) {
     _exit(1);
 }
 
+// The app's comings and goings: the phone's background and foreground, the desktop's focus.
+bool lifeCycleEvent(const SDL_Event& e, InputEvent::Kind& kind) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: kind = InputEvent::Kind::Background; return true;
+        case SDL_APP_DIDENTERFOREGROUND: kind = InputEvent::Kind::Foreground; return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                kind = InputEvent::Kind::FocusLost;
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                kind = InputEvent::Kind::FocusGained;
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 static_assert(FingerSlots::kSlots == Window::kMaxPointers, "one pointer slot per finger");
@@ -187,16 +207,16 @@ void Window::poll(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         InputEvent ev;
+        if (lifeCycleEvent(e, ev.kind)) {
+            out.push_back(std::move(ev));
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT: ev.kind = InputEvent::Kind::Quit; break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: ev.kind = InputEvent::Kind::Background; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     ev.kind = InputEvent::Kind::Resized;
                     drawableSize(ev.width, ev.height);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    ev.kind = InputEvent::Kind::FocusLost;
                 } else {
                     continue;
                 }

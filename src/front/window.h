@@ -42,7 +42,9 @@ struct InputEvent {
         Look,          // dx, dy: relative mouse motion in pixels while the pointer is captured
         Resized,       // width, height: the new drawable size
         FocusLost,     // another window has the keyboard
+        FocusGained,   // ...and this one has it again
         Background,    // the app is going (or has gone) to the background, as phones do
+        Foreground,    // the app is in front again
         Quit,          // the window was closed
     };
     Kind kind = Kind::Quit;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -211,15 +212,21 @@ TEST_F(AutoplayBotTest, WithoutAMeshItWalksStraightAtTheEnemy) {
     EXPECT_EQ(bot().target(), target);
 }
 
-// Far off it shoots crouched through the player's own toggle, and stands to walk on; behind
-// cover that would hide the enemy from the lower eye it stays up. The cover is 1.3 m: the
-// standing eye (1.6 m) sees the chest over it, the crouched one (1.0 m) would not.
-class AutoplayBotCrouchTest : public AutoplayBotTest, public testing::WithParamInterface<bool> {};
+// Far off it shoots from as low as it still sees the enemy, through the player's own
+// toggles, and stands to walk on. The enemy's chest is 25 m off and 1.35 m up; cover 5 m
+// ahead lets the eye over it standing (1.6 m), crouched (1.0 m) or prone (0.6 m) or not.
+struct StanceCase {
+    const char* name;
+    float cover;  // height of the cover; 0: open ground
+    AutoplayBot::Stance lowest;
+};
 
-TEST_P(AutoplayBotCrouchTest, CrouchesToShootFarUnlessCoverWouldHideTheEnemy) {
-    const bool cover = GetParam();
+class AutoplayBotStanceTest : public AutoplayBotTest, public testing::WithParamInterface<StanceCase> {};
+
+TEST_P(AutoplayBotStanceTest, ShootsFarFromAsLowAsItStillSeesTheEnemy) {
+    const StanceCase& c = GetParam();
     solid("Ground", {0, -0.5f, 0}, {60, 1, 80}, 20);
-    if (cover) solid("Crates", {0, 0.65f, 10}, {6, 1.3f, 1}, 19);
+    if (c.cover > 0) solid("Crates", {0, c.cover * 0.5f, 0}, {6, c.cover, 1}, 19);
     const Ref<GameObject> far = enemy("Far", {0, 0, 20});
     // A second one behind a wall: it has to walk there once the first is down.
     solid("Wall", {12, 1.5f, 0}, {1, 3, 16}, 10);
@@ -228,25 +235,62 @@ TEST_P(AutoplayBotCrouchTest, CrouchesToShootFarUnlessCoverWouldHideTheEnemy) {
     arm();
     step();
     bot().setOn(true);
-    bool crouchedAtFar = false;
+    AutoplayBot::Stance lowest = AutoplayBot::Stance::Stand;
     int frames = 0;
     for (; frames < 20 * kFps && far; ++frames) {
         step();
-        crouchedAtFar = crouchedAtFar || walker->crouched;
+        const auto now = walker->prone ? AutoplayBot::Stance::Prone
+                         : walker->crouched ? AutoplayBot::Stance::Crouch
+                                            : AutoplayBot::Stance::Stand;
+        lowest = std::max(lowest, now);
     }
     ASSERT_FALSE(far) << "shot within " << frames << " frames";
-    EXPECT_EQ(crouchedAtFar, !cover);
+    EXPECT_EQ(lowest, c.lowest);
     // Walking to the one behind the wall, it is up and moving at walking pace.
     step(kFps / 2);
     const Vector3 from = pivot();
     step(kFps);
-    EXPECT_FALSE(walker->crouched);
+    EXPECT_FALSE(walker->crouched || walker->prone);
     EXPECT_GT(Vector3::Distance(pivot(), from), 2.5f);
-    EXPECT_EQ(input().presses(kit::Control::Crouch), cover ? 0u : 2u) << "down once, up once";
+    const bool crouched = c.lowest == AutoplayBot::Stance::Crouch;
+    const bool prone = c.lowest == AutoplayBot::Stance::Prone;
+    EXPECT_EQ(input().presses(kit::Control::Crouch), crouched ? 2u : 0u) << "down once, up once";
+    EXPECT_EQ(input().presses(kit::Control::Prone), prone ? 2u : 0u) << "down once, up once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cover, AutoplayBotCrouchTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "BehindLowCover" : "OnOpenGround"; });
+INSTANTIATE_TEST_SUITE_P(Cover, AutoplayBotStanceTest,
+                         testing::Values(StanceCase{"OnOpenGround", 0, AutoplayBot::Stance::Prone},
+                                         StanceCase{"BehindWaistHighCover", 0.9f, AutoplayBot::Stance::Crouch},
+                                         StanceCase{"BehindChestHighCover", 1.3f, AutoplayBot::Stance::Stand}),
+                         [](const testing::TestParamInfo<StanceCase>& info) { return info.param.name; });
+
+// A magazine part spent on one enemy is filled while it walks to the next one out of sight,
+// not at 0 rounds in front of it.
+TEST_F(AutoplayBotTest, ReloadsInTheLullBetweenTwoEnemies) {
+    solid("Ground", {0, -0.5f, 0}, {60, 1, 80}, 20);
+    const Ref<GameObject> first = enemy("First", {0, 0, 5});
+    solid("Wall", {12, 1.5f, 0}, {1, 3, 16}, 10);
+    const Ref<GameObject> second = enemy("Second", {20, 0, 0});
+    rig({0, 0, -5}, 0);
+    PlayerWeapons* weapons = arm();
+    step();
+    Weapon* pistol = weapons->weapon(2);
+    ASSERT_NE(pistol, nullptr);
+    pistol->bulletsPerClip = pistol->bulletsLeft = 12;
+    bot().setOn(true);
+    for (int frames = 0; frames < 10 * kFps && first; ++frames) step();
+    ASSERT_FALSE(first);
+    const int left = pistol->bulletsLeft;
+    ASSERT_GE(left, 1) << "four hits kill: rounds are left";
+    ASSERT_LE(left, 9);
+    bool fullBeforeShooting = false;
+    for (int frames = 0; frames < 10 * kFps && second && pistol->bulletsLeft >= left; ++frames) {
+        step();
+        fullBeforeShooting = fullBeforeShooting || pistol->bulletsLeft == 12;
+    }
+    EXPECT_TRUE(fullBeforeShooting) << "reloaded before the second fight";
+    EXPECT_EQ(pistol->ammo, 60 - (12 - left));
+}
 
 // A real level: the level controller's failed panel stops it.
 TEST_F(AutoplayBotTest, StopsAndLetsGoWhenTheLevelIsFailed) {

@@ -120,4 +120,23 @@ TEST_F(OpenAlAudioTest, AClipWithoutAReadableFileIsSilentWithOneWarning) {
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(OpenAlAudioTest, SilencedTheVoicesPlayOnUnheardAndTheLogKeepsItsBooks) {
+    source_->loop = true;
+    source_->Play();
+    rt().audio.setSilenced(true);
+    EXPECT_FLOAT_EQ(audio_.listenerGain(), 0);
+    source_->PlayOneShot(source_->clip);
+    audio_.update(rt());
+    const Voice v = voice();
+    ASSERT_TRUE(v.exists);
+    EXPECT_TRUE(v.playing) << "played on, unheard";
+    EXPECT_FLOAT_EQ(v.gain, 1) << "the source's own gain is untouched";
+    ASSERT_EQ(rt().audio.plays().size(), 2u);
+    EXPECT_FLOAT_EQ(rt().audio.plays().back().gain, 1) << "recorded as ever";
+
+    rt().audio.setSilenced(false);
+    EXPECT_FLOAT_EQ(audio_.listenerGain(), 1);
+    EXPECT_TRUE(voice().playing);
+}
+
 }  // namespace

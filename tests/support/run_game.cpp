@@ -1,5 +1,7 @@
 #include "support/run_game.h"
 
+#include "support/game_runner.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -24,7 +26,7 @@ GameProcess startGame(const std::vector<std::string>& args, const std::vector<st
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
 
-    std::vector<std::string> argv_s = {GAME_BINARY};
+    std::vector<std::string> argv_s = {GAME_RUNNER_WORDS GAME_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_s) argv.push_back(a.data());
@@ -52,7 +54,7 @@ GameProcess startGame(const std::vector<std::string>& args, const std::vector<st
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid;
-    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, &attr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, argv_s.front().c_str(), &fa, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     close(in[0]);

@@ -209,6 +209,34 @@ int WindowedGame::finish(double seconds) {
     return -1;
 }
 
+bool WindowedGame::signal(int sig) { return pid_ > 0 && ::kill(pid_, sig) == 0; }
+
+bool WindowedGame::waitStopped(double seconds) {
+    const double until = now() + seconds;
+    while (pid_ > 0 && now() < until) {
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+        if (r == pid_ && WIFSTOPPED(status)) return true;
+        if (r == pid_) {
+            pid_ = -1;  // it ended instead
+            return false;
+        }
+        drainErr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool WindowedGame::killNow() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    const bool died = waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    pid_ = -1;
+    drainErr();
+    return died;
+}
+
 bool readPng(const std::string& path, Picture& out) {
     int n = 0;
     unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);

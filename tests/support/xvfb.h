@@ -39,6 +39,12 @@ public:
     // Closes standard input and waits for the exit; its code, or -1 after a timeout (killed).
     int finish(double seconds = 20);
     const std::string& err() const { return err_; }
+    // Sends `sig` to the game; false when it is not running.
+    bool signal(int sig);
+    // True once the game has stopped itself (job control), within `seconds`.
+    bool waitStopped(double seconds);
+    // SIGKILL, as a phone ends an app in the background; true once it died of it.
+    bool killNow();
 
 private:
     void drainErr();

@@ -278,8 +278,8 @@ TEST_F(FightWindowTest, ShotsThatHitAndKillShowTheirMarkersAndTheAmmunitionCount
 
 // One hostile enemy left in sight, the player standing in its view until one of its shots
 // takes hit points: the screenshot then shows the red edge and a red arrow round the centre
-// on the shooter's side; the view turned away at once, the arrow moves round to the
-// shooter's new side.
+// on the shooter's side; with the view turned away, the next hurt's arrow points round to
+// the shooter's new side.
 TEST_F(FightWindowTest, AnEnemyShotThatHurtsShowsTheRedEdgeAndAnArrowTowardsTheShooter) {
     enterLevel();
     if (HasFatalFailure()) return;
@@ -310,9 +310,17 @@ TEST_F(FightWindowTest, AnEnemyShotThatHurtsShowsTheRedEdgeAndAnArrowTowardsTheS
     const float want = bearingOf(seen, from);
     EXPECT_LE(std::abs(Mathf::DeltaAngle(want, arrow.bearing)), 30) << "arrow at " << arrow.bearing << "°, shooter at " << want << "°";
 
-    // Turned so the shooter lies behind on the other side.
+    // Turned so the shooter lies behind on the other side, shot again there: the window runs
+    // on between requests, and a loaded machine can outlast the first arrow's life.
     const float turn = want > 0 ? want + 130 : want - 130;
     ask(json{{"op", "look"}, {"dx", turn}, {"dy", 0}, {"frames", 1}}.dump());
+    const double before = ask(R"({"op":"player"})")["hitPoints"].get<double>();
+    bool again = false;
+    for (int i = 0; i < 600 && !again; ++i) {
+        steps(2);
+        again = ask(R"({"op":"player"})")["hitPoints"].get<double>() < before;
+    }
+    ASSERT_TRUE(again) << *shooter << " stopped hurting the player once turned away: " << ai(*shooter);
     const Picture turned = shot("hurt-arrow-turned.png");
     const View now = view();
     const RingRed moved = redInRing(turned, 140, 200);

@@ -19,6 +19,7 @@
 #include "support/engine_fixture.h"
 #include "support/run_game.h"
 #include "support/xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
     static void TearDownTestSuite() { display_.reset(); }
 
     void SetUp() override {
+        if (windowtest::kWindowSkip) GTEST_SKIP() << windowtest::kWindowSkip;
         if (!display_) GTEST_SKIP() << "window tests need Xvfb: " << why_;
         EngineTest::SetUp();
         const char* keep = std::getenv("SCREEN_SHAPES_SHOTS");

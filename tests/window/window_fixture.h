@@ -30,6 +30,13 @@ using nlohmann::json;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// Why the window tests cannot run in this build, or null (set by tests/CMakeLists.txt).
+#ifdef GAME_WINDOW_SKIP
+inline const char* const kWindowSkip = GAME_WINDOW_SKIP;
+#else
+inline const char* const kWindowSkip = nullptr;
+#endif
+
 inline Vector3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
 // The main camera as the window drew it: where a world point lands in window pixels (origin
@@ -65,6 +72,7 @@ protected:
     static void TearDownTestSuite() { display_.reset(); }
 
     void SetUp() override {
+        if (kWindowSkip) GTEST_SKIP() << kWindowSkip;
         if (!display_) GTEST_SKIP() << "window tests need Xvfb: " << why_;
         EngineTest::SetUp();
     }
@@ -172,7 +180,8 @@ protected:
             return 0;
         }
         EXPECT_EQ(json::parse(replays[0].lines[0]), (json{{"ok", true}})) << "the replay starts as the recording did";
-        const std::vector<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background", "quit"};
+        const std::vector<std::string> inputs = {"recorded", "step", "pointer", "press", "release", "turn", "background",
+                                                 "foreground", "resize", "quit"};
         std::size_t compared = 0, h = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const json request = json::parse(lines[i]);

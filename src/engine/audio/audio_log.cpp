@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/core.h"
 #include "platform/math.h"
 
@@ -40,6 +41,16 @@ int AudioLog::count(std::string_view clip) const {
 
 void AudioLog::setListenerVolume(float v) {
     if (!std::isnan(v)) listenerVolume_ = Mathf::Clamp01(v);
+}
+
+void AudioLog::setOutput(AudioOutput* output) {
+    output_ = output;
+    if (output_) output_->setSilenced(silenced_);
+}
+
+void AudioLog::setSilenced(bool silenced) {
+    silenced_ = silenced;
+    if (output_) output_->setSilenced(silenced);
 }
 
 void AudioLog::addListener(Component* c) {

@@ -57,8 +57,13 @@ public:
     Component* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
     // The device that makes the plays heard, if any (not owned; detach before it goes).
-    void setOutput(AudioOutput* output) { output_ = output; }
+    // It starts silenced when the game is.
+    void setOutput(AudioOutput* output);
     AudioOutput* output() const { return output_; }
+
+    // The app is in the background: nothing is heard, while plays are recorded as ever.
+    void setSilenced(bool silenced);
+    bool silenced() const { return silenced_; }
 
 private:
     std::vector<Component*> listeners_;
@@ -66,6 +71,7 @@ private:
     std::set<std::string, std::less<>> paths_;
     float listenerVolume_ = 1;
     AudioOutput* output_ = nullptr;
+    bool silenced_ = false;
 };
 
 }  // namespace engine

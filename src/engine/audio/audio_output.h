@@ -16,6 +16,9 @@ public:
     virtual void play(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) = 0;
     // The source's main clip and one-shots fall silent.
     virtual void stop(AudioSource& source) = 0;
+    // Everything falls silent (the app is in the background) or is heard again. Sources
+    // play on unheard meanwhile, so nothing the game did is lost or replayed.
+    virtual void setSilenced(bool silenced) = 0;
 };
 
 }  // namespace engine

@@ -715,6 +715,15 @@ bool PrefsStore::commit(std::string* error) {
     return true;
 }
 
+bool PrefsStore::checkpoint(std::string* error) {
+    if (!db_) return true;
+    int logFrames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    if (rc == SQLITE_OK) return true;
+    if (error) *error = std::string("checkpoint: ") + sqlite3_errmsg(db_);
+    return false;
+}
+
 std::optional<PrefsCommitNews> PrefsStore::commitFrame() {
     std::string error;
     if (commit(&error)) {

@@ -62,6 +62,12 @@ public:
     // Writes every pending change in one transaction. On failure the changes stay pending
     // and `error` (when given) says why. A store without a file only clears its pending set.
     bool commit(std::string* error = nullptr);
+    // Moves every committed change from the write-ahead log into the file itself and
+    // empties the log, so the file alone holds them: the step before the process may be
+    // killed without warning (a phone's app in the background). Commits are already
+    // atomic and synced; this leaves nothing to replay. False, with `error`, when another
+    // connection keeps it from finishing; a later one will.
+    bool checkpoint(std::string* error = nullptr);
     // The end-of-frame commit: a message for the log when the store starts failing, when the
     // reason changes and when it recovers; nothing while it keeps failing for the same reason.
     std::optional<PrefsCommitNews> commitFrame();
