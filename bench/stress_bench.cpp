@@ -16,7 +16,13 @@
 #include <utility>
 #include <vector>
 
+// Valgrind's macros are no-ops outside callgrind; without its header there is nothing to count.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION do { } while (0)
+#define CALLGRIND_STOP_INSTRUMENTATION do { } while (0)
+#endif
 
 #include "actors/ai.h"
 #include "bench_enemy.h"
