@@ -13,7 +13,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Valgrind's macros are no-ops outside callgrind; without its header there is nothing to count.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION do { } while (0)
+#define CALLGRIND_STOP_INSTRUMENTATION do { } while (0)
+#endif
 
 #include "actors/ai.h"
 #include "bench_enemy.h"
@@ -118,23 +127,51 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// STRESS_COLLECT=FIRST[,COUNT]: callgrind (started with --instr-atstart=no) counts only the
+// timed frames FIRST .. FIRST+COUNT-1, e.g. the decision frames alone and not the steering
+// between them. STRESS_FRAMES=N: the N slowest timed frames by processor time on stderr, to
+// find them.
+struct FrameWindow {
+    long first = -1, count = 1;
+    FrameWindow() {
+        if (const char* s = std::getenv("STRESS_COLLECT")) {
+            char* end = nullptr;
+            first = std::strtol(s, &end, 10);
+            if (end && *end == ',') count = std::strtol(end + 1, nullptr, 10);
+        }
+    }
+    bool contains(long frame) const { return first >= 0 && frame >= first && frame < first + count; }
+};
+
 void BM_StressThousandEnemies(benchmark::State& state) {
     auto rt = makeStressLevel(static_cast<int>(state.range(0)), state.range(1) != 0);
     double worst = 0, total = 0, worstCpu = 0, totalCpu = 0;
     long frames = 0;
+    const FrameWindow collect;
+    const char* slowest = std::getenv("STRESS_FRAMES");
+    std::vector<std::pair<double, long>> frameCpu;
     const PathSearchCount searchesBefore = PathSearchCount::now(*rt);
     const uint64_t skipsBefore = engine::PhysicsWorld::current().capsuleRayRejects();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = threadCpuMs();
+        const bool counted = collect.contains(frames);
+        if (counted) CALLGRIND_START_INSTRUMENTATION;
         rt->runFrame();
+        if (counted) CALLGRIND_STOP_INSTRUMENTATION;
         const double cpu = threadCpuMs() - cpu0;
+        if (slowest) frameCpu.emplace_back(cpu, frames);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, ms);
         total += ms;
         worstCpu = std::max(worstCpu, cpu);
         totalCpu += cpu;
         ++frames;
+    }
+    if (slowest) {
+        std::sort(frameCpu.rbegin(), frameCpu.rend());
+        const std::size_t n = std::min<std::size_t>(frameCpu.size(), std::strtoul(slowest, nullptr, 10));
+        for (std::size_t i = 0; i < n; ++i) std::fprintf(stderr, "frame %ld: %.3f ms\n", frameCpu[i].second, frameCpu[i].first);
     }
     if (const std::string stopped = levelStopped(); !stopped.empty()) {
         state.SkipWithError(stopped.c_str());

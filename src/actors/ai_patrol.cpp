@@ -100,7 +100,7 @@ Sequence AI::Patrol() {
             co_await waitSeconds(kIdleStep);
             continue;
         }
-        if (NPCRegistry* r = registry()) r->FindClosestTarget(gameObject(), attackRangeAmt, factionNum);
+        if (NPCRegistry* r = registry()) r->FindClosestTarget(*this, attackRangeAmt, factionNum);
         if (attackTime < Time::time()) {
             speedAmt = walkOnPatrol ? walkSpeed : runSpeed;
             // Still the waypoint of this step's start: the next one is headed for next step.
@@ -130,7 +130,7 @@ Sequence AI::StandWatch() {
             attack_ = startSequence(AttackTarget());
             co_await attack_;
         } else if (NPCRegistry* r = registry()) {
-            r->FindClosestTarget(gameObject(), attackRangeAmt, factionNum);
+            r->FindClosestTarget(*this, attackRangeAmt, factionNum);
         }
         if (attackTime < Time::time()) {
             if (Vector3::Distance(startPosition, transform().position()) > pickNextWaypointDistance) {

@@ -331,8 +331,12 @@ bool NPCRegistry::hostile(int32_t faction, int32_t other) {
 
 NPCRegistry::TargetResult NPCRegistry::FindClosestTarget(GameObject* npcObject, float range, int32_t faction) const {
     NPC* self = npcObject ? npcObject->GetComponent<NPC>() : nullptr;
-    if (!self) return TargetResult::None;
-    const Vector3 at = npcObject->transform().position();
+    return self ? FindClosestTarget(*self, range, faction) : TargetResult::None;
+}
+
+NPCRegistry::TargetResult NPCRegistry::FindClosestTarget(NPC& npc, float range, int32_t faction) const {
+    NPC* self = &npc;
+    const Vector3 at = npc.transform().position();
 
     Transform* player = self->player();
     const float playerDistance = player ? Vector3::Distance(at, player->position()) : INFINITY;

@@ -134,6 +134,9 @@ public:
     // targetEyeHeight, TargetAIComponent and, for an enemy, lastVisibleTargetPosition.
     // An object without an NPC gets None. Distances are between positions.
     TargetResult FindClosestTarget(GameObject* npcObject, float range, int32_t faction) const;
+    // The same for an enemy already at hand, without looking it up among its object's
+    // components (a thousand enemies deciding in one frame would do that a thousand times).
+    TargetResult FindClosestTarget(NPC& self, float range, int32_t faction) const;
 
     // Whether an enemy of `faction` may target one of `other`: 1 targets 2 and 3; 2 targets
     // 1 and 3; 3 every faction but 3; any other faction none.

@@ -194,6 +194,10 @@ TEST_F(NpcRegistryTest, ACrowdGetsTheAnswerOfAPassOverTheList) {
                 const Result got = registry->FindClosestTarget(self->gameObject(), range, self->factionNum);
                 ASSERT_EQ(got, want ? Result::Enemy : Result::None) << self->gameObject()->name() << " at " << range;
                 ASSERT_EQ(self->TargetAIComponent.get(), want) << self->gameObject()->name() << " at " << range;
+                // The enemy's own call, without the look-up among its components.
+                self->TargetAIComponent = nullptr;
+                ASSERT_EQ(registry->FindClosestTarget(*self, range, self->factionNum), got);
+                ASSERT_EQ(self->TargetAIComponent.get(), want) << self->gameObject()->name() << " at " << range;
                 found += want != nullptr;
             }
         }

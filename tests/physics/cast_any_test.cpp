@@ -134,6 +134,26 @@ TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDo) {
     EXPECT_GT(startedInside_, 100);
 }
 
+// Movers leave the static ray tree: past the one-by-one count they are found through the
+// broadphase's trees, which an any-hit ray leaves at its first blocker. (The crowd above
+// stands still, so the static tree holds all of it.)
+TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDoInACrowdOfMovers) {
+    build(200, 40, 20);
+    auto nudge = [&](std::size_t every) {
+        for (std::size_t i = 0; i < colliders_.size(); i += every) {
+            Transform& t = colliders_[i]->gameObject()->transform();
+            t.setPosition(t.position() + Vector3(uniform(-1, 1), 0, uniform(-1, 1)));
+        }
+        step();
+    };
+    nudge(1);
+    for (int i = 0; i < 6; ++i) step();
+    nudge(4);
+    compare(3000);
+    EXPECT_GT(hits_, 400);
+    EXPECT_GT(passedThrough_, 400);
+}
+
 TEST_F(CastAnyTest, AnswersAsTheAllHitsCastsDoInASmallWorld) {
     build(8, 6, 4);
     compare(2000);

@@ -297,6 +297,7 @@ struct PhysicsWorld::Impl {
     // Drops stale and repeated entries of the loose list; rebuilds the tree once enough
     // still colliders wait outside it (a level just loaded, a batch of props).
     void castRay(RayQuery& q);
+    std::vector<const btDbvtNode*> rayStack;  // scratch of the any-hit walk (castRay)
     void prepareRayIndex() {
         if (!looseDirty) return;
         looseDirty = false;
@@ -1031,6 +1032,34 @@ struct LooseRayWalk : btBroadphaseRayCallback {
     const PhysicsWorld::Impl& w_;
     RayQuery& q_;
 };
+
+// The broadphase's two trees walked as Bullet's rayTest walks them (the same bounds test,
+// so the same proxies are offered), but the nearer child first and only until an any-hit
+// ray has its answer: Bullet's own walk cannot stop, and in a crowd most of it came after
+// the first blocker.
+void walkUntilFound(const btDbvt& tree, LooseRayWalk& walk, const RayQuery& q, std::vector<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return;
+    const btVector3 dir = q.to_ - q.from_;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty() && !q.narrow_.found_) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!btRayAabb2(q.from_, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin, walk.m_lambda_max)) {
+            continue;
+        }
+        if (node->isleaf()) {
+            walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        // Pushed last, popped first: the child whose middle lies less far along the ray.
+        const bool firstNearer = dir.dot(node->childs[0]->volume.Center()) <= dir.dot(node->childs[1]->volume.Center());
+        stack.push_back(node->childs[firstNearer ? 1 : 0]);
+        stack.push_back(node->childs[firstNearer ? 0 : 1]);
+    }
+}
 }  // namespace
 
 void PhysicsWorld::Impl::castRay(RayQuery& q) {
@@ -1040,7 +1069,11 @@ void PhysicsWorld::Impl::castRay(RayQuery& q) {
     // tree; a crowd of them (hundreds of enemies) is not.
     if (loose.size() + bodies.size() > kLooseRayWalk) {
         LooseRayWalk walk(*this, q);
-        broadphase.rayTest(q.from_, q.to_, walk);
+        if (q.narrow_.any_) {
+            for (const btDbvt& tree : broadphase.m_sets) walkUntilFound(tree, walk, q, rayStack);
+        } else {
+            broadphase.rayTest(q.from_, q.to_, walk);
+        }
         return;
     }
     for (uint32_t i : loose) {
