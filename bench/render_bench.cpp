@@ -30,6 +30,12 @@
 
 namespace {
 
+// Our own allocations a frame since `before`, as every case reports them.
+void countAllocationsPerFrame(benchmark::State& state, long before) {
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
 double threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -97,8 +103,7 @@ void BM_RenderSubmitLv8(benchmark::State& state) {
         state.SetIterationTime(threadSeconds() - start);
         glFinish();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    countAllocationsPerFrame(state, before);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["static"] = renderer.stats().staticRenderers;
     state.counters["dynamic"] = renderer.stats().dynamicRenderers;
@@ -163,8 +168,7 @@ void BM_RenderSubmitLv8Dialect(benchmark::State& state) {
         glFinish();
     }
     fronttest::glAvailable(1280, 720, &why);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    countAllocationsPerFrame(state, before);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
 }
 BENCHMARK(BM_RenderSubmitLv8Dialect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -188,7 +192,7 @@ void BM_RenderSubmitPartsLv8(benchmark::State& state) {
         glFinish();
     }
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / frames);
+    countAllocationsPerFrame(state, before);
     state.counters["world_us"] = world / frames * 1e6;
     state.counters["ui_us"] = ui / frames * 1e6;
     state.counters["present_us"] = present / frames * 1e6;
@@ -210,8 +214,7 @@ void BM_RenderFrameLv8(benchmark::State& state) {
         renderer.drawFrame(*s.rt);
         glFinish();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    countAllocationsPerFrame(state, before);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrameLv8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -238,8 +241,7 @@ void BM_RenderSubmitShop(benchmark::State& state) {
         state.SetIterationTime(threadSeconds() - start);
         glFinish();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    countAllocationsPerFrame(state, before);
     state.counters["gunPictures"] = renderer.stats().gunPictures;
     LevelSelection::Gareen = 8;
     s.rt->scenes.loadNow("lv-8", &s.why);
