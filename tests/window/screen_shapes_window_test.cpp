@@ -1,6 +1,6 @@
 // Every screen and a level in real windows of four shapes: 16:9, 19.5:9, 4:3 and upright.
 // Nothing drawn leaves the window, no control lands under a shown banner, and no two controls
-// overlap.
+// overlap; in a level of each mode every touch icon stands out from the scene behind it.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "support/engine_fixture.h"
 #include "support/run_game.h"
 #include "support/xvfb.h"
+#include "window_fixture.h"
 #include "window_fixture.h"
 
 namespace {
@@ -168,6 +169,35 @@ TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndCl
             ask(json{{"op", "load"}, {"scene", scene}});
             wait(scene.rfind("lv-", 0) == 0 ? 2.0 : 1.0);  // past the banners' load
             check(scene);
+        }
+        // The touch buttons in a level of each mode: every icon stands out from the ground
+        // and sky behind it at this shape too.
+        for (const char* mode : {"LevelSelection.Gareen", "LevelSelection.snow", "LevelSelection.desert"}) {
+            SCOPED_TRACE(mode);
+            json set = {{"LevelSelection.Gareen", 0}, {"LevelSelection.snow", 0}, {"LevelSelection.desert", 0}};
+            set[mode] = 1;
+            ASSERT_EQ(ask(json{{"op", "statics"}, {"set", set}})["ok"], true);
+            ASSERT_EQ(ask(R"({"op":"load","scene":"lv-1"})")["scene"], "lv-1");
+            for (int i = 0; i < 40 && !ask(R"({"op":"ads"})")["overlay"].is_null(); ++i) {
+                ask(R"({"op":"step","frames":15,"dt":0.02})");
+            }
+            ask(R"({"op":"step","frames":15,"dt":0.02})");
+            const std::string file = shots_ + "/" + size + "-" + mode + ".png";
+            ASSERT_EQ(ask(json{{"op", "screenshot"}, {"file", file}})["ok"], true);
+            Picture p;
+            ASSERT_TRUE(readPng(file, p));
+            const Shown s = shown("lv-1");
+            int icons = 0;
+            for (const std::string& c : s.controls) {
+                const GameObject* go = rt().world.findByPath(c);
+                const TouchZone* zone = go ? go->GetComponent<TouchZone>() : nullptr;
+                if (!zone || !zone->drawn()) continue;  // the weapon slots are buttons, not icons
+                const Box& b = s.drawn.at(c);
+                const windowtest::Disc d{c, b.x + b.w / 2.0f, b.y + b.h / 2.0f, std::min(b.w, b.h) / 2.0f};
+                EXPECT_GT(windowtest::standsOut(p, d), 0.2) << c << " against the scene around it";
+                ++icons;
+            }
+            EXPECT_GE(icons, 10);
         }
         ask(R"({"op":"quit"})");
         EXPECT_EQ(game_->finish(), 0);

@@ -277,4 +277,44 @@ inline int pixelsLike(const Picture& p, Rect canvasRect, Color c) {
     return n;
 }
 
+// A window-pixel circle (origin top-left).
+struct Disc {
+    std::string name;
+    float x, y, r;
+};
+
+inline int sumDiff(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The share of a disc's pixels that differ from the middle colour (per channel median) of
+// a band around it by more than a glance would miss: the icon against the scene beside it.
+inline double standsOut(const Picture& p, const Disc& d) {
+    std::vector<int> around[3];
+    for (int y = static_cast<int>(d.y - d.r * 1.4f); y <= static_cast<int>(d.y + d.r * 1.4f); ++y) {
+        for (int x = static_cast<int>(d.x - d.r * 1.4f); x <= static_cast<int>(d.x + d.r * 1.4f); ++x) {
+            const float q = (x - d.x) * (x - d.x) + (y - d.y) * (y - d.y);
+            if (q < d.r * d.r * 1.2f * 1.2f || q > d.r * d.r * 1.4f * 1.4f) continue;
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+            for (int c = 0; c < 3; ++c) around[c].push_back(p.at(x, y)[c]);
+        }
+    }
+    if (around[0].empty()) return 0;
+    uint8_t mid[3];
+    for (int c = 0; c < 3; ++c) {
+        std::nth_element(around[c].begin(), around[c].begin() + around[c].size() / 2, around[c].end());
+        mid[c] = static_cast<uint8_t>(around[c][around[c].size() / 2]);
+    }
+    long differ = 0, n = 0;
+    for (int y = static_cast<int>(d.y - d.r); y <= static_cast<int>(d.y + d.r); ++y) {
+        for (int x = static_cast<int>(d.x - d.r); x <= static_cast<int>(d.x + d.r); ++x) {
+            if ((x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) > d.r * d.r) continue;
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+            differ += sumDiff(p.at(x, y), mid) > 45;
+            ++n;
+        }
+    }
+    return n ? static_cast<double>(differ) / static_cast<double>(n) : 0;
+}
+
 }  // namespace windowtest
