@@ -51,7 +51,11 @@ GameProcess startGame(const std::vector<std::string>& args, const std::vector<st
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, under a live parent of another group: never orphaned, so a Ctrl-Z
+    // stops it however the suite itself was started (a detached CI job's group may be orphaned,
+    // and the kernel drops SIGTSTP for those).
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     pid_t pid;
     const int rc = posix_spawn(&pid, argv_s.front().c_str(), &fa, &attr, argv.data(), envp.data());
