@@ -46,7 +46,9 @@ TEST_F(GlDialectWindowTest, AMenuAndALevelLookTheSameOnCoreAndEs) {
             ++channels;
         }
         EXPECT_LT(static_cast<double>(sum) / channels, 2.0) << sceneName << ": mean difference per channel";
-        EXPECT_LT(static_cast<double>(over) / channels, 0.01) << sceneName << ": share more than 8/255 apart";
+        // Two games on the real clock: the menu's pulsing Play button and the level's movers are
+        // caught at other moments, so a little more than the offscreen test's 1% may move.
+        EXPECT_LT(static_cast<double>(over) / channels, 0.03) << sceneName << ": share more than 8/255 apart";
     }
 }
 
