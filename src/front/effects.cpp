@@ -42,7 +42,7 @@ constexpr double kFirstFrameSeconds = 0.1;
 float fadeOf(const Particle& p) {
     const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
     if (p.life < 0.12f) return 1 - 0.5f * t;
-    const float in = std::min(1.0f, t * 10 + 0.35f);
+    const float in = std::min(1.0f, t * 10 + 0.7f);
     const float out = t < 0.5f ? 1 : 1 - (t - 0.5f) * 2;
     return in * out * out * (3 - 2 * out);
 }
@@ -113,7 +113,7 @@ void Effects::impact(Vector3 point, Vector3 normal, Surface surface) {
     const Vector3 at = point + n * 0.05f;
     // The puff: quick to open, slow to settle, drifting off the surface.
     for (int i = 0; i < 3; ++i) {
-        Particle& p = spawn(at + n * (0.08f * static_cast<float>(i)), random_.range(0.55f, 0.8f), look.puff * 0.35f,
+        Particle& p = spawn(at + n * (0.08f * static_cast<float>(i)), random_.range(0.55f, 0.8f), look.puff * 0.6f,
                             look.puff * random_.range(0.8f, 1.1f), look.dust, ParticleBlend::Alpha);
         p.velocity = random_.around(n, 0.5f) * random_.range(0.6f, 1.4f);
         p.drag = 2.5f;
@@ -146,10 +146,13 @@ void Effects::muzzle(Vector3 position, Vector3 direction, float scale) {
     }
 }
 
-void Effects::tracer(Vector3 from, Vector3 to) {
-    const Vector3 span = to - from;
-    const float distance = span.magnitude();
-    if (distance < 0.5f) return;
+void Effects::tracer(Vector3 from, Vector3 to, float skip) {
+    Vector3 span = to - from;
+    const float whole = span.magnitude();
+    if (whole < skip + 0.5f) return;
+    from = from + span * (skip / whole);
+    span = to - from;
+    const float distance = whole - skip;
     const Vector3 d = span * (1 / distance);
     const float length = std::min(def_.tracerLength, distance);
     Particle& p = spawn(from + d * length, std::max((distance - length) / def_.tracerSpeed, 1 / 60.0f), 0.04f, 0.04f,

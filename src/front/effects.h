@@ -64,7 +64,9 @@ public:
     // A shot leaving a muzzle at `position` along `direction`: the flash and its smoke, at
     // `scale` of a muzzle seen from a few metres (the gun in hand's is much nearer the eye).
     void muzzle(Vector3 position, Vector3 direction, float scale = 1);
-    void tracer(Vector3 from, Vector3 to);
+    // A tracer flying from `from` to `to`, shown from `skip` metres on (the player's own
+    // would otherwise streak across his view from the muzzle at his hand).
+    void tracer(Vector3 from, Vector3 to, float skip = 0);
     // A spent case thrown out of the ejection port at `port`, towards `direction` (unit).
     void shell(Vector3 port, Vector3 direction);
     // A grenade going off at `centre`, lying on the ground `ground` metres below it.

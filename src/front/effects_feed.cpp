@@ -19,7 +19,9 @@ constexpr float kMissTracer = 60;
 // The grenade's blast centre is raised above where it lay, by the grenade's own radius too.
 constexpr float kBlastAboveGround = 0.33f;
 // The gun in hand's muzzle sits half a metre from the eye, its flash as small as its barrel.
-constexpr float kHandsMuzzleScale = 0.35f;
+constexpr float kHandsMuzzleScale = 0.25f;
+// The player's own tracers show from this far out.
+constexpr float kOwnTracerSkip = 3;
 
 }  // namespace
 
@@ -61,10 +63,10 @@ void EffectsFeed::playerShots(const PlayerWeapons& weapons, const HandsPoints* h
     for (const PlayerWeapons::ShotMark& m : weapons.shotMarks()) {
         if (!effects_.fresh(m.time)) continue;
         effects_.impact(m.point, m.normal, surfaceOf(m.hit.get()));
-        if (lastFlash) effects_.tracer(from, m.point);
+        if (lastFlash) effects_.tracer(from, m.point, kOwnTracerSkip);
         traced = true;
     }
-    if (lastFlash && !traced) effects_.tracer(from, from + lastFlash->direction * kMissTracer);
+    if (lastFlash && !traced) effects_.tracer(from, from + lastFlash->direction * kMissTracer, kOwnTracerSkip);
     for (const PlayerWeapons::Blast& b : weapons.blasts()) {
         if (effects_.fresh(b.time)) effects_.blast(b.position, kBlastAboveGround);
     }
