@@ -24,11 +24,14 @@ void KeyRow::capture() {
 
 void KeyRow::Update() {
     if (index_ < 0) return;
-    const std::string label(KeyBindings::actionLabel(index_));
     const std::string_view key = KeyBindings::keyOf(index_);
     const bool waiting = KeyBindings::capturing() == index_;
-    if (caption) {
-        caption->text = label + ": " + (waiting ? std::string("press a key") : key.empty() ? std::string("no key") : std::string(key));
+    if (caption && (!shown_ || key.data() != shownKey_ || waiting != shownWaiting_)) {
+        caption->text = std::string(KeyBindings::actionLabel(index_)) + ": " +
+                        (waiting ? std::string("press a key") : key.empty() ? std::string("no key") : std::string(key));
+        shown_ = true;
+        shownKey_ = key.data();
+        shownWaiting_ = waiting;
     }
     if (plate) {
         plate->color = waiting                                ? kWaiting

@@ -24,4 +24,8 @@ public:
 
 private:
     int index_ = -1;
+    // What the row shows now, so an idle frame rewrites (and allocates) nothing.
+    const char* shownKey_ = nullptr;  // the key name's own storage; "" for none
+    bool shownWaiting_ = false;
+    bool shown_ = false;
 };

@@ -10,6 +10,10 @@ void KeysPage::Update() {
     if (!status) return;
     const int waiting = KeyBindings::capturing();
     const int bound = KeyBindings::lastBound(), displaced = KeyBindings::lastDisplaced();
+    if (waiting == shown_[0] && bound == shown_[1] && displaced == shown_[2]) return;
+    shown_[0] = waiting;
+    shown_[1] = bound;
+    shown_[2] = displaced;
     if (waiting >= 0) {
         status->text = "Press a key for " + std::string(KeyBindings::actionLabel(waiting)) + " (Escape cancels)";
     } else if (bound >= 0 && displaced >= 0) {

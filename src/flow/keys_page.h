@@ -15,4 +15,7 @@ public:
     void Update() override;
 
     static void reflect(TypeBuilder<KeysPage>& t);
+
+private:
+    int shown_[3] = {-2, -2, -2};  // waiting, bound, displaced as last written
 };
