@@ -94,6 +94,8 @@ private:
     Json opBackground(const Json& r);
     Json opForeground(const Json& r);
     Json opAudio(const Json& r);
+    Json opOptions(const Json& r);
+    Json opBindings(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
     Json opFinger(const Json& r);

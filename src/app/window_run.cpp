@@ -27,6 +27,7 @@
 #include "front/window.h"
 #include "platform/debug_draw.h"
 #include "platform/log.h"
+#include "platform/options.h"
 #include "play/gamecontroller.h"
 
 namespace {
@@ -326,7 +327,9 @@ private:
                 break;
             case K::KeyUp: key(e.key, false); break;
             case K::Look: {
-                const float dx = e.dx * kMouseDegreesPerPixel, dy = -e.dy * kMouseDegreesPerPixel;
+                const Vector2 turn = Options::deviceLook(
+                    Option::MouseLookSpeed, {e.dx * kMouseDegreesPerPixel, -e.dy * kMouseDegreesPerPixel});
+                const float dx = turn.x, dy = turn.y;
                 recorder_.turn(dx, dy);
                 applyTurn(rt_, dx, dy);
                 break;

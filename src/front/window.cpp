@@ -18,28 +18,23 @@ namespace {
 
 // SDL keys to the game's key names; everything else is not the game's business.
 const char* keyName(SDL_Keycode k) {
+    // Letters and digits by their own character: every one of them may be an action's key.
+    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+    if (k >= SDLK_0 && k <= SDLK_9) return kDigits[k - SDLK_0];
     switch (k) {
-        case SDLK_w: return "W";
-        case SDLK_a: return "A";
-        case SDLK_s: return "S";
-        case SDLK_d: return "D";
-        case SDLK_c: return "C";
-        case SDLK_z: return "Z";
-        case SDLK_q: return "Q";
-        case SDLK_e: return "E";
-        case SDLK_r: return "R";
-        case SDLK_1: return "1";
-        case SDLK_2: return "2";
-        case SDLK_3: return "3";
-        case SDLK_4: return "4";
-        case SDLK_5: return "5";
-        case SDLK_6: return "6";
-        case SDLK_7: return "7";
         case SDLK_SPACE: return "Space";
         case SDLK_LSHIFT: return "LeftShift";
         case SDLK_LCTRL: return "LeftControl";
+        case SDLK_LALT: return "LeftAlt";
         case SDLK_RETURN: return "Return";
         case SDLK_TAB: return "Tab";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
         case SDLK_F3: return "F3";  // the debug drawing, for the window alone
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Escape";  // the phone's back key
@@ -253,9 +248,15 @@ void Window::poll(std::vector<InputEvent>& out) {
                         ev.key = "MouseLeft";
                     } else if (e.button.button == SDL_BUTTON_RIGHT) {
                         ev.key = "MouseRight";
+                    } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                        ev.key = "MouseMiddle";
                     } else {
                         continue;
                     }
+                    ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                } else if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                    // Not a pointer on the screens; a key for the keys page to bind.
+                    ev.key = e.button.button == SDL_BUTTON_RIGHT ? "MouseRight" : "MouseMiddle";
                     ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 } else {
                     if (e.button.button != SDL_BUTTON_LEFT) continue;
@@ -266,6 +267,16 @@ void Window::poll(std::vector<InputEvent>& out) {
                     ev.x = static_cast<float>(e.button.x);
                     ev.y = static_cast<float>(e.button.y);
                 }
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) continue;
+                // A notch of the wheel is a key pressed and let go at once (the press counts).
+                const bool away = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) > 0;
+                ev.key = away ? "WheelUp" : "WheelDown";
+                ev.kind = InputEvent::Kind::KeyDown;
+                out.push_back(ev);
+                ev.kind = InputEvent::Kind::KeyUp;
                 break;
             }
             case SDL_FINGERDOWN:
