@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kNames[kControlCount] = {
     "Fire", "Aim", "Jump", "Crouch", "Prone", "LeanLeft", "LeanRight", "Sprint", "Reload", "Grenade", "Melee",
     "Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7",
-    "MoveForward", "MoveBack", "MoveLeft", "MoveRight",
+    "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Weapon",
 };
 
 struct KeyBinding {

@@ -20,6 +20,7 @@ enum class Control : int {
     Fire, Aim, Jump, Crouch, Prone, LeanLeft, LeanRight, Sprint, Reload, Grenade, Melee,
     Weapon1, Weapon2, Weapon3, Weapon4, Weapon5, Weapon6, Weapon7,
     MoveForward, MoveBack, MoveLeft, MoveRight,
+    Weapon,  // the next owned weapon, as the HUD's Weapon button
     Count
 };
 inline constexpr int kControlCount = static_cast<int>(Control::Count);

@@ -56,7 +56,7 @@ const ControlState& PlayerControls::state() {
     button(Control::Reload, unused, s.reloadDown);
     button(Control::Grenade, unused, s.grenadeDown);
     button(Control::Melee, unused, s.meleeDown);
-    s.nextWeaponDown = Touch::GetButtonDown(nextWeaponRole_);
+    button(Control::Weapon, unused, s.nextWeaponDown);
     // Keys 1-7 and the two weapon-selection slots of the HUD.
     for (int n = 1; n <= 7; ++n) {
         const auto c = static_cast<Control>(static_cast<int>(Control::Weapon1) + n - 1);
@@ -70,7 +70,6 @@ const ControlState& PlayerControls::state() {
 void PlayerControls::Awake() {
     // A touch zone's role is the control's name; named once here, not every frame.
     for (int i = 0; i < kit::kControlCount; ++i) roles_[i] = Touch::FindRole(kit::controlName(static_cast<Control>(i)));
-    nextWeaponRole_ = Touch::FindRole("Weapon");
     kit::ControlInput* in = kit::ControlInput::find();
     if (!in) return;
     for (int i = 0; i < kit::kControlCount; ++i) seenPresses_[i] = in->presses(static_cast<Control>(i));

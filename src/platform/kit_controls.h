@@ -55,8 +55,7 @@ private:
     int gatheredFrame_ = -1;
     // Press counts of the held controls (keys, automation) seen at the last gathering.
     uint32_t seenPresses_[kMaxControls] = {};
-    // The touch roles of the controls (a zone's role is the control's name) and of the
-    // next-weapon button, named in Awake.
+    // The touch roles of the controls (a zone's role is the control's name: "Weapon" is the
+    // next-weapon button), named in Awake.
     TouchRole roles_[kMaxControls];
-    TouchRole nextWeaponRole_;
 };
