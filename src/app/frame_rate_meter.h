@@ -1,0 +1,28 @@
+#pragma once
+// The frame-rate display's figures: frames a second and the mean frame time over the last
+// half second, so the numbers hold still long enough to be read.
+
+class FrameRateMeter {
+public:
+    static constexpr double kWindowSeconds = 0.5;
+
+    // One frame of `seconds` (its real time, start to start). True when the figures changed.
+    bool add(double seconds) {
+        if (!(seconds > 0)) return false;
+        elapsed_ += seconds;
+        ++frames_;
+        if (elapsed_ < kWindowSeconds) return false;
+        fps_ = static_cast<float>(frames_ / elapsed_);
+        ms_ = static_cast<float>(elapsed_ / frames_ * 1000.0);
+        elapsed_ = 0;
+        frames_ = 0;
+        return true;
+    }
+    float framesPerSecond() const { return fps_; }
+    float frameMilliseconds() const { return ms_; }
+
+private:
+    double elapsed_ = 0;
+    int frames_ = 0;
+    float fps_ = 0, ms_ = 0;
+};
