@@ -8,8 +8,7 @@
 
 #include "platform/handle.h"
 #include "platform/math.h"
-
-class GameObject;
+#include "platform/object.h"
 
 namespace engine {
 class Runtime;

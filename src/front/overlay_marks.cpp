@@ -29,11 +29,12 @@ void drawFocusRing(ImDrawList* dl, float minX, float minY, float maxX, float max
 }
 
 void drawFrameRate(ImDrawList* dl, float minX, float minY, float maxX, float maxY, const std::string& text,
-                   float fontPixels) {
-    dl->AddRectFilled(ImVec2(minX, minY), ImVec2(maxX, maxY), IM_COL32(0, 0, 0, 170), 4);
-    const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(fontPixels, 1e9f, 0, text.c_str());
+                   ImFont* font, float fontPixels) {
+    dl->AddRectFilled(ImVec2(minX, minY), ImVec2(maxX, maxY), IM_COL32(0, 0, 0, 190), 4);
+    if (!font) font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(fontPixels, 1e9f, 0, text.c_str());
     const ImVec2 at(minX + 8, minY + (maxY - minY - size.y) / 2);
-    dl->AddText(ImGui::GetFont(), fontPixels, at, IM_COL32(120, 255, 120, 255), text.c_str());
+    dl->AddText(font, fontPixels, at, IM_COL32(kFrameRateRgb[0], kFrameRateRgb[1], kFrameRateRgb[2], 255), text.c_str());
 }
 
 }  // namespace front

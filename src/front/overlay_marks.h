@@ -9,6 +9,7 @@
 #include "platform/math.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace front {
 
@@ -21,9 +22,11 @@ std::string frameRateText(float framesPerSecond, float frameMilliseconds);
 void drawFocusRing(ImDrawList* dl, float minX, float minY, float maxX, float maxY, float scale);
 // The display's plate and text; `text` as frameRateText gives it.
 void drawFrameRate(ImDrawList* dl, float minX, float minY, float maxX, float maxY, const std::string& text,
-                   float fontPixels);
+                   ImFont* font, float fontPixels);
 
-// The ring's colour: an amber that stands out on the screens' blue and grey buttons.
-inline constexpr unsigned char kFocusRingRgb[3] = {255, 196, 0};
+// The ring's colour: a cyan that stands out on the screens' orange buttons and dark backdrops.
+inline constexpr unsigned char kFocusRingRgb[3] = {0, 230, 255};
+// The frame-rate display's text colour.
+inline constexpr unsigned char kFrameRateRgb[3] = {120, 255, 120};
 
 }  // namespace front

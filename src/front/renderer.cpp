@@ -1627,7 +1627,8 @@ void Renderer::Impl::drawMarks(engine::Runtime& rt) {
     }
     if (!frameRate.empty()) {
         const Rect r = frameRateBox(rt.canvas().height);
-        drawFrameRate(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), frameRate, 20 * map.sy);
+        drawFrameRate(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), frameRate, fontFor(20 * map.sy),
+                      20 * map.sy);
         stats.frameRateShown = true;
     }
 }

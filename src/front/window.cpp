@@ -97,6 +97,7 @@ struct Window::Impl {
     bool captured = false;
     bool mouseDown = false;
     int swapInterval = 0;
+    int windowedW = 0, windowedH = 0;  // the size to come back to from fullscreen
     FingerSlots fingers;  // touches by pointer slot; 0 is the mouse's while it is held
 
     bool fingerEvent(const SDL_Event& e, InputEvent& ev);
@@ -363,10 +364,14 @@ bool Window::setFullscreen(bool on, std::string* error) {
         if (error) *error = "no window";
         return false;
     }
+    const bool was = fullscreen();
+    if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // Without a window manager (Xvfb, a kiosk) nothing gives the window its size back.
+    if (!on && was && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
     return true;
 }
 
