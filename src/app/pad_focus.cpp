@@ -55,14 +55,14 @@ int nearestInDirection(Vector2 from, const std::vector<Vector2>& to, PadDirectio
     return best;
 }
 
-std::vector<GameObject*> PadFocus::pressable(engine::Runtime& rt) {
-    std::vector<GameObject*> out;
+void PadFocus::pressable(engine::Runtime& rt, std::vector<GameObject*>& out) {
+    out.clear();
     for (Transform* root : rt.world.roots()) collect(rt, *root, out);
-    return out;
 }
 
 GameObject* PadFocus::focused(engine::Runtime& rt) {
-    const std::vector<GameObject*> all = pressable(rt);
+    pressable(rt, pressable_);
+    const std::vector<GameObject*>& all = pressable_;
     GameObject* now = focused_.get();
     for (GameObject* go : all) {
         if (go == now) return now;
@@ -85,11 +85,11 @@ GameObject* PadFocus::focused(engine::Runtime& rt) {
 bool PadFocus::move(engine::Runtime& rt, PadDirection direction) {
     GameObject* from = focused(rt);
     if (!from) return false;
-    const std::vector<GameObject*> all = pressable(rt);
-    std::vector<Vector2> centres;
-    centres.reserve(all.size());
-    for (GameObject* go : all) centres.push_back(centreOf(go));
-    const int next = nearestInDirection(centreOf(from), centres, direction);
+    // focused() has just listed them.
+    const std::vector<GameObject*>& all = pressable_;
+    centres_.clear();
+    for (GameObject* go : all) centres_.push_back(centreOf(go));
+    const int next = nearestInDirection(centreOf(from), centres_, direction);
     if (next < 0) return false;
     focused_ = all[static_cast<std::size_t>(next)];
     return true;

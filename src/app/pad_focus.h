@@ -22,8 +22,9 @@ int nearestInDirection(Vector2 from, const std::vector<Vector2>& to, PadDirectio
 
 class PadFocus {
 public:
-    // The buttons a tap would press now: active, interactable, and on top at their centre.
-    static std::vector<GameObject*> pressable(engine::Runtime& rt);
+    // The buttons a tap would press now: active, interactable, and on top at their centre;
+    // into a list the caller keeps (cleared first), so a search each frame allocates nothing.
+    static void pressable(engine::Runtime& rt, std::vector<GameObject*>& out);
 
     // The focused button while it is pressable; otherwise the ring goes to the first
     // pressable one (the top-left-most), or to none.
@@ -40,4 +41,6 @@ public:
 
 private:
     Ref<GameObject> focused_;
+    std::vector<GameObject*> pressable_;
+    std::vector<Vector2> centres_;
 };
