@@ -8,7 +8,7 @@
 // the left stick moves a focus ring between the buttons, A presses the ringed one, and B is
 // the back key, as on the screens that have one. Being hit shakes the pad when vibration is on.
 //
-//   GamepadInput input;
+//   GamepadInput& input = rt.service<GamepadInput>();  // the window's, where options reach it
 //   input.update(rt, pad.state(), dt, levelPlayed);   // once a frame, before the game's frame
 //   input.padLost(rt);                                // the player's pad was unplugged
 

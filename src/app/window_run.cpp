@@ -15,7 +15,7 @@
 #include "app/automation.h"
 #include "app/autoplay_bot.h"
 #include "app/device_pause.h"
-#include "app/frame_rate_meter.h"
+#include "app/frame_rate_display.h"
 #include "app/gamepad_input.h"
 #include "app/input_actions.h"
 #include "app/job_control.h"
@@ -119,6 +119,9 @@ public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
 
     int run(const std::function<int()>& start) {
+        // The window's own parts of the game, where the options can reach them.
+        if (!rt_.services().find<GamepadInput>()) rt_.services().emplace<GamepadInput>();
+        if (!rt_.services().find<FrameRateDisplay>()) rt_.services().emplace<FrameRateDisplay>();
         front::WindowDef def;
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
@@ -148,11 +151,11 @@ public:
         front::addDrawSteps(rt_, renderer_);
         renderer_.setViewModelShown(hudShown);
         if (opt_.gizmos) DebugDraw::setEnabled(true);
-        showFps_ = opt_.showFps;
-        renderer_.setFocused([this] { return padInput_.ring(); });
+        if (opt_.showFps) rt_.service<FrameRateDisplay>().setShown(true);
+        renderer_.setFocused([this] { return padInput().ring(); });
         // No pad support is no reason to stop: the keyboard, mouse and touch remain.
         if (!gamepad_.open(&error)) Debug::LogWarning("game pad: " + error + "; playing without one");
-        padInput_.setHooks(padHooks());
+        padInput().setHooks(padHooks());
 
         // No sound card is no reason to stop: the null device still keeps its books.
         if (audio_.open(&error)) {
@@ -206,7 +209,11 @@ public:
         return 0;
     }
 
-    ~WindowGame() { rt_.audio.setOutput(nullptr); }
+    ~WindowGame() {
+        rt_.audio.setOutput(nullptr);
+        // The pad's hooks point into this window; the runtime's service outlives it.
+        if (auto* pad = rt_.services().find<GamepadInput>()) pad->setHooks({});
+    }
 
 private:
     // The X server is gone: keep what the player has and say so; the process ends after this.
@@ -255,9 +262,9 @@ private:
         double dt = fixedDt > 0 ? fixedDt : std::clamp(start - last_, kMinFrameSeconds, kMaxFrameSeconds);
         if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
         if (meter_.add(start - last_)) frameRateText_ = front::frameRateText(meter_.framesPerSecond(), meter_.frameMilliseconds());
-        renderer_.setFrameRateText(showFps_ ? frameRateText_ : std::string());
+        renderer_.setFrameRateText(rt_.service<FrameRateDisplay>().shown() ? frameRateText_ : std::string());
         last_ = start;
-        if (!scripted_) padInput_.update(rt_, gamepad_.state(), dt, wantsCapture(rt_));
+        if (!scripted_) padInput().update(rt_, gamepad_.state(), dt, wantsCapture(rt_));
         if (!scripted_) recorder_.frame(dt);
         rt_.runFrame(dt);
         if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
@@ -318,7 +325,7 @@ private:
             return done(gamepad_.setVirtualAxis(a, value, &error), error);
         };
         d.status = [this] {
-            const GameObject* ring = padInput_.ring();
+            const GameObject* ring = padInput().ring();
             return nlohmann::json{{"connected", gamepad_.connected()},
                                   {"name", gamepad_.name()},
                                   {"focus", ring ? nlohmann::json(ring->path()) : nlohmann::json(nullptr)},
@@ -329,17 +336,21 @@ private:
 
     nlohmann::json windowState(const bool* fullscreen, const bool* showFps) {
         if (fullscreen && *fullscreen != window_.fullscreen()) toggleFullscreen();
-        if (showFps) showFps_ = *showFps;
+        FrameRateDisplay& fps = rt_.service<FrameRateDisplay>();
+        if (showFps) fps.setShown(*showFps);
         int ww = 0, wh = 0;
         window_.windowSize(ww, wh);
         return {{"size", {ww, wh}},
                 {"fullscreen", window_.fullscreen()},
                 {"swapInterval", window_.swapInterval()},
                 {"fpsCap", opt_.fpsCap},
-                {"showFps", showFps_},
+                {"showFps", fps.shown()},
                 {"frameRateShown", renderer_.stats().frameRateShown},
                 {"focusRings", renderer_.stats().focusRings}};
     }
+
+    // The game's own, so the options (look sensitivity, vibration) reach it where it is set.
+    GamepadInput& padInput() { return rt_.service<GamepadInput>(); }
 
     void toggleFullscreen() {
         std::string error;
@@ -443,7 +454,7 @@ private:
             case K::Foreground: toForeground(); break;
             case K::PadAdded: gamepad_.added(e.pointer); break;
             case K::PadRemoved:
-                if (gamepad_.removed(e.pointer)) padInput_.padLost(rt_);
+                if (gamepad_.removed(e.pointer)) padInput().padLost(rt_);
                 break;
             case K::Quit: closed_ = true; break;
         }
@@ -516,10 +527,8 @@ private:
     }()};
     front::OpenAlAudio audio_;
     front::Gamepad gamepad_;
-    GamepadInput padInput_;
     FrameRateMeter meter_;
     std::string frameRateText_;
-    bool showFps_ = false;
     Recorder recorder_;
     ScriptReader script_;
     std::vector<front::InputEvent> events_;

@@ -1,6 +1,17 @@
 #pragma once
-// The frame-rate display's figures: frames a second and the mean frame time over the last
-// half second, so the numbers hold still long enough to be read.
+// The frame-rate display: whether it shows (a service of the running game, so an option can
+// switch it: `rt.service<FrameRateDisplay>().setShown(on)`; --show-fps starts it on), and
+// its figures: frames a second and the mean frame time over the last half second, so the
+// numbers hold still long enough to be read.
+
+class FrameRateDisplay {
+public:
+    void setShown(bool shown) { shown_ = shown; }
+    bool shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+};
 
 class FrameRateMeter {
 public:
