@@ -1,6 +1,7 @@
 // The game pad in the real window, through SDL's virtual joystick: plugged in on the level
 // selection, its focus ring walks the buttons and A presses them into a level; there the
-// sticks move and turn the player and the trigger fires; unplugging it pauses the level.
+// sticks move and turn the player and the trigger fires; unplugging it pauses the level, and
+// plugged in again it walks the pause panel.
 // And the window itself: fullscreen toggled by its keys, the frame-rate display, the frame cap.
 
 #include <gtest/gtest.h>
@@ -124,6 +125,15 @@ TEST_F(GamepadWindowTest, ThePadWalksTheMenusIntoALevelPlaysItAndUnpluggingPause
     EXPECT_EQ(pad()["connected"], false);
     EXPECT_EQ(ask(R"({"op":"object","path":"Canvas/paused"})")["activeSelf"], true) << "unplugging is the pause button";
     EXPECT_EQ(ask(R"({"op":"statics"})")["timeScale"], 0.0);
+
+    // Plugged in again, the ring is on the pause panel's buttons, and B is the back key: resume.
+    ASSERT_EQ(ask(R"({"op":"pad","action":"connect"})")["ok"], true);
+    wait(0.3);
+    EXPECT_EQ(focus().rfind("Canvas/paused/", 0), 0u) << focus();
+    tap("B");
+    wait(0.2);
+    EXPECT_EQ(ask(R"({"op":"object","path":"Canvas/paused"})")["activeSelf"], false);
+    EXPECT_EQ(ask(R"({"op":"statics"})")["timeScale"], 1.0);
     ask(R"({"op":"quit"})");
     EXPECT_EQ(game_->finish(), 0) << game_->err();
 }
