@@ -223,6 +223,8 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"resize", {"width", "height"}, &Automation::opResize},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
         {"finger", {"action", "fingerId", "x", "y"}, &Automation::opFinger},
+        {"pad", {"action", "button", "axis", "value", "down"}, &Automation::opPad},
+        {"window", {"fullscreen", "showFps"}, &Automation::opWindow},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -924,6 +926,54 @@ Automation::Json Automation::opFinger(const Json& r) {
     const front::CanvasMap map = canvasMap(rt_, {w, h});
     applyPointer(rt_, action, {x / map.sx, map.canvasH - y / map.sy}, slot);
     return {};
+}
+
+// The window's virtual game pad: {"action":"connect"}, {"action":"button","button":"A",
+// "down":true}, {"action":"axis","axis":"LeftX","value":0.8}, {"action":"disconnect"}; no
+// action reads its state. The change reaches the game in the next frame's events, as a real
+// pad's would.
+Automation::Json Automation::opPad(const Json& r) {
+    if (!padDriver_.status) fail("pad: a game pad needs the window (this run is headless)");
+    if (!r.contains("action")) return padDriver_.status();
+    const std::string action = stringArg(r, "action");
+    std::string why;
+    if (action == "connect") {
+        why = padDriver_.connect();
+    } else if (action == "disconnect") {
+        why = padDriver_.disconnect();
+    } else if (action == "button") {
+        front::PadButton button;
+        const std::string name = stringArg(r, "button");
+        if (!front::padButtonFromName(name, button)) fail("pad: unknown button \"" + name + "\"");
+        const Json& down = arg(r, "down");
+        if (!down.is_boolean()) fail("pad: \"down\" must be true or false");
+        why = padDriver_.button(button, down.get<bool>());
+    } else if (action == "axis") {
+        front::PadAxis axis;
+        const std::string name = stringArg(r, "axis");
+        if (!front::padAxisFromName(name, axis)) fail("pad: unknown axis \"" + name + "\"");
+        const float value = numberArg(r, "value");
+        const bool trigger = axis == front::PadAxis::LeftTrigger || axis == front::PadAxis::RightTrigger;
+        if (value < (trigger ? 0 : -1) || value > 1) {
+            fail(std::string("pad: \"value\" of ") + name + " must be from " + (trigger ? "0" : "-1") + " to 1");
+        }
+        why = padDriver_.axis(axis, value);
+    } else {
+        fail("pad: \"action\" must be \"connect\", \"button\", \"axis\" or \"disconnect\"");
+    }
+    if (!why.empty()) fail("pad: " + why);
+    return {};
+}
+
+Automation::Json Automation::opWindow(const Json& r) {
+    if (!windowControl_) fail("window: there is no window (this run is headless)");
+    bool fullscreen = false, showFps = false;
+    for (auto [name, out] : {std::pair{"fullscreen", &fullscreen}, std::pair{"showFps", &showFps}}) {
+        if (!r.contains(name)) continue;
+        if (!r[name].is_boolean()) fail(std::string("window: \"") + name + "\" must be true or false");
+        *out = r[name].get<bool>();
+    }
+    return windowControl_(r.contains("fullscreen") ? &fullscreen : nullptr, r.contains("showFps") ? &showFps : nullptr);
 }
 
 Automation::Json Automation::opQuit(const Json&) {

@@ -36,6 +36,7 @@ const char* keyName(SDL_Keycode k) {
         case SDLK_LEFT: return "Left";
         case SDLK_RIGHT: return "Right";
         case SDLK_F3: return "F3";  // the debug drawing, for the window alone
+        case SDLK_F11: return "Fullscreen";
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Escape";  // the phone's back key
         default: return nullptr;
@@ -90,6 +91,8 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool captured = false;
     bool mouseDown = false;
+    int swapInterval = 0;
+    int windowedW = 0, windowedH = 0;  // the size to come back to from fullscreen
     FingerSlots fingers;  // touches by pointer slot; 0 is the mouse's while it is held
 
     bool fingerEvent(const SDL_Event& e, InputEvent& ev);
@@ -192,6 +195,7 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
     requestContext(def.dialect);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl_->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
                                      def.height, flags);
     if (!impl_->window) {
@@ -206,7 +210,12 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         XSetIOErrorHandler(displayLost);
     }
     // Adaptive sync where offered, plain sync otherwise; without either the loop paces itself.
-    if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!def.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    impl_->swapInterval = SDL_GL_GetSwapInterval();
     return WindowStatus::Ok;
 }
 
@@ -230,9 +239,19 @@ void Window::poll(std::vector<InputEvent>& out) {
                     continue;
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                ev.kind = InputEvent::Kind::PadAdded;
+                ev.pointer = e.cdevice.which;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ev.kind = InputEvent::Kind::PadRemoved;
+                ev.pointer = e.cdevice.which;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                const char* name = keyName(e.key.keysym.sym);
+                // Alt+Enter is the desktop's fullscreen key, not the game's Return.
+                const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                const char* name = altEnter ? "Fullscreen" : keyName(e.key.keysym.sym);
                 if (!name || e.key.repeat) continue;
                 ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 ev.key = name;
@@ -350,6 +369,28 @@ void Window::windowSize(int& width, int& height) const {
 void Window::setSize(int width, int height) {
     if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
 }
+
+bool Window::setFullscreen(bool on, std::string* error) {
+    if (!impl_->window) {
+        if (error) *error = "no window";
+        return false;
+    }
+    const bool was = fullscreen();
+    if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    // Without a window manager (Xvfb, a kiosk) nothing gives the window its size back.
+    if (!on && was && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    return true;
+}
+
+bool Window::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+int Window::swapInterval() const { return impl_->swapInterval; }
 
 void Window::setCaptured(bool captured) {
     if (captured == impl_->captured || !impl_->window) return;

@@ -72,7 +72,6 @@ const ControlState& PlayerControls::state() {
 void PlayerControls::Awake() {
     // A touch zone's role is the control's name; named once here, not every frame.
     for (int i = 0; i < kit::kControlCount; ++i) roles_[i] = Touch::FindRole(kit::controlName(static_cast<Control>(i)));
-    nextWeaponRole_ = Touch::FindRole("Weapon");
     kit::ControlInput* in = kit::ControlInput::find();
     if (!in) return;
     for (int i = 0; i < kit::kControlCount; ++i) seenPresses_[i] = in->presses(static_cast<Control>(i));
