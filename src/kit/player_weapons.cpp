@@ -274,9 +274,12 @@ void PlayerWeapons::noteBlast(Vector3 centre) {
 void PlayerWeapons::kick(Weapon& w) {
     Transform* e = eye();
     const Vector3 r = w.recoil;
+    // Drawn one at a time: a call's arguments go in the compiler's order, right to left on
+    // x86-64 and left to right on aarch64, and a seed must kick the same way on both.
+    const float roll = Random::Range(-r.z, r.z);
+    const float yaw = Random::Range(-r.y, r.y);
     // Up is negative pitch; the camera step levels it again.
-    e->setLocalRotation(e->localRotation() *
-                        Quaternion::Euler(-r.x, Random::Range(-r.y, r.y), Random::Range(-r.z, r.z)));
+    e->setLocalRotation(e->localRotation() * Quaternion::Euler(-r.x, yaw, roll));
     if (w.kickClip.empty()) return;
     if (auto* anim = e->gameObject()->GetComponent<Animation>()) {
         anim->Rewind(w.kickClip);

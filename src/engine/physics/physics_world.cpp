@@ -1508,6 +1508,17 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         }
         return r;
     };
+    // How far it may go from `from` along the unit `dir`, up to `dist`, keeping the skin from
+    // what it meets. The sweep reaches a skin further than the move: one that ended exactly on
+    // a contact would find it or not as the rounding went, and a walker left flush stays flush.
+    struct Advance {
+        float dist;
+        Sweep hit;
+    };
+    auto advance = [&](btVector3 from, btVector3 dir, float dist) {
+        const Sweep r = sweep(from, from + dir * (dist + skin));
+        return Advance{r.hit ? std::clamp(r.fraction * (dist + skin) - skin, 0.0f, dist) : dist, r};
+    };
     // The face under a contact: a capsule resting on an edge reads the rounded normal, but
     // the step it stands on is flat.
     auto groundNormal = [&](const Sweep& r, btVector3 center) {
@@ -1529,9 +1540,9 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         const float upDist = stepUp + std::max(vertical, 0.0f);
         float climbed = 0;
         if (upDist > 0) {
-            const Sweep r = sweep(p, p + up * upDist);
-            climbed = r.hit ? std::max(0.0f, r.fraction * upDist - skin) : upDist;
-            if (r.hit && vertical > 0) flags |= kCollidedAbove;
+            const Advance a = advance(p, up, upDist);
+            climbed = a.dist;
+            if (a.hit.hit && vertical > 0) flags |= kCollidedAbove;
             p += up * climbed;
         }
         const float raised = std::min(climbed, stepUp);
@@ -1539,16 +1550,16 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         btVector3 rem = horizontal;
         for (int i = 0; i < 4 && rem.length2() > 1e-10f; ++i) {
             const float len = rem.length();
-            const Sweep r = sweep(p, p + rem);
-            if (!r.hit) {
+            const Advance a = advance(p, rem / len, len);
+            if (!a.hit.hit) {
                 p += rem;
                 break;
             }
-            const float d = std::max(0.0f, r.fraction * len - skin);
+            const float d = a.dist;
             p += rem / len * d;
             // Everything met on the way counts as a wall: slopes and steps are climbed by the
             // step up and the step down, never by sliding up what it bumps into.
-            btVector3 n = r.normal;
+            btVector3 n = a.hit.normal;
             flags |= kCollidedSides;
             n.setY(0);
             if (n.length2() < 1e-8f) break;
@@ -1564,11 +1575,12 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         const float snap = wasGrounded && vertical <= 0 ? stepOffset : 0.0f;
         const float downDist = must + snap;
         if (downDist > 0) {
-            const Sweep r = sweep(p, p - up * downDist);
+            const Advance a = advance(p, -up, downDist);
+            const Sweep& r = a.hit;
             if (!r.hit) {
                 p -= up * must;
             } else {
-                const float d = std::max(0.0f, r.fraction * downDist - skin);
+                const float d = a.dist;
                 // Ground: a walkable contact, or an edge over walkable ground no higher than
                 // the step height (so it does not perch on the rim of a taller step).
                 const bool ground = r.normal.y() >= cosLimit ||
@@ -1587,9 +1599,8 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
                     const float leftover = must - first;
                     btVector3 slide = -up - r.normal * (-up).dot(r.normal);
                     if (leftover > 0 && slide.length2() > 1e-8f) {
-                        slide = slide.normalized() * leftover;
-                        const Sweep s2 = sweep(p, p + slide);
-                        p += slide * (s2.hit ? std::max(0.0f, s2.fraction - skin / leftover) : 1.0f);
+                        slide.normalize();
+                        p += slide * advance(p, slide, leftover).dist;
                     }
                 }
             }
