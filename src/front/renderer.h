@@ -130,6 +130,7 @@ struct RenderStats {
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
+    uint64_t worldTextureBytes = 0;  // the surface textures' memory, all mip levels
     bool hasCamera = false;     // false: drawn from the identity view
     // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
     // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing

@@ -1,6 +1,6 @@
 #pragma once
 // Assets that scenes name, from content/assets.json:
-//   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
+//   {"materials": {"skybox17": {"color": [r,g,b,a]}, "grass": {"color": [...], "texture": "grass"}, ...},
 //    "clips": {"click": {"file": "sounds/click.wav"}, ...},
 //    "meshes": {"yard": {"file": "meshes/yard.json"}, ...}}
 // A clip's file is relative to assets.json; its length comes from the WAV header.
