@@ -211,10 +211,14 @@ const AudioClip* AssetsDb::clip(std::string_view name) const {
     return it == clips_.end() ? nullptr : &it->second;
 }
 
-const Material* AssetsDb::addMaterial(std::string name, Color color) {
+const Material* AssetsDb::addMaterial(std::string name, Color color, std::string_view texture) {
     ++generation_;
     auto& m = materials_[name];
     m = Material{name, color};
+    if (const int index = surfaceTextureIndex(texture); index >= 0) {
+        m.texture = std::string(texture);
+        m.textureIndex = index;
+    }
     return &m;
 }
 
