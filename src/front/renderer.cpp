@@ -121,7 +121,7 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    float ambient = pow(uAmbient, 2.2);  // a share of the displayed colour, in linear light
+    float ambient = uAmbient * uAmbient;  // a share of the displayed colour, in linear light
     vec3 lit = surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal) * (ambient + (1.0 - ambient) * diffuse * uLightColor);
     float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(linearToDisplay(mix(lit, displayToLinear(uFogColor), fog)), 1.0);

@@ -17,7 +17,9 @@ namespace {
 constexpr int kLayers = static_cast<int>(engine::kSurfaceTextures.size());
 static_assert(kLayers == 14, "kSurfaceAlbedoGlsl's uSurface holds two entries a layer");
 constexpr int kAlbedoUnit = 4;  // clear of ImGui's and the sprites' unit 0
-constexpr float kMaxAnisotropy = 8;
+// At most this much anisotropic filtering, where the driver has it. 1 for now: on llvmpipe
+// even 2x cost 14 ms of a 1280 x 720 frame of lv-8, 8x 70 ms; a quality level may raise it.
+constexpr float kMaxAnisotropy = 1;
 constexpr GLenum kTextureMaxAnisotropy = 0x84FE;     // GL_EXT_texture_filter_anisotropic
 constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
 
@@ -219,7 +221,6 @@ Rgb texel(int layer, float u, float v, uint32_t s) {
     }
 }
 
-float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 uint8_t toSrgbByte(float c) {
     c = std::clamp(c, 0.0f, 1.0f);
     return static_cast<uint8_t>(std::lround(c * 255));
@@ -239,7 +240,7 @@ WorldTexturePixels makeWorldTextures(uint32_t seed, int size) {
     out.rgba.resize(static_cast<std::size_t>(kLayers) * static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     out.meanLinear.resize(kLayers);
     float table[256];
-    for (int i = 0; i < 256; ++i) table[i] = toLinear(static_cast<float>(i) / 255);
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(i * i) / (255.0f * 255.0f);  // as the shader decodes
     uint8_t* p = out.rgba.data();
     for (int layer = 0; layer < kLayers; ++layer) {
         const uint32_t s = hash3(static_cast<uint32_t>(layer), 0x7e11u, seed);
@@ -266,18 +267,15 @@ Color surfaceColor(const Material* material, Color fallback) {
 }
 
 // One sample along the face's main axis: a box face sees its texture square, whatever the
-// box's scale; the gradients of the unselected position keep the mip level right at edges.
+// box's scale.
 const char* const kSurfaceAlbedoGlsl = R"(uniform highp sampler2DArray uAlbedo;
 uniform vec4 uSurface[28];  // per layer: 1 / its mean colour (linear), tiles a metre; detail, coarse
-vec3 displayToLinear(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
-}
-vec3 linearToDisplay(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
-vec3 surfaceSample(float layer, vec2 uv, vec2 dx, vec2 dy, float tiles) {
-    return textureGrad(uAlbedo, vec3(uv * tiles, layer), dx * tiles, dy * tiles).rgb;
+// Gamma 2 for the curves: within a few levels of sRGB's, at a fraction of pow's cost on a
+// software rasterizer.
+vec3 displayToLinear(vec3 c) { return c * c; }
+vec3 linearToDisplay(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
+vec3 surfaceSample(float layer, vec2 uv, float tiles) {
+    return displayToLinear(texture(uAlbedo, vec3(uv * tiles, layer)).rgb);
 }
 vec3 surfaceAlbedo(vec4 colour, vec3 p, vec3 n) {
     vec3 tint = displayToLinear(colour.rgb);
@@ -287,17 +285,11 @@ vec3 surfaceAlbedo(vec4 colour, vec3 p, vec3 n) {
     vec4 look = uSurface[2 * i];
     vec4 ground = uSurface[2 * i + 1];
     vec3 a = abs(n);
-    vec3 px = dFdx(p), py = dFdy(p);
-    vec2 uv = p.xy, dx = px.xy, dy = py.xy;
-    if (a.x >= a.y && a.x >= a.z) {
-        uv = p.zy; dx = px.zy; dy = py.zy;
-    } else if (a.y >= a.z) {
-        uv = p.xz; dx = px.xz; dy = py.xz;
-    }
-    vec3 albedo = surfaceSample(layer, uv, dx, dy, look.a) * look.rgb;
+    vec2 uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+    vec3 albedo = surfaceSample(layer, uv, look.a) * look.rgb;
     if (ground.x > 0.0) {
-        vec3 fine = surfaceSample(layer, uv.yx + 0.37, dx.yx, dy.yx, look.a * 5.3) * look.rgb;
-        vec3 coarse = surfaceSample(layer, uv + 0.71, dx, dy, look.a * 0.09) * look.rgb;
+        vec3 fine = surfaceSample(layer, uv.yx + 0.37, look.a * 5.3) * look.rgb;
+        vec3 coarse = surfaceSample(layer, uv + 0.71, look.a * 0.09) * look.rgb;
         albedo *= mix(vec3(1.0), fine, ground.x) * mix(vec3(1.0), coarse, ground.y);
     }
     return tint * albedo;
@@ -311,10 +303,11 @@ void WorldTextures::create(unsigned program) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     int levels = 1;
     for (int s = set.size; s > 1; s /= 2) ++levels;
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_SRGB8_ALPHA8, set.size, set.size, set.layers);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, set.size, set.size, set.layers);
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, set.size, set.size, set.layers, GL_RGBA, GL_UNSIGNED_BYTE, set.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearest mip level, not a blend of two: trilinear cost llvmpipe 4 ms a frame.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -331,7 +324,7 @@ void WorldTextures::create(unsigned program) {
             GLfloat most = 1;
             glGetFloatv(kMaxTextureMaxAnisotropy, &most);
             anisotropy_ = std::clamp(most, 1.0f, kMaxAnisotropy);
-            glTexParameterf(GL_TEXTURE_2D_ARRAY, kTextureMaxAnisotropy, anisotropy_);
+            if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D_ARRAY, kTextureMaxAnisotropy, anisotropy_);
             break;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The world's surface textures (engine/scene/surface_textures.h names them), made at start
 // from seeded noise: ours, deterministic, and quick enough to make on every start instead of
-// shipping pictures. One texture array of sRGB layers with mipmaps and, where the driver has
-// it, anisotropic filtering; the world shader's surfaceAlbedo() (kSurfaceAlbedoGlsl) maps a
+// shipping pictures. One texture array with mipmaps and, where the driver has it, anisotropic
+// filtering. Its layers hold display values, decoded to linear light in the shader with a
+// gamma of 2, not as GL_SRGB8_ALPHA8: llvmpipe's sRGB decode cost 8.5 ms of a 1280 x 720
+// frame of lv-8, a square costs next to nothing. The world shader's surfaceAlbedo() (kSurfaceAlbedoGlsl) maps a
 // layer in world space (the static batch) or scaled object space (moved objects), along the
 // face's main axis, so a stretched box is not smeared, and gives the ground materials a
 // finer detail sample and a coarser one so they read near and far.
@@ -21,7 +23,7 @@ namespace front {
 constexpr int kWorldTextureSize = 256;
 constexpr uint32_t kWorldTextureSeed = 0x5eed7e57u;
 
-// The pixels of every layer, top row first, RGBA with sRGB-encoded colour.
+// The pixels of every layer, top row first, RGBA in display values (gamma 2).
 struct WorldTexturePixels {
     int size = 0;
     int layers = 0;
@@ -36,7 +38,7 @@ WorldTexturePixels makeWorldTextures(uint32_t seed, int size = kWorldTextureSize
 Color surfaceColor(const Material* material, Color fallback);
 
 // The world fragment shader's albedo: vec3 surfaceAlbedo(vec4 colour, vec3 surfacePos,
-// vec3 surfaceNormal), in linear light; and the sRGB curves displayToLinear/linearToDisplay.
+// vec3 surfaceNormal), in linear light; and the curves displayToLinear/linearToDisplay.
 extern const char* const kSurfaceAlbedoGlsl;
 
 // The GL side: the array texture and its uniforms in the world program.

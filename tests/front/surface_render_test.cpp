@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float toDisplay(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; }
+float toLinear(float c) { return c * c; }  // the renderer's gamma 2
+float toDisplay(float c) { return std::sqrt(std::clamp(c, 0.0f, 1.0f)); }
 
 struct Patch {
     double mean[3] = {0, 0, 0};
@@ -87,7 +88,7 @@ TEST_F(SurfaceRenderTest, ATexturedMaterialVariesAroundItsTintAndAPlainOneDrawsI
     const float l = std::sqrt(def.lightDirection.x * def.lightDirection.x + def.lightDirection.y * def.lightDirection.y +
                               def.lightDirection.z * def.lightDirection.z);
     const float diffuse = std::max(0.0f, def.lightDirection.z / l);
-    const float ambient = std::pow(def.ambient, 2.2f);
+    const float ambient = def.ambient * def.ambient;
     const float tints[3] = {tint.r, tint.g, tint.b}, light[3] = {def.lightColor.r, def.lightColor.g, def.lightColor.b};
     for (int i = 0; i < 3; ++i) {
         const float want = 255 * toDisplay(toLinear(tints[i]) * (ambient + (1 - ambient) * diffuse * light[i]));

@@ -42,16 +42,13 @@ struct Environment {
 
 const front::RendererDef kLight{};  // the window draws with the renderer's defaults
 
-float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float toDisplay(float c) {
-    c = std::clamp(c, 0.0f, 1.0f);
-    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
-}
+float toLinear(float c) { return c * c; }  // the renderer's gamma 2
+float toDisplay(float c) { return std::sqrt(std::clamp(c, 0.0f, 1.0f)); }
 // A surface in that material as the renderer lights it, facing the light by `diffuse`
 // (0..1) and fogged towards the sky by `fog` (0..1): in linear light, the ambient a share
 // of the displayed colour. A textured material is its tint on average.
 Color shade(Color m, float diffuse, float fog, Color sky) {
-    const float ambient = std::pow(kLight.ambient, 2.2f);
+    const float ambient = kLight.ambient * kLight.ambient;
     auto one = [&](float c, float light, float s) {
         const float lit = toLinear(c) * (ambient + (1 - ambient) * diffuse * light);
         return toDisplay(lit + (toLinear(s) - lit) * fog);
