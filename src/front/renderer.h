@@ -12,9 +12,11 @@
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
 // No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
-// recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
-// the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+// materials; a mesh asset is uploaded once, on its first draw. The fight's effects
+// (front/effects_feed.h: impacts by surface, bullet holes, tracers, muzzle flash and smoke,
+// shells, grenade blasts, rotor dust) start from the enemies' shots (NPCAttack's recent
+// shots) and the player's (PlayerWeapons' marks, flashes and blasts) in the frame they were
+// recorded; the player's muzzle also flashes 0.05 s.
 // The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's
 // view when the PlayerWeapons sit under that camera, its flash at its muzzle. While the
 // debug drawing is on (platform/debug_draw.h), its lines and spheres are drawn over the scene.
@@ -112,8 +114,11 @@ struct RenderStats {
     float textScaleMax = 0;
     int radars = 0;             // radar scopes drawn (switched-on radars)
     int radarBlips = 0;         // enemies shown on them
-    int tracers = 0;            // enemy shots drawn as tracers
-    int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
+    int tracers = 0;            // enemy shots fired within a tracer's life (0.08 s)
+    int hitMarks = 0;           // bullet holes and scorches drawn, the enemies' shots' and the player's
+    int particles = 0;          // live particles of the effects (effects.h)
+    int impacts = 0;            // impact effects started this frame
+    int blasts = 0;             // grenade blasts started this frame
     int muzzleFlashes = 0;      // the player's
     int ammoCounters = 0;       // magazine and reserve of the weapon in hand (an Image "ammo")
     int enemyLabels = 0;        // labels beside the enemy counter (the Text "remaining_enemy")
@@ -129,6 +134,8 @@ struct RenderStats {
     int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
+    int focusRings = 0;         // the pad's focus ring round a button
+    bool frameRateShown = false;  // the frame-rate display
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     uint64_t worldTextureBytes = 0;  // the surface textures' memory, all mip levels
     bool hasCamera = false;     // false: drawn from the identity view
@@ -172,6 +179,10 @@ public:
     // Asked once a frame whether the weapon in hand may show (the game hides it behind its
     // result and pause panels); unset, it shows whenever the player holds one and lives.
     void setViewModelShown(std::function<bool()> shown);
+    // Asked once a frame for the UI object the pad's focus ring goes round; null: none.
+    void setFocused(std::function<const GameObject*()> focused);
+    // The frame-rate display's text (front/overlay_marks.h); empty: not shown.
+    void setFrameRateText(std::string text);
 
 private:
     struct Impl;

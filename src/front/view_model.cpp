@@ -62,6 +62,9 @@ struct Builder {
     void muzzle(Vector3 local) {
         out.hasMuzzle = true;
         out.muzzle = place(local + Vector3(0, 0, 0.035f));
+        // The port on the receiver's right, a third of the way from the grip to the muzzle.
+        out.ejectionPort = place({0.022f, local.y, local.z * 0.35f});
+        out.ejectDirection = (turn * Vector3(1, 0.7f, -0.2f)).normalized();
     }
     // A part of the hands or arms, left out of a picture.
     void hand(Vector3 centre, Vector3 size, Color color, Vector3 euler = {}) {
@@ -229,9 +232,9 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
     // The aim follows the field of view the ironsights narrow, so it slides in as they do.
     const Ironsights* sights = body ? body->GetComponent<Ironsights>() : nullptr;
     const Camera* cam = Camera::main();
-    if (sights && cam && std::fabs(sights->normalFieldOfView() - sights->zoomFieldOfView) > 0.01f) {
+    if (sights && cam && std::fabs(sights->normalFieldOfView() - sights->zoomedFieldOfView()) > 0.01f) {
         out->aim = Mathf::Clamp01((sights->normalFieldOfView() - cam->fieldOfView) /
-                                  (sights->normalFieldOfView() - sights->zoomFieldOfView));
+                                  (sights->normalFieldOfView() - sights->zoomedFieldOfView()));
     } else if (health) {
         out->aim = health->zoomed ? 1.0f : 0.0f;
     }

@@ -33,6 +33,7 @@ void PlayerWeapons::Awake() {
     }
     marks_.reserve(kMaxMarks);
     flashes_.reserve(kMaxFlashes);
+    blasts_.reserve(kMaxBlasts);
 }
 
 void PlayerWeapons::collectWeapons() {
@@ -72,10 +73,14 @@ PlayerWeapons::Select PlayerWeapons::SelectWeapon(int index) {
     return Select::Selected;
 }
 
-bool PlayerWeapons::NextWeapon() {
+bool PlayerWeapons::NextWeapon() { return stepWeapon(1); }
+bool PlayerWeapons::PreviousWeapon() { return stepWeapon(-1); }
+
+bool PlayerWeapons::stepWeapon(int direction) {
     const int n = weaponCount();
+    const int from = current_ < 0 ? (direction > 0 ? -1 : n) : current_;
     for (int step = 1; step < n; ++step) {
-        const int i = ((current_ < 0 ? -1 : current_) + step + n) % n;
+        const int i = ((from + direction * step) % n + n) % n;
         if (weapon(i)->haveWeapon) return SelectWeapon(i) == Select::Selected;
     }
     return false;
@@ -159,6 +164,8 @@ void PlayerWeapons::applyControls(const ControlState& c) {
         SelectWeapon(c.selectWeapon);
     } else if (c.nextWeaponDown) {
         NextWeapon();
+    } else if (c.prevWeaponDown) {
+        PreviousWeapon();
     }
     if (c.reloadDown) Reload();
     // The quick throw and the quick swing leave the weapon in hand where it is.
@@ -256,6 +263,12 @@ void PlayerWeapons::throwGrenade(Weapon& w) {
     t->damage = w.damage;
     t->damageMask = kShotMask;
     t->attacker = body();
+    t->thrower = this;
+}
+
+void PlayerWeapons::noteBlast(Vector3 centre) {
+    if (static_cast<int>(blasts_.size()) >= kMaxBlasts) blasts_.erase(blasts_.begin());
+    blasts_.push_back({centre, Time::time()});
 }
 
 void PlayerWeapons::kick(Weapon& w) {
