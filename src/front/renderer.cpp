@@ -58,6 +58,7 @@
 #include "front/radar_view.h"
 #include "front/sprite_textures.h"
 #include "front/view_model.h"
+#include "front/world_textures.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
@@ -93,12 +94,17 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColor;
 out float vDistance;
+out vec3 vSurfacePos;
+out vec3 vSurfaceNormal;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Right for the axis-aligned faces of scaled boxes; close enough for round shapes.
     vNormal = mat3(model) * aNormal;
     vColor = aColor;
+    // Textures follow scaled object space: fixed to what moves; the static batch's is the world.
+    vSurfacePos = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vSurfaceNormal = aNormal;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProj * world;
 }
@@ -107,6 +113,8 @@ void main() {
 constexpr const char* kFragmentShader = R"(in vec3 vNormal;
 in vec4 vColor;
 in float vDistance;
+in vec3 vSurfacePos;
+in vec3 vSurfaceNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -116,9 +124,10 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+    float ambient = uAmbient * uAmbient;  // a share of the displayed colour, in linear light
+    vec3 lit = surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal) * (ambient + (1.0 - ambient) * diffuse * uLightColor);
     float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+    fragColor = vec4(linearToDisplay(mix(lit, displayToLinear(uFogColor), fog)), 1.0);
 }
 )";
 
@@ -328,6 +337,7 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
     GpuMesh primitives[5];
     MeshData primitiveData[5];
+    WorldTextures worldTextures;
     // Mesh assets by address, valid for the runtime whose assets they are.
     uint64_t assetsOwner = 0;
     std::unordered_map<const MeshAsset*, GpuMesh> assetMeshes;
@@ -486,7 +496,8 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     }
 
     std::string log;
-    program = link(dialect, kFragmentShader, &log);
+    const std::string worldFragment = std::string(kSurfaceAlbedoGlsl) + kFragmentShader;
+    program = link(dialect, worldFragment.c_str(), &log);
     unlitProgram = program ? link(dialect, kUnlitFragmentShader, &log) : 0;
     if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     if (!effectsDraw.create(dialect, effects.effects().capacity(), &log)) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
@@ -499,6 +510,8 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     uFogColor = glGetUniformLocation(program, "uFogColor");
     uFog = glGetUniformLocation(program, "uFog");
     uUnlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
+    worldTextures.create(program);
+    stats.worldTextureBytes = worldTextures.memoryBytes();
 
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &handsVbo);
@@ -580,6 +593,7 @@ void Renderer::Impl::destroy() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
     if (depthRbo) glDeleteRenderbuffers(1, &depthRbo);
+    worldTextures.destroy();
     if (program) glDeleteProgram(program);
     if (unlitProgram) glDeleteProgram(unlitProgram);
     instanceVbo = fbo = colorRbo = depthRbo = program = unlitProgram = 0;
@@ -651,7 +665,7 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             }
             std::size_t group = 0;
             if (!meshFor(*r, &group)) continue;
-            addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
+            addInstance(group, modelMatrix(t), surfaceColor(r->material, kDefaultMaterial));
             ++stats.dynamicRenderers;
         } else if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
             gatherShots(*attack);
@@ -749,7 +763,7 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
         const MeshData* data = dataFor(*r);
         if (!data) continue;
         if (!open || r->material != current) {
-            staticRanges.push_back({r->material ? r->material->color : kDefaultMaterial,
+            staticRanges.push_back({surfaceColor(r->material, kDefaultMaterial),
                                     static_cast<GLsizei>(staticIndices.size()), 0});
             current = r->material;
             open = true;
@@ -883,6 +897,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glUseProgram(program);
+    worldTextures.bind();
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uEye, eye.x, eye.y, eye.z);
     const glm::vec3 light = glm::normalize(glm::vec3(def.lightDirection.x, def.lightDirection.y, def.lightDirection.z));

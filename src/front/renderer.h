@@ -137,6 +137,7 @@ struct RenderStats {
     int focusRings = 0;         // the pad's focus ring round a button
     bool frameRateShown = false;  // the frame-rate display
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
+    uint64_t worldTextureBytes = 0;  // the surface textures' memory, all mip levels
     bool hasCamera = false;     // false: drawn from the identity view
     // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
     // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
