@@ -80,8 +80,8 @@ struct Builder {
     }
     // The notch at the back of the top, the post at its front: what the eye lines up.
     void sights(float rearZ, float frontZ, float top, Color color) {
-        box({0, top + 0.008f, rearZ}, {0.024f, 0.016f, 0.012f}, color);
-        box({0, top + 0.012f, frontZ}, {0.006f, 0.024f, 0.008f}, color);
+        box({0, top + 0.005f, rearZ}, {0.024f, 0.01f, 0.012f}, color);
+        box({0, top + 0.006f, frontZ}, {0.006f, 0.012f, 0.008f}, color);
     }
 };
 
