@@ -54,6 +54,8 @@ STEEL = (0.5, 0.52, 0.54, 0)
 BLACK = (0.07, 0.07, 0.07, 0)
 LAMP = (0.95, 0.9, 0.7, 0)
 TAIL_LAMP = (0.7, 0.12, 0.1, 0)
+POLYMER = (0.1, 0.1, 0.11, 0)
+STRIPE = (0.82, 0.8, 0.74, 0)
 TARP = (0.5, 0.46, 0.34, 0.35)
 
 
@@ -143,12 +145,13 @@ def head():
 def torso():
     """Jacket and plate carrier in the faction's colour, with a belt and three magazine pouches."""
     m = Mesh()
-    m.block((-0.21, -0.3, -0.13), (0.21, 0.12, 0.13), MATERIAL, (-0.25, -0.15), (0.25, 0.15))
+    # The chest's front stays square to the part, as flat as the box it stands for.
+    m.block((-0.21, -0.3, -0.13), (0.21, 0.12, 0.15), MATERIAL, (-0.25, -0.15), (0.25, 0.15))
     m.block((-0.25, 0.12, -0.15), (0.25, 0.22, 0.15), MATERIAL, (-0.22, -0.12), (0.22, 0.12))
     m.block((-0.22, 0.22, -0.12), (0.22, 0.3, 0.12), shade(0.8), (-0.08, -0.07), (0.08, 0.07))   # shoulders
     m.block((-0.22, -0.3, -0.14), (0.22, -0.23, 0.14), BELT)
     for x in (-0.14, 0.0, 0.14):
-        m.block((x - 0.05, -0.22, 0.1), (x + 0.05, -0.08, 0.175), shade(0.6))
+        m.block((x - 0.05, -0.23, 0.12), (x + 0.05, -0.11, 0.185), shade(0.6))
     m.block((-0.2, -0.2, -0.16), (0.2, 0.12, -0.1), shade(0.75))                          # back pack plate
     return m
 
@@ -175,10 +178,10 @@ def leg():
 def rifle():
     """The enemy's rifle along +Z: stock, receiver, magazine, grip, sight and barrel."""
     m = Mesh()
-    m.block((-0.03, -0.05, -0.35), (0.03, 0.02, -0.14), shade(0.45))                     # stock
+    m.block((-0.03, -0.05, -0.35), (0.03, 0.02, -0.14), POLYMER)                         # stock
     m.block((-0.035, -0.03, -0.14), (0.035, 0.04, 0.12), MATERIAL)                       # receiver
     m.block((-0.025, -0.17, 0.0), (0.025, -0.03, 0.07), shade(0.5), (-0.025, 0.02), (0.025, 0.09))  # magazine
-    m.block((-0.02, -0.12, -0.1), (0.02, -0.03, -0.05), shade(0.45))                     # grip
+    m.block((-0.02, -0.12, -0.1), (0.02, -0.03, -0.05), POLYMER)                         # grip
     m.block((-0.015, 0.04, -0.04), (0.015, 0.07, 0.06), shade(0.6))                      # sight rail
     m.block((-0.03, -0.025, 0.12), (0.03, 0.03, 0.26), shade(0.7))                       # handguard
     m.ring_solid("z", [(0.26, 0.012), (0.35, 0.012)], 6, shade(0.5))                     # barrel
@@ -255,13 +258,15 @@ def heli_fuselage():
 
 
 def heli_tail_boom():
-    """A boom narrowing towards the tail, a fin that carries the tail rotor, and the stabiliser."""
+    """A boom narrowing towards the tail with a pale band, a fin that carries the tail rotor,
+    and the stabiliser."""
     m = Mesh()
     m.piece([(-0.3, -0.3, 1.8), (0.3, -0.3, 1.8), (0.3, 0.3, 1.8), (-0.3, 0.3, 1.8),
              (-0.13, -0.05, -1.8), (0.13, -0.05, -1.8), (0.13, 0.2, -1.8), (-0.13, 0.2, -1.8)],
             [[0, 1, 2, 3], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]], MATERIAL)
     m.block((-0.05, 0.1, -1.8), (0.05, 0.75, -1.3), MATERIAL, (-0.04, -1.8), (0.04, -1.55))   # fin
     m.block((-0.7, 0.0, -1.55), (0.7, 0.05, -1.25), shade(0.8))                           # stabiliser
+    m.block((-0.18, -0.115, -1.2), (0.18, 0.235, -1.0), STRIPE)                           # band
     return m
 
 
