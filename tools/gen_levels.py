@@ -38,6 +38,7 @@ import math
 import re
 import sys
 
+from gen_figures import SIZES as FIGURE_SIZES
 from banner_slots import BannerError, check_scene as check_banners, load_table
 from scene_json import H, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, write_scenes
 
@@ -446,6 +447,8 @@ LAYER_GROUND = 20
 # The enemies' body capsule, standing on the ground at the object's pivot (its feet).
 ENEMY_CAPSULE = {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}
 SOLDIER_CLIPS = ["idle", "walk", "run", "shoot"]
+# The dead body's own clip: falling backwards to where it lies.
+FALL_CLIP = "fall"
 
 # What the level geometry is drawn in (materials of assets.json): the ground per mode, the
 # rest by kind and mode, or by the first word of a building's or cover's name.
@@ -493,6 +496,8 @@ def mesh_renderer(mesh, material, static=False):
 
 
 def part(name, position, scale, mesh, material, rotation=None, components=()):
+    if mesh in FIGURE_SIZES and tuple(scale) != FIGURE_SIZES[mesh]:
+        raise LayoutError(f"{name}: mesh {mesh} is made for scale {list(FIGURE_SIZES[mesh])}, not {scale}")
     out = {"name": name, "position": position}
     if rotation:
         out["rotation"] = rotation
@@ -506,13 +511,13 @@ def figure(mode, faction):
     The clips bob and sway "Model"; the jacket shows the faction, the trousers the mode."""
     jacket, trousers = FACTION_MATERIALS[faction], UNIFORM_MATERIALS[mode]
     return {"name": "Model", "position": [0, 0, 0], "children": [
-        part("Torso", [0, 1.15, 0], [0.5, 0.6, 0.3], "box", jacket),
-        part("Head", [0, 1.62, 0.02], [0.3, 0.3, 0.3], "sphere", SKIN_MATERIAL),
-        part("Arm L", [-0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "box", jacket, [-20, 0, 0]),
-        part("Arm R", [0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "box", jacket, [-20, 0, 0]),
-        part("Leg L", [-0.13, 0.42, 0], [0.2, 0.84, 0.22], "box", trousers),
-        part("Leg R", [0.13, 0.42, 0], [0.2, 0.84, 0.22], "box", trousers),
-        part("Gun", [0.2, 1.2, 0.45], [0.08, 0.1, 0.7], "box", "metal"),
+        part("Torso", [0, 1.15, 0], [0.5, 0.6, 0.3], "soldierTorso", jacket),
+        part("Head", [0, 1.62, 0.02], [0.3, 0.3, 0.3], "soldierHead", SKIN_MATERIAL),
+        part("Arm L", [-0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "soldierArm", jacket, [-20, 0, 0]),
+        part("Arm R", [0.33, 1.12, 0.08], [0.14, 0.6, 0.14], "soldierArm", jacket, [-20, 0, 0]),
+        part("Leg L", [-0.13, 0.42, 0], [0.2, 0.84, 0.22], "soldierLeg", trousers),
+        part("Leg R", [0.13, 0.42, 0], [0.2, 0.84, 0.22], "soldierLeg", trousers),
+        part("Gun", [0.2, 1.2, 0.45], [0.08, 0.1, 0.7], "soldierRifle", "metal"),
     ]}
 
 
@@ -592,7 +597,10 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
     # It is the soldier fallen on his back where he stood, his gun dropped beside him.
-    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0], "children": [fallen(env["mode"], faction)]}
+    # Switched on, it plays the fall from standing to that pose.
+    body = {"name": "Dead Body", "active": False, "position": [0, 0, 0],
+            "components": [{"type": "Animation", "fields": {"clips": [FALL_CLIP], "clip": FALL_CLIP}}],
+            "children": [fallen(env["mode"], faction)]}
     out = {"name": name, "tag": ENEMY_TAG, "layer": LAYER_ENEMY}
     if not active:
         out["active"] = False
@@ -632,19 +640,21 @@ def route(layout):
                          for i, p in enumerate(layout["points"], start=1)]}
 
 
-def solid(layer, material):
+def solid(layer, material, mesh="box"):
     """A unit box collider (the object's scale sizes it) that the navigation mesh is built from,
-    drawn as the same box from the static batch."""
+    drawn from the static batch as the same box, or as a figure's mesh made for that box."""
     return {"layer": layer, "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic"},
-                                           mesh_renderer("box", material, static=True)]}
+                                           mesh_renderer(mesh, material, static=True)]}
 
 
-def solid_part(name, position, scale, layer, material, rotation=None):
+def solid_part(name, position, scale, layer, material, rotation=None, mesh="box"):
+    if mesh in FIGURE_SIZES and tuple(scale) != FIGURE_SIZES[mesh]:
+        raise LayoutError(f"{name}: mesh {mesh} is made for scale {list(FIGURE_SIZES[mesh])}, not {scale}")
     out = {"name": name, "position": position}
     if rotation:
         out["rotation"] = rotation
     out["scale"] = scale
-    out.update(solid(layer, material))
+    out.update(solid(layer, material, mesh))
     return out
 
 
@@ -665,7 +675,7 @@ def tree(env, obj):
 def wheel(vehicle_path, name, position):
     # The cylinder's axis (its local Y) lies along the axle; WheelRotate spins it about it.
     path = f"{vehicle_path}/{name}"
-    return part(name, position, [0.9, 0.15, 0.9], "cylinder", PARTS_MATERIALS["wheel"], [0, 0, 90],
+    return part(name, position, [0.9, 0.15, 0.9], "truckWheel", PARTS_MATERIALS["wheel"], [0, 0, 90],
                 [{"type": "WheelRotate", "fields": {"body": path, "speed": 360}}])
 
 
@@ -675,8 +685,8 @@ def vehicle(env, obj):
     material = object_material(env["mode"], obj)
     w, h, l = VEHICLE_SIZE
     layer = KIND_LAYERS["vehicle"]
-    children = [solid_part("Hull", [0, 1.3, -0.6], [w, 1.6, 3.6], layer, material),
-                solid_part("Cab", [0, 1.3, 1.8], [w, h - 0.4, 1.4], layer, material)]
+    children = [solid_part("Hull", [0, 1.3, -0.6], [w, 1.6, 3.6], layer, material, mesh="truckBed"),
+                solid_part("Cab", [0, 1.3, 1.8], [w, h - 0.4, 1.4], layer, material, mesh="truckCab")]
     for name, x, z in [("Wheel FL", -1.25, 1.6), ("Wheel FR", 1.25, 1.6), ("Wheel RL", -1.25, -1.5),
                        ("Wheel RR", 1.25, -1.5)]:
         children.append(wheel(path, name, [x, 0.45, z]))
@@ -685,12 +695,12 @@ def vehicle(env, obj):
 
 def helicopter_parts(material, hull):
     """The helicopter's shape, skids at the pivot and nose along +Z, its rotors turning.
-    `hull(name, position, scale)` makes the fuselage and tail boom: solid on the ground,
+    `hull(name, position, scale, mesh)` makes the fuselage and tail boom: solid on the ground,
     only drawn in the sky."""
     rotor = PARTS_MATERIALS["rotor"]
     return [
-        hull("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6]),
-        hull("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6]),
+        hull("Fuselage", [0, 1.2, 0.8], [2.6, 2.4, 4.6], "heliFuselage"),
+        hull("Tail Boom", [0, 1.6, -2.6], [0.6, 0.6, 3.6], "heliTailBoom"),
         # Its local Z points up, so the main rotor's spin about Z turns it flat.
         part("Main Rotor", [0, 2.6, 0.8], [2 * HELICOPTER_REACH, 0.3, 0.08], "box", rotor, [-90, 0, 0],
              [{"type": "helicopter_script", "fields": {"speed": 12}}]),
@@ -704,7 +714,8 @@ def helicopter(env, obj):
     """A landed helicopter, cover on layer 19."""
     material = object_material(env["mode"], obj)
     layer = KIND_LAYERS["helicopter"]
-    children = helicopter_parts(material, lambda name, pos, scale: solid_part(name, pos, scale, layer, material))
+    children = helicopter_parts(material, lambda name, pos, scale, mesh: solid_part(name, pos, scale, layer, material,
+                                                                                  mesh=mesh))
     return {"name": obj["name"], **transform(obj), "children": children}
 
 
@@ -717,7 +728,7 @@ def flying_helicopter(env):
     cx, cz = flight["centre"]
     speed = flight["speed"]
     material = KIND_MATERIALS[env["mode"]]["helicopter"]
-    parts = helicopter_parts(material, lambda name, pos, scale: part(name, pos, scale, "box", material))
+    parts = helicopter_parts(material, lambda name, pos, scale, mesh: part(name, pos, scale, mesh, material))
     # A positive turn about the vertical swings +Z towards +X: the nose looks along +X then.
     body = {"name": "Body", "position": [0, 0, flight["radius"]], "rotation": [0, 90 if speed > 0 else 270, 0],
             "children": parts}

@@ -1,4 +1,5 @@
 #include "front/primitives.h"
+#include "front/mesh_paint.h"
 
 #include <cmath>
 
@@ -149,6 +150,9 @@ MeshData buildAssetMesh(const MeshAsset& asset) {
         for (const Vector3& p : {a, b, c}) {
             m.indices.push_back(static_cast<uint32_t>(m.vertices.size()));
             m.vertices.push_back({p.x, p.y, p.z, nx, ny, nz});
+        }
+        if (asset.colors.size() == count) {
+            for (int32_t i : {i0, i1, i2}) m.paint.push_back(packPaint(asset.colors[static_cast<std::size_t>(i)]));
         }
     }
     return m;

@@ -18,6 +18,8 @@ struct MeshVertex {
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    // A mesh asset's colours, one per vertex packed as mesh_paint.h says; empty: the material alone.
+    std::vector<uint32_t> paint;
 };
 
 // The mesh of a primitive; Asset gives an empty mesh.

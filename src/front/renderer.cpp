@@ -52,6 +52,7 @@
 #include "front/effects_draw.h"
 #include "front/effects_feed.h"
 #include "front/gun_pictures.h"
+#include "front/mesh_paint.h"
 #include "front/overlay_marks.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
@@ -99,12 +100,15 @@ out vec3 vSurfaceNormal;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    // Right for the axis-aligned faces of scaled boxes; close enough for round shapes.
-    vNormal = mat3(model) * aNormal;
+    // The cofactor of the model's 3x3: the inverse transpose up to its length, which keeps a
+    // slanted face's normal square to it under a part's uneven scale.
+    mat3 m = mat3(model);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
     vColor = aColor;
     // Textures follow scaled object space: fixed to what moves; the static batch's is the world.
     vSurfacePos = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
     vSurfaceNormal = aNormal;
+    vPaint = aPaint;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProj * world;
 }
@@ -125,7 +129,8 @@ void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float ambient = uAmbient * uAmbient;  // a share of the displayed colour, in linear light
-    vec3 lit = surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal) * (ambient + (1.0 - ambient) * diffuse * uLightColor);
+    vec3 albedo = paintedAlbedo(surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal));
+    vec3 lit = albedo * (ambient + (1.0 - ambient) * diffuse * uLightColor);
     float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(linearToDisplay(mix(lit, displayToLinear(uFogColor), fog)), 1.0);
 }
@@ -183,7 +188,7 @@ struct GizmoVertex {
 };
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0, paintVbo = 0;
     GLsizei indexCount = 0;
 };
 
@@ -233,8 +238,9 @@ glm::mat4 modelMatrix(const Transform& t) {
 // The shaders' sources start below their version line: glShaderPrelude gives it.
 GLuint compile(GLenum kind, GlDialect dialect, const char* source, std::string* log) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[2] = {glShaderPrelude(dialect), source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {glShaderPrelude(dialect), kind == GL_VERTEX_SHADER ? kPaintVertexChunk : kPaintFragmentChunk,
+                            source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -301,6 +307,7 @@ GpuMesh upload(const MeshData& data, GLuint instanceVbo) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(data.indices.size());
+    g.paintVbo = attachPaint(data.paint);
     if (instanceVbo) {
         for (int i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(2 + i);
@@ -316,6 +323,7 @@ void release(GpuMesh& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ebo) glDeleteBuffers(1, &g.ebo);
+    if (g.paintVbo) glDeleteBuffers(1, &g.paintVbo);
     g = {};
 }
 
@@ -381,6 +389,7 @@ struct Renderer::Impl {
     std::vector<StaticRange> staticRanges;
     std::vector<MeshVertex> staticVertices;
     std::vector<uint32_t> staticIndices;
+    std::vector<uint32_t> staticPaint;
 
     // 2D.
     const engine::AssetsDb* assets = nullptr;  // this frame's, for the radar's faction colours
@@ -756,6 +765,7 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
     });
     staticVertices.clear();
     staticIndices.clear();
+    staticPaint.clear();
     staticRanges.clear();
     const Material* current = nullptr;
     bool open = false;
@@ -769,7 +779,8 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
             open = true;
         }
         const glm::mat4 m = modelMatrix(r->transform());
-        const glm::mat3 n = glm::mat3(m);
+        const glm::mat3 a = glm::mat3(m);  // normals by its cofactor, as the vertex shader does
+        const glm::mat3 n(glm::cross(a[1], a[2]), glm::cross(a[2], a[0]), glm::cross(a[0], a[1]));
         const auto base = static_cast<uint32_t>(staticVertices.size());
         for (const MeshVertex& v : data->vertices) {
             const glm::vec4 p = m * glm::vec4(v.px, v.py, v.pz, 1);
@@ -779,14 +790,17 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
             staticVertices.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z});
         }
         for (uint32_t i : data->indices) staticIndices.push_back(base + i);
+        staticPaint.resize(staticVertices.size(), packPaint(Color(0, 0, 0, 1)));
+        std::copy(data->paint.begin(), data->paint.end(), staticPaint.begin() + base);
         staticRanges.back().count = static_cast<GLsizei>(staticIndices.size()) - staticRanges.back().first;
     }
     release(staticMesh);
     if (!staticIndices.empty()) {
-        MeshData data{std::move(staticVertices), std::move(staticIndices)};
+        MeshData data{std::move(staticVertices), std::move(staticIndices), std::move(staticPaint)};
         staticMesh = upload(data, 0);
         staticVertices = std::move(data.vertices);  // keep the capacity for the next build
         staticIndices = std::move(data.indices);
+        staticPaint = std::move(data.paint);
     }
 }
 
@@ -900,6 +914,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     worldTextures.bind();
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uEye, eye.x, eye.y, eye.z);
+    glVertexAttrib4f(kPaintAttribute, 0, 0, 0, 1);  // what an unpainted mesh reads: the material
     const glm::vec3 light = glm::normalize(glm::vec3(def.lightDirection.x, def.lightDirection.y, def.lightDirection.z));
     glUniform3f(uLightDir, light.x, light.y, light.z);
     glUniform3f(uLightColor, def.lightColor.r, def.lightColor.g, def.lightColor.b);

@@ -76,13 +76,27 @@ struct Builder {
         hand({0.01f, -0.1f, -0.13f}, {0.075f, 0.075f, 0.22f}, kSleeve, {-25, 0, 0});
     }
     void grip(Color color) { box({0, -0.045f, -0.015f}, {0.03f, 0.075f, 0.04f}, color, {15, 0, 0}); }
+    // The loop in front of the grip that guards the trigger.
+    void triggerGuard(Color color) {
+        box({0, -0.032f, 0.035f}, {0.008f, 0.006f, 0.05f}, color);
+        box({0, -0.018f, 0.058f}, {0.008f, 0.03f, 0.006f}, color);
+    }
+    // The notch at the back of the top, the post at its front: what the eye lines up.
+    void sights(float rearZ, float frontZ, float top, Color color) {
+        box({0, top + 0.005f, rearZ}, {0.024f, 0.01f, 0.012f}, color);
+        box({0, top + 0.006f, frontZ}, {0.006f, 0.012f, 0.008f}, color);
+    }
 };
 
 void pistol(Builder& b) {
     b.box({0, 0.03f, 0.07f}, {0.032f, 0.035f, 0.18f}, kDark);   // slide
     b.box({0, 0.005f, 0.06f}, {0.03f, 0.02f, 0.15f}, kSteel);   // frame
     b.rod({0, 0.03f, 0.16f}, 0.015f, 0.012f, kBlack);
+    b.box({0.017f, 0.033f, 0.11f}, {0.003f, 0.012f, 0.05f}, kBlack);   // ejection port
+    b.sights(-0.01f, 0.14f, 0.0475f, kBlack);
+    b.triggerGuard(kSteel);
     b.grip(kDark);
+    b.box({0, -0.084f, -0.026f}, {0.034f, 0.01f, 0.045f}, kBlack, {15, 0, 0});  // magazine's base
     b.gripHand();
     b.muzzle({0, 0.03f, 0.18f});
 }
@@ -93,6 +107,11 @@ void shotgun(Builder& b) {
     b.rod({0, 0.008f, 0.12f}, 0.36f, 0.02f, kDark);             // magazine tube
     b.box({0, 0.006f, 0.28f}, {0.042f, 0.038f, 0.13f}, kWood);  // pump
     b.box({0, -0.012f, -0.15f}, {0.036f, 0.06f, 0.22f}, kWood, {8, 0, 0});
+    b.box({0, -0.027f, -0.265f}, {0.038f, 0.07f, 0.014f}, kBlack, {8, 0, 0});  // butt pad
+    b.box({0, 0.054f, 0.22f}, {0.03f, 0.008f, 0.2f}, kDark);                     // heat shield
+    b.box({0, 0.056f, 0.56f}, {0.008f, 0.01f, 0.008f}, kBlade);                  // front bead
+    b.box({0.023f, 0.025f, 0.05f}, {0.003f, 0.02f, 0.06f}, kBlack);              // loading port
+    b.triggerGuard(kDark);
     b.grip(kWood);
     b.gripHand();
     b.hand({0, -0.018f, 0.28f}, {0.05f, 0.035f, 0.07f}, kSkin);  // the other hand on the pump
@@ -104,6 +123,12 @@ void smg(Builder& b) {
     b.rod({0, 0.03f, 0.17f}, 0.09f, 0.02f, kBlack);
     b.box({0, -0.075f, 0.1f}, {0.025f, 0.13f, 0.035f}, kBlack, {5, 0, 0});  // straight magazine
     b.box({0, 0.012f, -0.11f}, {0.025f, 0.03f, 0.1f}, kSteel);             // folded stock
+    b.box({0, -0.005f, -0.165f}, {0.03f, 0.07f, 0.012f}, kSteel);          // its butt plate
+    b.rod({0, 0.03f, 0.17f}, 0.06f, 0.032f, kDark);                        // barrel shroud
+    b.rod({0, 0.03f, 0.255f}, 0.02f, 0.026f, kBlack);                      // muzzle nut
+    b.box({0, -0.14f, 0.106f}, {0.03f, 0.012f, 0.042f}, kDark, {5, 0, 0});  // magazine's base
+    b.sights(-0.05f, 0.16f, 0.0475f, kBlack);
+    b.triggerGuard(kBlack);
     b.grip(kDark);
     b.gripHand();
     b.muzzle({0, 0.03f, 0.27f});
@@ -117,6 +142,12 @@ void rifle(Builder& b) {
     b.box({0, -0.05f, 0.13f}, {0.028f, 0.09f, 0.05f}, kDark, {-15, 0, 0});   // the curved magazine
     b.box({0, -0.115f, 0.165f}, {0.027f, 0.065f, 0.045f}, kDark, {-38, 0, 0});
     b.box({0, -0.006f, -0.17f}, {0.04f, 0.06f, 0.24f}, kWood, {6, 0, 0});     // stock
+    b.box({0, -0.02f, -0.29f}, {0.042f, 0.07f, 0.012f}, kBlack, {6, 0, 0});   // butt plate
+    b.rod({0, 0.053f, 0.2f}, 0.22f, 0.014f, kDark);                           // gas tube
+    b.rod({0, 0.03f, 0.5f}, 0.04f, 0.026f, kBlack);                           // muzzle brake
+    b.box({0, 0.06f, 0.0f}, {0.022f, 0.014f, 0.03f}, kDark);                  // rear sight
+    b.box({0, 0.05f, 0.04f}, {0.05f, 0.012f, 0.08f}, kDark);                  // dust cover
+    b.triggerGuard(kDark);
     b.grip(kDark);
     b.gripHand();
     b.hand({0, -0.015f, 0.27f}, {0.05f, 0.035f, 0.07f}, kSkin);
@@ -132,6 +163,12 @@ void carbine(Builder& b) {
     b.box({0, -0.06f, 0.11f}, {0.025f, 0.1f, 0.05f}, kBlack, {-8, 0, 0});    // straight magazine
     b.rod({0, 0.025f, -0.2f}, 0.15f, 0.026f, kDark);            // buffer tube
     b.box({0, 0.0f, -0.17f}, {0.035f, 0.055f, 0.1f}, kBlack);   // stock
+    b.box({0, -0.005f, -0.225f}, {0.037f, 0.065f, 0.012f}, kDark);  // butt pad
+    b.rod({0, 0.025f, 0.45f}, 0.03f, 0.022f, kDark);            // flash hider
+    b.box({0, 0.084f, 0.04f}, {0.012f, 0.012f, 0.02f}, kBlack); // rear sight in the handle
+    b.box({0, -0.117f, 0.105f}, {0.03f, 0.012f, 0.055f}, kDark, {-8, 0, 0});  // magazine's base
+    b.box({0.022f, 0.025f, 0.06f}, {0.003f, 0.022f, 0.06f}, kDark);  // ejection port
+    b.triggerGuard(kBlack);
     b.grip(kBlack);
     b.gripHand();
     b.hand({0, -0.012f, 0.24f}, {0.05f, 0.035f, 0.07f}, kSkin);
@@ -142,6 +179,8 @@ void knife(Builder& b) {
     b.box({0, 0, 0}, {0.025f, 0.03f, 0.1f}, kBlack);              // handle
     b.box({0, 0.004f, 0.055f}, {0.03f, 0.05f, 0.01f}, kSteel);    // guard
     b.box({0, 0.008f, 0.13f}, {0.006f, 0.03f, 0.14f}, kBlade);    // blade
+    b.box({0, 0.021f, 0.12f}, {0.008f, 0.006f, 0.12f}, kSteel);   // its spine
+    b.box({0, 0, -0.055f}, {0.03f, 0.035f, 0.014f}, kSteel);      // pommel
     b.hand({0, -0.01f, -0.005f}, {0.05f, 0.05f, 0.07f}, kSkin);
     b.hand({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
 }
@@ -151,6 +190,8 @@ void grenade(Builder& b) {
     b.out.parts.push_back(
         {PrimitiveMesh::Cylinder, b.place({0, 0.056f, 0.03f}), b.turn, Vector3(0.016f, 0.006f, 0.016f) * kSize, kSteel});
     b.box({0.008f, 0.045f, 0.012f}, {0.006f, 0.008f, 0.045f}, kSteel, {-30, 0, 0});  // lever
+    b.box({-0.022f, 0.058f, 0.03f}, {0.004f, 0.022f, 0.022f}, kSteel);               // the pin's ring
+    b.box({0, 0.02f, 0.03f}, {0.068f, 0.006f, 0.068f}, kDark);                       // its seam
     b.hand({0, -0.012f, 0.01f}, {0.06f, 0.045f, 0.07f}, kSkin);
     b.hand({0.01f, -0.065f, -0.12f}, {0.065f, 0.065f, 0.2f}, kSleeve, {-25, 0, 0});
 }

@@ -25,4 +25,7 @@ struct MeshAsset {
     std::string name;
     std::vector<Vector3> vertices;
     std::vector<int32_t> triangles;  // three vertex indexes per triangle
+    // Optional, one per vertex, for drawing only: r, g, b and how much of the material shows
+    // there (1 the material, 0 the colour alone), so one part carries its trim.
+    std::vector<Color> colors;
 };

@@ -76,6 +76,13 @@ TEST(AssetsDb, MeshesBeyondTheWorldOrUnreadableAreRefusedByName) {
          "mesh \"hill\": vertex 1 has 1e+39, beyond the world bound of 100000 m"},
         {R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, -3e38]], "triangles": [0, 1, 2]})", "vertex 2 has -3e+38"},
         {R"({"file": "hill.json"})", "hill.json: cannot be read (it is a directory, not a file)"},
+        // The drawn colours: one per vertex, each four shares from 0 to 1.
+        {R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2], "colors": [[0, 0, 0, 1]]})",
+         "\"colors\" must hold one [r, g, b, a] per vertex (3)"},
+        {R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2],
+             "colors": [[0, 0, 0, 1], [0, 0, 0], [0, 0, 0, 1]]})", "colour 1 must be [r, g, b, a]"},
+        {R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2],
+             "colors": [[0, 0, 0, 1], [0, 0, 0, 1], [0, 1.5, 0, 1]]})", "colour 2 has 1.5, not a number from 0 to 1"},
     };
     for (const auto& [mesh, why] : cases) {
         std::ofstream(dir + "/assets.json") << R"({"meshes": {"hill": )" + mesh + "}}";
@@ -90,6 +97,12 @@ TEST(AssetsDb, MeshesBeyondTheWorldOrUnreadableAreRefusedByName) {
     engine::AssetsDb db;
     std::string error;
     EXPECT_TRUE(db.load(dir + "/assets.json", &error)) << "the bound itself is inside: " << error;
+    EXPECT_TRUE(db.mesh("hill")->colors.empty()) << "colours are optional";
+    std::ofstream(dir + "/assets.json") << R"({"meshes": {"hill": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]],
+        "triangles": [0, 1, 2], "colors": [[0, 0, 0, 1], [0.2, 0.3, 0.4, 0], [1, 1, 1, 0.5]]}}})";
+    ASSERT_TRUE(db.load(dir + "/assets.json", &error)) << error;
+    ASSERT_EQ(db.mesh("hill")->colors.size(), 3u);
+    EXPECT_EQ(db.mesh("hill")->colors[1], Color(0.2f, 0.3f, 0.4f, 0));
     std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -15,6 +16,7 @@
 #include "adsdk/ad_networks.h"
 #include "engine/scene/field_limits.h"
 #include "engine/scene/scene_loader.h"
+#include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/renderer.h"
 #include "gl_context.h"
@@ -231,6 +233,79 @@ TEST_F(RendererTest, EveryPrimitiveAndMeshAssetDrawsWhereItStands) {
         EXPECT_GT(p.r + p.g + p.b, 150) << c.mesh << " missing at " << px << ", " << py;
     }
     EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), sky->color)) << "between the rows";
+}
+
+// The figures' meshes of the content (tools/gen_figures.py): each loads with a colour per
+// vertex, every piece of it (its own connected vertices, a convex solid) winds its faces
+// outward, so the flat normals face out, and drawn in a red material it shows
+// both the material and its own trim: glass, skin, boots, steel.
+TEST_F(RendererTest, EveryFigureMeshWindsOutwardAndDrawsTheMaterialWithItsTrim) {
+    const char* names[] = {"soldierHead", "soldierTorso", "soldierArm", "soldierLeg", "soldierRifle",
+                           "truckBed", "truckCab", "truckWheel", "heliFuselage", "heliTailBoom"};
+    const Material* sky = rt().assets.addMaterial("testSky", {0, 0, 0, 1});
+    const Material* red = rt().assets.addMaterial("testRed", {1, 0, 0, 1});
+    rt().scenes.setSky(sky);
+    GameObject* eye = make("Test Camera");
+    eye->setTag("MainCamera");
+    eye->AddComponent<Camera>();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const MeshAsset* asset = rt().assets.mesh(name);
+        ASSERT_NE(asset, nullptr);
+        ASSERT_EQ(asset->colors.size(), asset->vertices.size());
+        const front::MeshData data = front::buildAssetMesh(*asset);
+        ASSERT_FALSE(data.indices.empty());
+        ASSERT_EQ(data.paint.size(), data.vertices.size());
+        for (const front::MeshVertex& v : data.vertices) {
+            ASSERT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1.0f, 1e-4f) << "no degenerate triangle";
+        }
+        // Pieces: vertices joined by triangles (union-find), each with its signed volume.
+        std::vector<int> root(asset->vertices.size());
+        for (std::size_t i = 0; i < root.size(); ++i) root[i] = static_cast<int>(i);
+        auto find = [&](int i) {
+            while (root[i] != i) i = root[i] = root[root[i]];
+            return i;
+        };
+        const auto& t = asset->triangles;
+        for (std::size_t k = 0; k < t.size(); k += 3) {
+            root[find(t[k])] = find(t[k + 1]);
+            root[find(t[k + 1])] = find(t[k + 2]);
+        }
+        // Each piece is convex: every face looks away from the middle of its corners.
+        std::map<int, std::pair<Vector3, int>> middle;
+        for (std::size_t i = 0; i < root.size(); ++i) {
+            auto& [sum, n] = middle[find(static_cast<int>(i))];
+            sum += asset->vertices[i];
+            ++n;
+        }
+        int inward = 0;
+        for (std::size_t k = 0; k < t.size(); k += 3) {
+            const Vector3 a = asset->vertices[t[k]], b = asset->vertices[t[k + 1]], c = asset->vertices[t[k + 2]];
+            const auto& [sum, n] = middle[find(t[k])];
+            const Vector3 out = (a + b + c) / 3 - sum / static_cast<float>(n);
+            if (Vector3::Dot(Vector3::Cross(b - a, c - a), out) <= 0) ++inward;
+        }
+        EXPECT_GE(middle.size(), 2u) << "the mesh and its trim";
+        EXPECT_EQ(inward, 0) << "triangles facing into their piece";
+
+        // Drawn 3 m ahead, turned a little so two sides show.
+        GameObject* go = box(name, {0, 0, 3}, red);
+        go->GetComponent<MeshRenderer>()->mesh = name;
+        go->transform().setEulerAngles({20, 160, 0});
+        step();
+        draw();
+        int material = 0, trim = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb p = at(x, y);
+                if (p.r + p.g + p.b == 0) continue;
+                (p.r > 3 * (p.g + p.b) + 20 ? material : trim) += 1;
+            }
+        }
+        EXPECT_GT(material, 20) << "the material shows";
+        EXPECT_GT(trim, 3) << "and the vertices' own colours";
+        go->SetActive(false);
+    }
 }
 
 TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {

@@ -612,6 +612,33 @@ TEST_F(LevelControllerTest, SettingsFreezesAndOkResumesWithoutAClick) {
 // Every level scene, as the generator wrote it: buttons wired to the operation they are
 // named after, fields on the objects of their names, the kit's health bar shared with the
 // controller and the total right for every mode.
+// A killed enemy's body falls from standing to lying on its back, its gun dropping to the
+// ground, in under a second; the fallen pose is the one the level wrote.
+TEST_F(LevelControllerTest, AKilledEnemyFallsFromStandingToWhereItLies) {
+    playGreen(1);
+    const auto enemies = GameObject::FindGameObjectsWithTag("Enemy");
+    ASSERT_FALSE(enemies.empty());
+    GameObject* body = enemies.front()->GetComponent<DamageReceiver>()->Kill();
+    ASSERT_NE(body, nullptr);
+    Transform* lying = body->transform().Find("Corpse/Body");
+    Transform* gun = body->transform().Find("Corpse/Gun");
+    ASSERT_TRUE(lying && gun);
+    // Where the fall ends: written in the scene, read before the clip has moved them.
+    const Quaternion down = lying->localRotation();
+    const Vector3 dropped = gun->localPosition();
+    step();
+    EXPECT_GT(Quaternion::Angle(lying->localRotation(), down), 75) << "still nearly upright";
+    EXPECT_GT(gun->localPosition().y, 0.9f) << "the gun still in the hands";
+    step(20);
+    const float halfway = Quaternion::Angle(lying->localRotation(), down);
+    EXPECT_GT(halfway, 10);
+    EXPECT_LT(halfway, 80) << "on the way down";
+    step(60);
+    EXPECT_LT(Quaternion::Angle(lying->localRotation(), down), 0.5f);
+    EXPECT_NEAR(lying->localPosition().y, 0.16f, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(gun->localPosition(), dropped), 0, 1e-3f);
+}
+
 TEST_F(LevelControllerTest, SceneButtonsPanelsAndEnemiesMatchTheController) {
     for (int level = 1; level <= 8; ++level) {
         SCOPED_TRACE(level);

@@ -170,6 +170,14 @@ class GenLevelsTest(unittest.TestCase):
                                      {"rotater", "MeshRenderer", "helicopter_script", "helix"})
                     self.assertFalse(any(c["fields"].get("static") for c in found if c["type"] == "MeshRenderer"))
 
+    def test_a_figure_mesh_on_a_part_of_another_size_is_refused(self):
+        # The meshes are stored divided by the scale of the part they were made for.
+        with self.assertRaises(g.LayoutError) as e:
+            g.part("Torso", [0, 1, 0], [0.5, 0.7, 0.3], "soldierTorso", "faction1")
+        self.assertIn("Torso: mesh soldierTorso is made for scale [0.5, 0.6, 0.3], not [0.5, 0.7, 0.3]", str(e.exception))
+        with self.assertRaises(g.LayoutError):
+            g.solid_part("Cab", [0, 1, 0], [2.4, 2.2, 1.5], 19, "olive", mesh="truckCab")
+
     def test_a_component_that_undoes_the_pause_is_refused(self):
         for breaker in ["EnemyAI_Patrol", "helicopter_moving"]:
             with self.subTest(breaker):

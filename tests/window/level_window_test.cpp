@@ -382,8 +382,8 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     turnTowards(start, enemy->chest, 7, 4);
     View v = view();
 
-    // Its parts as the level dresses them, each in its material; the jacket's biggest box is
-    // the torso.
+    // Its parts as the level dresses them, each in its material; the jacket's biggest part is
+    // the torso, whose front is flat as a box's.
     const GameObject* figure = rt().world.findByPath(enemy->path);
     ASSERT_NE(figure, nullptr);
     const Color jacket = factionColour(enemy->path);
@@ -399,13 +399,13 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
         if (!r->material) continue;
         const Vector3 size = r->transform().lossyScale();
         parts.push_back({r->gameObject()->path(), r->material->color, size});
-        if (r->mesh == "box" && r->material->color == jacket && size.x * size.y * size.z > torsoVolume) {
+        if (r->material->color == jacket && size.x * size.y * size.z > torsoVolume) {
             torsoVolume = size.x * size.y * size.z;
             torso = parts.size() - 1;
         }
     }
     ASSERT_GE(parts.size(), 4u);
-    ASSERT_GT(torsoVolume, 0) << "a box in the jacket's colour";
+    ASSERT_GT(torsoVolume, 0) << "a part in the jacket's colour";
     std::swap(parts[0], parts[torso]);  // read first, right after each screenshot
     torso = 0;
 

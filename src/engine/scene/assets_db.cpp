@@ -24,7 +24,8 @@ bool fail(std::string* error, const std::string& msg) {
     if (error) *error = msg;
     return false;
 }
-// Reads {"vertices": [[x,y,z], ...], "triangles": [i, ...]} into `out`; says what is wrong.
+// Reads {"vertices": [[x,y,z], ...], "triangles": [i, ...], "colors": [[r,g,b,a], ...]} (colours
+// optional) into `out`; says what is wrong.
 bool parseMesh(const nlohmann::json& j, MeshAsset& out, std::string* why) {
     if (!j.is_object() || !j.contains("vertices") || !j["vertices"].is_array() || !j.contains("triangles") ||
         !j["triangles"].is_array()) {
@@ -51,6 +52,23 @@ bool parseMesh(const nlohmann::json& j, MeshAsset& out, std::string* why) {
             return fail(why, "triangle index out of the vertex list");
         }
         out.triangles.push_back(i.get<int32_t>());
+    }
+    if (!j.contains("colors")) return true;
+    const auto& c = j["colors"];
+    if (!c.is_array() || c.size() != out.vertices.size()) {
+        return fail(why, "\"colors\" must hold one [r, g, b, a] per vertex (" + std::to_string(out.vertices.size()) + ")");
+    }
+    for (const auto& col : c) {
+        const std::string at = "colour " + std::to_string(out.colors.size());
+        if (!col.is_array() || col.size() != 4) return fail(why, at + " must be [r, g, b, a]");
+        float v[4];
+        for (int k = 0; k < 4; ++k) {
+            if (!col[k].is_number() || !(col[k].get<double>() >= 0 && col[k].get<double>() <= 1)) {
+                return fail(why, at + " has " + col[k].dump() + ", not a number from 0 to 1");
+            }
+            v[k] = col[k].get<float>();
+        }
+        out.colors.push_back({v[0], v[1], v[2], v[3]});
     }
     return true;
 }

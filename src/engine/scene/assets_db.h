@@ -4,7 +4,8 @@
 //    "clips": {"click": {"file": "sounds/click.wav"}, ...},
 //    "meshes": {"yard": {"file": "meshes/yard.json"}, ...}}
 // A clip's file is relative to assets.json; its length comes from the WAV header.
-// A mesh file (or an inline mesh entry) holds {"vertices": [[x,y,z], ...], "triangles": [i, ...]}.
+// A mesh file (or an inline mesh entry) holds {"vertices": [[x,y,z], ...], "triangles": [i, ...]},
+// and for drawing optionally "colors": [[r,g,b,a], ...], one per vertex (MeshAsset::colors).
 
 #include <cstdint>
 #include <map>
