@@ -37,6 +37,7 @@ struct Options {
     bool bot = false;
     bool gizmos = false;
     std::string gl = front::glDialectName(front::kDefaultGlDialect);
+    std::string quality = front::qualityName(front::Quality::High);
 };
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -132,6 +133,8 @@ int gameMain(int argc, char** argv) {
     app.add_flag("--gizmos", opt.gizmos, "Start the window with the enemies' debug drawing on (F3 toggles it)");
     app.add_option("--gl", opt.gl, "GL dialect of the window: core (OpenGL 3.3 core) or es (OpenGL ES 3.0)")
         ->capture_default_str();
+    app.add_option("--quality", opt.quality, "Look of the window: low (no shadows, no multisampling), medium or high")
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -149,6 +152,11 @@ int gameMain(int argc, char** argv) {
     const std::optional<front::GlDialect> dialect = front::parseGlDialect(opt.gl);
     if (!dialect) {
         std::fprintf(stderr, "%s: --gl must be core or es (got \"%s\")\n", kGameName, opt.gl.c_str());
+        return 2;
+    }
+    const std::optional<front::Quality> quality = front::parseQuality(opt.quality);
+    if (!quality) {
+        std::fprintf(stderr, "%s: --quality must be low, medium or high (got \"%s\")\n", kGameName, opt.quality.c_str());
         return 2;
     }
     if (!parseScreen(opt.screen, config.screenWidth, config.screenHeight)) {
@@ -201,7 +209,7 @@ int gameMain(int argc, char** argv) {
 
     int rc = 0;
     if (!opt.headless) {
-        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos, *dialect}, start);
+        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos, *dialect, *quality}, start);
     } else if (const int failed = start()) {
         return failed;
     } else if (!opt.script.empty() && opt.script != "-") {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "front/gl_dialect.h"
+#include "front/quality.h"
 
 namespace engine {
 class Runtime;
@@ -16,6 +17,7 @@ struct WindowRunOptions {
     std::string record;  // where to write the recording, or empty
     bool gizmos = false;  // start with the debug drawing on (F3 toggles it)
     front::GlDialect dialect = front::kDefaultGlDialect;  // of the window's context (--gl)
+    front::Quality quality = front::Quality::High;        // shadows and multisampling (--quality)
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when

@@ -47,6 +47,7 @@
 #include <optional>
 
 #include "front/gl_dialect.h"
+#include "front/quality.h"
 #include "platform/math.h"
 
 class GameObject;
@@ -93,6 +94,11 @@ struct RendererDef {
     // The screens' full-size backdrops, drawn as sprites of the same names; empty: the
     // "backdrops" folder of the drawn runtime's content.
     std::string backdropDir;
+    // Shadows and multisampling (quality.h); setQuality changes it at any time.
+    Quality quality = Quality::High;
+    // The skies' and modes' look (sky_table.h); empty: config/skies.json of the drawn
+    // runtime's content. Unreadable: one log line, and every sky is drawn flat.
+    std::string skyTableFile;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -131,6 +137,10 @@ struct RenderStats {
     bool fullScreenAd = false;  // an interstitial or video covered the frame
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     bool hasCamera = false;     // false: drawn from the identity view
+    int shadowDrawCalls = 0;    // of drawCalls, the sun's shadow map's (0: no shadow drawn)
+    int msaaSamples = 0;        // samples per pixel the 3D scene was drawn with; 0: none
+    bool skyDome = false;       // the sky drawn as a dome (its material in the sky table)
+    std::string mode;           // the sky table's mode whose sun lit the frame; empty: none
     // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
     // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
     // and its submission), and the copy of the offscreen frame to the window.
@@ -167,6 +177,11 @@ public:
     void readPixels(std::vector<uint8_t>& rgba) const;
 
     const RenderStats& stats() const;
+
+    // Shadows and multisampling from the next frame on; callable before create() and any
+    // time after.
+    void setQuality(Quality quality);
+    Quality quality() const;
 
     // Asked once a frame whether the weapon in hand may show (the game hides it behind its
     // result and pause panels); unset, it shows whenever the player holds one and lives.
