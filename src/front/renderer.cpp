@@ -1139,7 +1139,9 @@ void Renderer::Impl::applyQuality() {
     if (!created) return;
     std::string error;
     if (!shadow.setSize(shadowMapSize(def.quality), &error)) Debug::LogWarning("renderer: " + error + "; no shadows");
-    if (!msaa.setup(width, height, msaaSamples(def.quality), &error)) {
+    // Straight into the window, no resolve: ES blits samples only into a colour format the
+    // same as theirs, and the window's is the driver's choice.
+    if (!msaa.setup(width, height, def.offscreen ? msaaSamples(def.quality) : 0, &error)) {
         Debug::LogWarning("renderer: " + error + "; no multisampling");
     }
 }
