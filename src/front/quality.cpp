@@ -18,12 +18,14 @@ std::optional<Quality> parseQuality(std::string_view name) {
     return std::nullopt;
 }
 
-int shadowMapSize(Quality q) { return q == Quality::High ? 2048 : q == Quality::Medium ? 1024 : 0; }
+// Measured on a software rasterizer at 1280 x 720, a 2048 map cost as much as the rest of the
+// frame; 1024 over 45 m keeps a box's shadow edge within a texel of 9 cm.
+int shadowMapSize(Quality q) { return q == Quality::High ? 1024 : q == Quality::Medium ? 512 : 0; }
 
-// Medium keeps 2x: the edges of boxes against the sky shimmer most without it.
-int msaaSamples(Quality q) { return q == Quality::High ? 4 : q == Quality::Medium ? 2 : 0; }
+// 4x costs about as much as the frame without it there too: medium does without.
+int msaaSamples(Quality q) { return q == Quality::High ? 4 : 0; }
 
-float shadowDistance(Quality q) { return q == Quality::High ? 60.0f : 40.0f; }
+float shadowDistance(Quality q) { return q == Quality::High ? 45.0f : 30.0f; }
 
 int particleBudget(Quality q) { return q == Quality::High ? 512 : q == Quality::Medium ? 256 : 96; }
 

@@ -1,6 +1,7 @@
 // The OpenGL renderer of platform/render.h's meshes, the UI canvas and the ad overlay.
 //
-// 3D: one shader with one directional light and linear fog towards the sky colour. Every
+// 3D: one shader lit by the mode's sun with its shadow map (sun_light.h, shadow_map.h) and
+// linear fog towards the sky's horizon, over the sky's dome (sky_dome.h), multisampled. Every
 // primitive and mesh asset is uploaded once. Static renderers are baked into one world-space
 // vertex buffer, sorted by material, and drawn as one range per material; it is rebuilt only
 // when the set of static renderers changes (a scene load, an environment switched on).
@@ -922,10 +923,6 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glDepthMask(GL_TRUE);
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (dome) {
-        skyDome.draw(viewProj, sky, *dome, sunLight.direction);
-        ++stats.drawCalls;
-    }
 
     glUseProgram(program);
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -950,6 +947,11 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     }
 
     drawInstances(instanceVbo, instanceCapacity, !shadow.active());
+    if (dome) {
+        skyDome.draw(SkyView{forward, up, std::tan(glm::radians(fov) / 2), aspect}, sky, *dome, sunLight.direction);
+        ++stats.drawCalls;
+        glUseProgram(program);
+    }
     // Tracers: lines with the same shader, lit from straight above.
     if (!tracerVertices.empty()) {
         if (!tracerVao) {

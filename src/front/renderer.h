@@ -11,8 +11,8 @@
 //   renderer.resize(w, h);               // on a window size change (framebuffer pixels)
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
-// No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
+// No GL, SDL or ImGui type appears here. Limits: one sun (the active mode's, sky_table.h, with
+// its shadow map as the quality allows), linear fog into the sky's horizon, opaque materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
 // recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
 // the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
 // The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's

@@ -27,16 +27,12 @@ float sunShadow(vec3 world, vec3 n) {
     if (uShadowTexel <= 0.0) return 1.0;
     vec3 c = (uShadowMatrix * vec4(world + n * uShadowOffset, 1.0)).xyz;
     if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // Four bilinear compares a texel apart: a soft edge 2 texels wide.
-    float t = uShadowTexel;
-    float s = texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * t, c.z)) +
-              texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * t, c.z)) +
-              texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, c.z)) +
-              texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, c.z));
+    // One compare with linear filtering: the driver's 2x2 filter softens the edge a texel wide.
+    float s = texture(uShadowMap, c);
     // Fade out towards the map's edge, so its end shows as no line on the ground.
     vec2 edge = min(c.xy, 1.0 - c.xy);
     float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
-    return mix(1.0, s * 0.25, fade);
+    return mix(1.0, s, fade);
 }
 vec3 sunLight(vec3 n, vec3 world) {
     float facing = max(dot(n, -uLightDir), 0.0);

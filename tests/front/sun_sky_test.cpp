@@ -134,7 +134,7 @@ TEST_F(SunSkyTest, ABoxShadowsTheGroundAndTheLowQualityDrawsNoShadowFromItsNextF
 
     renderer_.setQuality(front::Quality::Medium);
     EXPECT_GE(shadowOf(b, 0.75f).pixels, 120) << "medium: a smaller map, the same shadow";
-    EXPECT_EQ(renderer_.stats().msaaSamples, 2);
+    EXPECT_EQ(renderer_.stats().msaaSamples, 0);
 }
 
 TEST_F(SunSkyTest, TheShadowMapKeepsItsSizeAsTheViewTurnsAndMovesInWholeTexels) {
