@@ -33,6 +33,7 @@ void PlayerWeapons::Awake() {
     }
     marks_.reserve(kMaxMarks);
     flashes_.reserve(kMaxFlashes);
+    blasts_.reserve(kMaxBlasts);
 }
 
 void PlayerWeapons::collectWeapons() {
@@ -256,6 +257,12 @@ void PlayerWeapons::throwGrenade(Weapon& w) {
     t->damage = w.damage;
     t->damageMask = kShotMask;
     t->attacker = body();
+    t->thrower = this;
+}
+
+void PlayerWeapons::noteBlast(Vector3 centre) {
+    if (static_cast<int>(blasts_.size()) >= kMaxBlasts) blasts_.erase(blasts_.begin());
+    blasts_.push_back({centre, Time::time()});
 }
 
 void PlayerWeapons::kick(Weapon& w) {
