@@ -53,6 +53,7 @@
 #include "front/effects_draw.h"
 #include "front/effects_feed.h"
 #include "front/gun_pictures.h"
+#include "front/overlay_marks.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
 #include "front/msaa_target.h"
@@ -360,6 +361,8 @@ struct Renderer::Impl {
 
     // The weapon in the player's hands: whose it is this frame, and its parts.
     std::function<bool()> handsShown;
+    std::function<const GameObject*()> focused;
+    std::string frameRate;
     const PlayerWeapons* hands = nullptr;
     const Transform* cameraTransform = nullptr;
     ViewModelInput handsInput;
@@ -464,6 +467,7 @@ struct Renderer::Impl {
     void loadSprites(const engine::Runtime& rt);
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
+    void drawMarks(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
     void noteTextScale(float scale) const {
         stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
@@ -810,6 +814,8 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.ammoCounters = stats.enemyLabels = 0;
     stats.gunPictures = 0;
     stats.fullScreenAd = false;
+    stats.focusRings = 0;
+    stats.frameRateShown = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
     glm::vec3 eye(0), forward(0, 0, 1), up(0, 1, 0);
@@ -1709,6 +1715,25 @@ void Renderer::Impl::drawOverlay(engine::Runtime& rt) {
     text(dl, buf, lo, hi, 28 * sy, IM_COL32(255, 255, 255, 255), true);
 }
 
+// Over everything, the ad overlay too: the pad's focus ring and the frame rate.
+void Renderer::Impl::drawMarks(engine::Runtime& rt) {
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const CanvasMap map = CanvasMap::of(rt.canvas().width, rt.canvas().height, width, height);
+    if (const GameObject* go = focused ? focused() : nullptr) {
+        if (const auto* rect = go->GetComponent<RectTransform>()) {
+            const Rect r = rect->screenRect();
+            drawFocusRing(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), map.sy);
+            ++stats.focusRings;
+        }
+    }
+    if (!frameRate.empty()) {
+        const Rect r = frameRateBox(rt.canvas().height);
+        drawFrameRate(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), frameRate, fontFor(20 * map.sy),
+                      20 * map.sy);
+        stats.frameRateShown = true;
+    }
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::Renderer(RendererDef def) : impl_(std::make_unique<Impl>()) { impl_->def = std::move(def); }
 Renderer::~Renderer() = default;
@@ -1748,6 +1773,7 @@ void Renderer::drawOverlay(engine::Runtime& rt) {
     if (!impl_->created || !impl_->frameOpen) return;
     ImGui::SetCurrentContext(impl_->imgui);
     impl_->drawOverlay(rt);
+    impl_->drawMarks(rt);
     impl_->endImGui();
 }
 
@@ -1790,6 +1816,8 @@ void Renderer::setQuality(Quality quality) {
 Quality Renderer::quality() const { return impl_->def.quality; }
 
 void Renderer::setViewModelShown(std::function<bool()> shown) { impl_->handsShown = std::move(shown); }
+void Renderer::setFocused(std::function<const GameObject*()> focused) { impl_->focused = std::move(focused); }
+void Renderer::setFrameRateText(std::string text) { impl_->frameRate = std::move(text); }
 
 void addDrawSteps(engine::Runtime& rt, Renderer& renderer) {
     rt.phases().add(engine::Phase::Draw, order::kFrontScene, "front scene", [&rt, &renderer] { renderer.drawScene(rt); });

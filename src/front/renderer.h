@@ -140,6 +140,8 @@ struct RenderStats {
     int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
+    int focusRings = 0;         // the pad's focus ring round a button
+    bool frameRateShown = false;  // the frame-rate display
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     bool hasCamera = false;     // false: drawn from the identity view
     int shadowDrawCalls = 0;    // of drawCalls, the sun's shadow map's (0: no shadow drawn)
@@ -191,6 +193,10 @@ public:
     // Asked once a frame whether the weapon in hand may show (the game hides it behind its
     // result and pause panels); unset, it shows whenever the player holds one and lives.
     void setViewModelShown(std::function<bool()> shown);
+    // Asked once a frame for the UI object the pad's focus ring goes round; null: none.
+    void setFocused(std::function<const GameObject*()> focused);
+    // The frame-rate display's text (front/overlay_marks.h); empty: not shown.
+    void setFrameRateText(std::string text);
 
 private:
     struct Impl;
