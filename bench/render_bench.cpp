@@ -306,6 +306,51 @@ void BM_RenderSubmitLv8Fight(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSubmitLv8Fight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// lv-8 at each quality (argument: 0 low, 1 medium, 2 high), offscreen: this thread's CPU time
+// of a frame's submit, the draws (the shadow map's among them) and the multisampling.
+void BM_RenderSubmitLv8Quality(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    front::Renderer& renderer = s.offscreen;
+    renderer.setQuality(static_cast<front::Quality>(state.range(0)));
+    for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    countAllocationsPerFrame(state, before);
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["shadowDraws"] = renderer.stats().shadowDrawCalls;
+    state.counters["msaa"] = renderer.stats().msaaSamples;
+    renderer.setQuality(front::Quality::High);
+}
+BENCHMARK(BM_RenderSubmitLv8Quality)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Whole frames a second at each quality, the GL driver's rasterizing included.
+void BM_RenderFrameLv8Quality(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    front::Renderer& renderer = s.offscreen;
+    renderer.setQuality(static_cast<front::Quality>(state.range(0)));
+    for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);
+    for (auto _ : state) {
+        renderer.drawFrame(*s.rt);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    renderer.setQuality(front::Quality::High);
+}
+BENCHMARK(BM_RenderFrameLv8Quality)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Registered last: it loads the shop, and lv-8 again when done, as the cases above had it.
 void BM_RenderSubmitShop(benchmark::State& state) {
     Setup& s = setup();

@@ -526,6 +526,7 @@ private:
     front::Renderer renderer_{[this] {
         front::RendererDef def;
         def.dialect = opt_.dialect;
+        def.quality = opt_.quality;
         return def;
     }()};
     front::OpenAlAudio audio_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "front/gl_dialect.h"
+#include "front/quality.h"
 
 namespace engine {
 class Runtime;
@@ -20,6 +21,7 @@ struct WindowRunOptions {
     bool vsync = true;        // swap at the display's pace (--vsync on|off)
     int fpsCap = 0;           // the most frames a second, the loop sleeping to each frame's deadline; 0: none
     bool showFps = false;     // the frame-rate display
+    front::Quality quality = front::Quality::High;        // shadows and multisampling (--quality)
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when

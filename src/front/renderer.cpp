@@ -1,6 +1,7 @@
 // The OpenGL renderer of platform/render.h's meshes, the UI canvas and the ad overlay.
 //
-// 3D: one shader with one directional light and linear fog towards the sky colour. Every
+// 3D: one shader lit by the mode's sun with its shadow map (sun_light.h, shadow_map.h) and
+// linear fog towards the sky's horizon, over the sky's dome (sky_dome.h), multisampled. Every
 // primitive and mesh asset is uploaded once. Static renderers are baked into one world-space
 // vertex buffer, sorted by material, and drawn as one range per material; it is rebuilt only
 // when the set of static renderers changes (a scene load, an environment switched on).
@@ -56,7 +57,12 @@
 #include "front/overlay_marks.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
+#include "front/msaa_target.h"
 #include "front/radar_view.h"
+#include "front/shadow_map.h"
+#include "front/sky_dome.h"
+#include "front/sky_table.h"
+#include "front/sun_light.h"
 #include "front/sprite_textures.h"
 #include "front/view_model.h"
 #include "front/world_textures.h"
@@ -97,6 +103,7 @@ out vec4 vColor;
 out float vDistance;
 out vec3 vSurfacePos;
 out vec3 vSurfaceNormal;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -110,6 +117,7 @@ void main() {
     vSurfaceNormal = aNormal;
     vPaint = aPaint;
     vDistance = length(world.xyz - uEye);
+    vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
 )";
@@ -119,20 +127,12 @@ in vec4 vColor;
 in float vDistance;
 in vec3 vSurfacePos;
 in vec3 vSurfaceNormal;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+in vec3 vWorld;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float ambient = uAmbient * uAmbient;  // a share of the displayed colour, in linear light
     vec3 albedo = paintedAlbedo(surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal));
-    vec3 lit = albedo * (ambient + (1.0 - ambient) * diffuse * uLightColor);
-    float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(linearToDisplay(mix(lit, displayToLinear(uFogColor), fog)), 1.0);
+    fragColor = vec4(linearToDisplay(applyFog(albedo * sunLight(n, vWorld), vDistance)), 1.0);
 }
 )";
 
@@ -337,8 +337,21 @@ struct Renderer::Impl {
 
     // GL objects.
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1,
-          uUnlitViewProj = -1;
+    GLint uViewProj = -1, uEye = -1, uUnlitViewProj = -1;
+    // The sun, its shadow, the sky and the multisampled scene (sun_light.h, shadow_map.h,
+    // sky_dome.h, msaa_target.h), as the quality asks.
+    SunUniforms sun;
+    ShadowMap shadow;
+    GLuint depthProgram = 0;
+    GLint uDepthViewProj = -1;
+    SkyDome skyDome;
+    MsaaTarget msaa;
+    SkyTable skyTable;
+    bool skyTableLoaded = false;
+    void applyQuality();
+    void loadSkyTable(const engine::Runtime& rt);
+    const ModeLook* activeMode(const engine::Runtime& rt) const;
+    void drawShadowPass(const ViewSlice& slice, Vector3 sunDirection);
     GLuint unlitProgram = 0;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
@@ -440,7 +453,8 @@ struct Renderer::Impl {
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
     void noteHurt(Vector3 from, double time);
     void addBall(Vector3 centre, float size, Color col);  // a sphere instance
-    void drawInstances(GLuint vbo, std::size_t& capacity);
+    // upload false: the groups are in `vbo` already (the shadow pass drew them this frame).
+    void drawInstances(GLuint vbo, std::size_t& capacity, bool upload = true);
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
     void drawEffects(const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 forward, glm::vec3 up, Color sky, float farPlane,
@@ -505,19 +519,20 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     }
 
     std::string log;
-    const std::string worldFragment = std::string(kSurfaceAlbedoGlsl) + kFragmentShader;
+    // The sun's chunk lights in linear light with the textures' conversions, so it comes after them.
+    const std::string worldFragment = std::string(kSurfaceAlbedoGlsl) + sunLightGlsl() + kFragmentShader;
     program = link(dialect, worldFragment.c_str(), &log);
     unlitProgram = program ? link(dialect, kUnlitFragmentShader, &log) : 0;
-    if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
+    depthProgram = unlitProgram ? link(dialect, shadowDepthFragmentGlsl(), &log) : 0;
+    if (!program || !unlitProgram || !depthProgram || !skyDome.create(dialect, &log)) {
+        return fail(RenderStatus::ShaderFailed, "renderer: " + log);
+    }
+    sun.locate(program);
+    uDepthViewProj = glGetUniformLocation(depthProgram, "uViewProj");
     if (!effectsDraw.create(dialect, effects.effects().capacity(), &log)) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     effectInstances.reserve(static_cast<std::size_t>(effects.effects().capacity()));
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uEye = glGetUniformLocation(program, "uEye");
-    uLightDir = glGetUniformLocation(program, "uLightDir");
-    uLightColor = glGetUniformLocation(program, "uLightColor");
-    uAmbient = glGetUniformLocation(program, "uAmbient");
-    uFogColor = glGetUniformLocation(program, "uFogColor");
-    uFog = glGetUniformLocation(program, "uFog");
     uUnlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
     worldTextures.create(program);
     stats.worldTextureBytes = worldTextures.memoryBytes();
@@ -567,6 +582,7 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
 
     created = true;
     resizeTargets(w, h);
+    applyQuality();
     return RenderStatus::Ok;
 }
 
@@ -605,6 +621,12 @@ void Renderer::Impl::destroy() {
     worldTextures.destroy();
     if (program) glDeleteProgram(program);
     if (unlitProgram) glDeleteProgram(unlitProgram);
+    if (depthProgram) glDeleteProgram(depthProgram);
+    depthProgram = 0;
+    shadow.release();
+    msaa.release();
+    skyDome.release();
+    skyTableLoaded = false;
     instanceVbo = fbo = colorRbo = depthRbo = program = unlitProgram = 0;
     created = false;
 }
@@ -612,7 +634,10 @@ void Renderer::Impl::destroy() {
 void Renderer::Impl::resizeTargets(int w, int h) {
     width = std::max(1, w);
     height = std::max(1, h);
-    if (!def.offscreen) return;
+    if (!def.offscreen) {
+        if (msaa.active()) applyQuality();
+        return;
+    }
     if (!fbo) glGenFramebuffers(1, &fbo);
     if (!colorRbo) glGenRenderbuffers(1, &colorRbo);
     if (!depthRbo) glGenRenderbuffers(1, &depthRbo);
@@ -624,6 +649,7 @@ void Renderer::Impl::resizeTargets(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRbo);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (msaa.active()) applyQuality();
 }
 
 const MeshData* Renderer::Impl::dataFor(const MeshRenderer& r) {
@@ -898,8 +924,30 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
 
     const Material* skyMaterial = rt.scenes.sky();
     const Color sky = skyMaterial ? skyMaterial->color : def.defaultSky;
+    loadSkyTable(rt);
+    const ModeLook* mode = activeMode(rt);
+    const SkyLook* dome = skyMaterial ? skyTable.sky(skyMaterial->name) : nullptr;
+    // Without a mode (menus, test scenes) the definition's one light: the ambient a share of
+    // the displayed colour, and a face turned full to the light lit by all of it, in the
+    // linear light the shader adds them in (display values squared).
+    SunLight sunLight;
+    sunLight.direction = def.lightDirection;
+    const float direct = 1 - def.ambient * def.ambient;
+    sunLight.color = Color(std::sqrt(def.lightColor.r * direct), std::sqrt(def.lightColor.g * direct),
+                           std::sqrt(def.lightColor.b * direct), 1);
+    sunLight.skyAmbient = sunLight.groundAmbient = Color(def.ambient, def.ambient, def.ambient, 1);
+    if (mode) sunLight = mode->sun;
+    stats.mode = mode ? mode->name : std::string();
+    stats.skyDome = dome != nullptr;
+    stats.shadowDrawCalls = 0;
+    stats.msaaSamples = msaa.samples();
+    if (shadow.active()) {
+        drawShadowPass(ViewSlice{eye, forward, up, fov, aspect, nearPlane, shadowDistance(def.quality)},
+                       sunLight.direction);
+    }
+    const GLuint sceneFbo = msaa.active() ? msaa.framebuffer() : fbo;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // 0 when drawing straight into the window
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);  // fbo is 0 when drawing straight into the window
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -915,12 +963,9 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uEye, eye.x, eye.y, eye.z);
     glVertexAttrib4f(kPaintAttribute, 0, 0, 0, 1);  // what an unpainted mesh reads: the material
-    const glm::vec3 light = glm::normalize(glm::vec3(def.lightDirection.x, def.lightDirection.y, def.lightDirection.z));
-    glUniform3f(uLightDir, light.x, light.y, light.z);
-    glUniform3f(uLightColor, def.lightColor.r, def.lightColor.g, def.lightColor.b);
-    glUniform1f(uAmbient, def.ambient);
-    glUniform3f(uFogColor, sky.r, sky.g, sky.b);
-    glUniform2f(uFog, std::min(def.fogStart, farPlane), std::min(def.fogEnd, farPlane));
+    sun.setSun(sunLight);
+    sun.setFog(sky, std::min(def.fogStart, farPlane), std::min(def.fogEnd, farPlane));
+    sun.setShadow(&shadow);
 
     // Static batch: attributes 2..6 off, so their constant values stand for every vertex.
     if (staticMesh.vao) {
@@ -937,19 +982,25 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         }
     }
 
-    drawInstances(instanceVbo, instanceCapacity);
+    drawInstances(instanceVbo, instanceCapacity, !shadow.active());
+    if (dome) {
+        skyDome.draw(SkyView{forward, up, std::tan(glm::radians(fov) / 2), aspect}, sky, *dome, sunLight.direction);
+        ++stats.drawCalls;
+        glUseProgram(program);
+    }
     drawEffects(viewProj, eye, forward, up, sky, farPlane, fov);
     drawGizmos(rt, viewProj);
     if (hands) drawHands(view, aspect);
     glBindVertexArray(0);
     glUseProgram(0);
+    msaa.resolve(fbo);
 }
 
 // Every group's instances in one upload to `vbo`, one instanced draw each.
-void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity) {
+void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity, bool upload) {
     std::size_t total = 0;
     for (const auto& g : groups) total += g.size();
-    if (total > 0) {
+    if (total > 0 && upload) {
         const std::size_t bytes = total * sizeof(Instance);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         if (bytes > capacity) {
@@ -963,7 +1014,9 @@ void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity) {
                             static_cast<GLsizeiptr>(g.size() * sizeof(Instance)), g.data());
             offset += g.size() * sizeof(Instance);
         }
-        offset = 0;
+    }
+    if (total > 0) {
+        std::size_t offset = 0;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             if (groups[i].empty()) continue;
             const GpuMesh& mesh = *groupMesh[i];
@@ -1076,6 +1129,7 @@ void Renderer::Impl::drawHands(const glm::mat4& view, float aspect) {
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(viewFovFor(kViewModelFov, aspect)), aspect, kViewModelNear, kViewModelFar);
     const glm::mat4 viewProj = proj * view;
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    sun.setShadow(nullptr);  // the world's shadows are not where the gun is drawn
     glClear(GL_DEPTH_BUFFER_BIT);
     drawInstances(handsVbo, handsCapacity);
     // The flash glows: unlit, so no side of it is in shadow.
@@ -1104,17 +1158,71 @@ void Renderer::Impl::drawPictureModel(const ViewModel& model, const float* viewP
     glUseProgram(program);
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj);
     glUniform3f(uEye, 0, 0, 0);
-    const glm::vec3 light = glm::normalize(glm::vec3(lightDirection.x, lightDirection.y, lightDirection.z));
-    glUniform3f(uLightDir, light.x, light.y, light.z);
-    glUniform3f(uLightColor, 2.0f, 1.95f, 1.85f);  // bright: the guns are dark, their tiles darker grey
-    glUniform1f(uAmbient, 0.5f);
-    glUniform3f(uFogColor, 0, 0, 0);
-    glUniform2f(uFog, 1e6f, 2e6f);
+    // Bright: the guns are dark, their tiles darker grey.
+    sun.setSun(SunLight{lightDirection, Color(1.0f, 0.975f, 0.925f, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(0.5f, 0.5f, 0.5f, 1)});
+    sun.setFog(Color(0, 0, 0, 1), 1e6f, 2e6f);
+    sun.setShadow(nullptr);
     drawInstances(picturesVbo, picturesCapacity);
     for (auto& g : groups) g.clear();
     glBindVertexArray(0);
     glUseProgram(0);
     stats.drawCalls = drawCalls;
+}
+
+// Shadows and multisampling as the quality asks; a size the driver refuses is left off.
+void Renderer::Impl::applyQuality() {
+    if (!created) return;
+    std::string error;
+    if (!shadow.setSize(shadowMapSize(def.quality), &error)) Debug::LogWarning("renderer: " + error + "; no shadows");
+    // Straight into the window, no resolve: ES blits samples only into a colour format the
+    // same as theirs, and the window's is the driver's choice.
+    if (!msaa.setup(width, height, def.offscreen ? msaaSamples(def.quality) : 0, &error)) {
+        Debug::LogWarning("renderer: " + error + "; no multisampling");
+    }
+}
+
+void Renderer::Impl::loadSkyTable(const engine::Runtime& rt) {
+    if (skyTableLoaded) return;
+    skyTableLoaded = true;
+    const std::string path = def.skyTableFile.empty() ? rt.config().contentDir + "/config/skies.json" : def.skyTableFile;
+    std::string error;
+    if (!front::loadSkyTable(path, skyTable, error)) {
+        skyTable = {};
+        Debug::LogError("renderer: " + error + "; the skies are drawn flat, in the definition's light");
+    }
+}
+
+// The mode whose environment root is switched on; the first of them if more are.
+const ModeLook* Renderer::Impl::activeMode(const engine::Runtime& rt) const {
+    for (const ModeLook& mode : skyTable.modes) {
+        for (Transform* root : rt.world.roots()) {
+            const GameObject* go = root->gameObject();
+            if (go->activeSelf() && go->name() == mode.root) return &mode;
+        }
+    }
+    return nullptr;
+}
+
+// The world's depth from the sun: the static batch in one draw, the instances in theirs
+// (uploaded here for the main pass too). The weapon in hand and the lines cast nothing.
+void Renderer::Impl::drawShadowPass(const ViewSlice& slice, Vector3 sunDirection) {
+    shadow.fit(slice, sunDirection);
+    shadow.begin();
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(uDepthViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj()));
+    const int before = stats.drawCalls;
+    if (staticMesh.vao) {
+        glBindVertexArray(staticMesh.vao);
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        glDrawElements(GL_TRIANGLES, staticMesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    drawInstances(instanceVbo, instanceCapacity);
+    stats.shadowDrawCalls = stats.drawCalls - before;
+    shadow.end(fbo, width, height);
 }
 
 ImFont* Renderer::Impl::fontFor(float pixels) const {
@@ -1731,6 +1839,13 @@ void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::setQuality(Quality quality) {
+    impl_->def.quality = quality;
+    impl_->applyQuality();
+}
+
+Quality Renderer::quality() const { return impl_->def.quality; }
 
 void Renderer::setViewModelShown(std::function<bool()> shown) { impl_->handsShown = std::move(shown); }
 void Renderer::setFocused(std::function<const GameObject*()> focused) { impl_->focused = std::move(focused); }

@@ -11,8 +11,8 @@
 //   renderer.resize(w, h);               // on a window size change (framebuffer pixels)
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
-// No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw. The fight's effects
+// No GL, SDL or ImGui type appears here. Limits: one sun (the active mode's, sky_table.h, with
+// its shadow map as the quality allows), linear fog into the sky's horizon, opaque materials; a mesh asset is uploaded once, on its first draw. The fight's effects
 // (front/effects_feed.h: impacts by surface, bullet holes, tracers, muzzle flash and smoke,
 // shells, grenade blasts, rotor dust) start from the enemies' shots (NPCAttack's recent
 // shots) and the player's (PlayerWeapons' marks, flashes and blasts) in the frame they were
@@ -49,6 +49,7 @@
 #include <optional>
 
 #include "front/gl_dialect.h"
+#include "front/quality.h"
 #include "platform/math.h"
 
 class GameObject;
@@ -95,6 +96,11 @@ struct RendererDef {
     // The screens' full-size backdrops, drawn as sprites of the same names; empty: the
     // "backdrops" folder of the drawn runtime's content.
     std::string backdropDir;
+    // Shadows and multisampling (quality.h); setQuality changes it at any time.
+    Quality quality = Quality::High;
+    // The skies' and modes' look (sky_table.h); empty: config/skies.json of the drawn
+    // runtime's content. Unreadable: one log line, and every sky is drawn flat.
+    std::string skyTableFile;
 };
 
 // What the last frame drew, for tests and benchmarks.
@@ -139,6 +145,10 @@ struct RenderStats {
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
     uint64_t worldTextureBytes = 0;  // the surface textures' memory, all mip levels
     bool hasCamera = false;     // false: drawn from the identity view
+    int shadowDrawCalls = 0;    // of drawCalls, the sun's shadow map's (0: no shadow drawn)
+    int msaaSamples = 0;        // samples per pixel the 3D scene was drawn with; 0: none
+    bool skyDome = false;       // the sky drawn as a dome (its material in the sky table)
+    std::string mode;           // the sky table's mode whose sun lit the frame; empty: none
     // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
     // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
     // and its submission), and the copy of the offscreen frame to the window.
@@ -175,6 +185,11 @@ public:
     void readPixels(std::vector<uint8_t>& rgba) const;
 
     const RenderStats& stats() const;
+
+    // Shadows and multisampling from the next frame on; callable before create() and any
+    // time after.
+    void setQuality(Quality quality);
+    Quality quality() const;
 
     // Asked once a frame whether the weapon in hand may show (the game hides it behind its
     // result and pause panels); unset, it shows whenever the player holds one and lives.

@@ -19,6 +19,7 @@
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/renderer.h"
+#include "front/sky_table.h"
 #include "gl_context.h"
 #include "levels/level_selection.h"
 #include "platform/animation.h"
@@ -222,7 +223,7 @@ TEST_F(RendererTest, EveryPrimitiveAndMeshAssetDrawsWhereItStands) {
     step();
     draw();
     EXPECT_EQ(renderer_.stats().dynamicRenderers, 6);
-    EXPECT_EQ(renderer_.stats().drawCalls, 6) << "one instanced draw per mesh";
+    EXPECT_EQ(renderer_.stats().drawCalls - renderer_.stats().shadowDrawCalls, 6) << "one instanced draw per mesh";
     // Identity view: 60 degrees vertically, so at depth 10 the frame is 11.55 high.
     const float halfHeight = 10 * std::tan(30 * 3.14159265f / 180);
     const float halfWidth = halfHeight * kWidth / kHeight;
@@ -324,6 +325,8 @@ TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
 }
 
 TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndHoleWhatTheyHit) {
+    // A line one pixel wide keeps its full colour only where no multisampling blends it.
+    renderer_.setQuality(front::Quality::Low);
     GameObject* wall = box("Wall", {3, 0, 8}, nullptr);
     wall->setLayer(10);
     wall->AddComponent<BoxCollider>();
@@ -408,7 +411,7 @@ TEST_F(RendererTest, StaticRenderersAreBatchedByMaterialAndRebuiltOnlyWhenTheSet
     draw();
     EXPECT_EQ(renderer_.stats().staticRenderers, 6);
     EXPECT_EQ(renderer_.stats().staticBatches, 2);
-    EXPECT_EQ(renderer_.stats().drawCalls, 2);
+    EXPECT_EQ(renderer_.stats().drawCalls - renderer_.stats().shadowDrawCalls, 2);
     const uint64_t builds = renderer_.stats().staticRebuilds;
     draw();
     EXPECT_EQ(renderer_.stats().staticRebuilds, builds) << "a steady frame rebuilt the batch";
@@ -417,7 +420,7 @@ TEST_F(RendererTest, StaticRenderersAreBatchedByMaterialAndRebuiltOnlyWhenTheSet
     parent->SetActive(false);
     draw();
     EXPECT_EQ(renderer_.stats().staticRenderers, 0);
-    EXPECT_EQ(renderer_.stats().drawCalls, 0);
+    EXPECT_EQ(renderer_.stats().drawCalls, 0) << "nothing drawn, nor into the shadow map";
     parent->SetActive(true);
     draw();
     EXPECT_EQ(renderer_.stats().staticRebuilds, builds + 2);
@@ -434,8 +437,18 @@ TEST_F(RendererTest, GreenLevelOneDrawsItsSkyAndItsGeometry) {
     EXPECT_EQ(sky, rt().assets.material("skybox17"));
     draw();
     EXPECT_TRUE(renderer_.stats().hasCamera) << "the player's camera";
-    // Above the HUD's top row, between the health bar and the enemy counter.
-    EXPECT_TRUE(near(atCanvas(480, 716), sky->color));
+    // Above the HUD's top row, between the health bar and the enemy counter: the dome, on its
+    // way from the horizon (the material's colour) to the zenith.
+    EXPECT_TRUE(renderer_.stats().skyDome);
+    EXPECT_EQ(renderer_.stats().mode, "Green");
+    front::SkyTable table;
+    std::string error;
+    ASSERT_TRUE(front::loadSkyTable(rt().config().contentDir + "/config/skies.json", table, error)) << error;
+    const Color zenith = table.sky("skybox17")->zenith;
+    const Rgb p = atCanvas(480, 716);
+    auto between = [](int v, float a, float b) { return v >= std::min(a, b) * 255 - 3 && v <= std::max(a, b) * 255 + 3; };
+    EXPECT_TRUE(between(p.r, sky->color.r, zenith.r) && between(p.g, sky->color.g, zenith.g) && between(p.b, sky->color.b, zenith.b))
+        << p.r << " " << p.g << " " << p.b;
     EXPECT_GT(renderer_.stats().staticRenderers, 5) << "the Green ground and landmarks";
     EXPECT_GT(renderer_.stats().dynamicRenderers, 0) << "the enemies' figures";
     EXPECT_GT(renderer_.stats().images, 5) << "the HUD and the touch controls";

@@ -37,6 +37,8 @@ protected:
         std::string why;
         if (!glAvailable(kWidth, kHeight, &why)) GTEST_SKIP() << "no GL display: " << why;
         std::string error;
+        // Footprints counted pixel by pixel: edges unblended by multisampling.
+        renderer_.setQuality(front::Quality::Low);
         ASSERT_EQ(renderer_.create(kWidth, kHeight, &error).status, front::RenderStatus::Ok) << error;
         savedSource_ = PlayerWeapons::firstWeaponSource;
         PlayerWeapons::firstWeaponSource = nullptr;

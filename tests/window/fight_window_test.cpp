@@ -140,7 +140,9 @@ protected:
     // Green 3 as the level selection chooses it, played once the ad before it is gone, in
     // frames of a fixed length.
     void enterLevel() {
-        startGame({"--prefs", file("fight.sqlite3")});
+        // Low quality: the markers fade in real frames between two requests, and under a loaded
+        // software rasterizer the cheapest frames keep that gap short.
+        startGame({"--quality", "low", "--prefs", file("fight.sqlite3")});
         if (HasFatalFailure()) return;
         ASSERT_EQ(ask(json{{"op", "statics"}, {"set", {{"LevelSelection.Gareen", kLevel}, {"LevelSelection.snow", 0}, {"LevelSelection.desert", 0}}}}
                           .dump())["ok"],

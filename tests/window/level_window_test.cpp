@@ -38,22 +38,28 @@ struct Environment {
     const char* statics;  // the level selection's class-wide field of the mode
     int32_t* mode;        // the same field in this process, for the level's data
     int level;
+    const char* root;     // the mode's environment root, whose sun lights it
 };
 
-const front::RendererDef kLight{};  // the window draws with the renderer's defaults
+const front::RendererDef kLight{};  // the window's fog is the renderer's default
+front::SunLight gSun;                // the sun of the environment entered
 
 float toLinear(float c) { return c * c; }  // the renderer's gamma 2
 float toDisplay(float c) { return std::sqrt(std::clamp(c, 0.0f, 1.0f)); }
-// A surface in that material as the renderer lights it, facing the light by `diffuse`
-// (0..1) and fogged towards the sky by `fog` (0..1): in linear light, the ambient a share
-// of the displayed colour. A textured material is its tint on average.
-Color shade(Color m, float diffuse, float fog, Color sky) {
-    const float ambient = kLight.ambient * kLight.ambient;
-    auto one = [&](float c, float light, float s) {
-        const float lit = toLinear(c) * (ambient + (1 - ambient) * diffuse * light);
+// A surface in that material as the renderer lights it with the mode's sun (the game runs at
+// low quality here: no shadow), its ambient from the sky and the ground as `normal` looks up
+// or down, fogged towards the sky's horizon by `fog` (0..1); in linear light, the table's
+// colours being display values. A textured material is its tint on average.
+Color shade(Color m, Vector3 normal, float fog, Color sky) {
+    const float facing = std::max(0.0f, Vector3::Dot(normal, -gSun.direction.normalized()));
+    const float up = 0.5f + 0.5f * normal.y;
+    auto one = [&](float c, float ground, float skyAmbient, float sun, float s) {
+        const float lit = toLinear(c) * (toLinear(ground + (skyAmbient - ground) * up) + facing * toLinear(sun));
         return toDisplay(lit + (toLinear(s) - lit) * fog);
     };
-    return Color(one(m.r, kLight.lightColor.r, sky.r), one(m.g, kLight.lightColor.g, sky.g), one(m.b, kLight.lightColor.b, sky.b), 1);
+    return Color(one(m.r, gSun.groundAmbient.r, gSun.skyAmbient.r, gSun.color.r, sky.r),
+                 one(m.g, gSun.groundAmbient.g, gSun.skyAmbient.g, gSun.color.g, sky.g),
+                 one(m.b, gSun.groundAmbient.b, gSun.skyAmbient.b, gSun.color.b, sky.b), 1);
 }
 float fogAt(float distance) {
     return std::clamp((distance - kLight.fogStart) / (kLight.fogEnd - kLight.fogStart), 0.0f, 1.0f);
@@ -69,10 +75,22 @@ bool nearTextured(const uint8_t* px, Color c) {
     }
     return true;
 }
-// Some face of a box in that material, unfogged (the enemies stand well inside the fog's start).
+// Some face of a box in that material, unfogged (the enemies stand well inside the fog's start):
+// the faces of a turned box look up or down by any share, and meet the sun by any.
 bool litIn(const uint8_t* px, Color material) {
-    for (int i = 0; i <= 20; ++i) {
-        if (near(px, shade(material, i / 20.0f, 0, Color()), 5)) return true;
+    const Vector3 towardsSun = -gSun.direction.normalized();
+    for (int h = 0; h <= 8; ++h) {
+        // A normal `h` eighths of the way from straight down to straight up, then turned
+        // about the vertical to meet the sun at every angle it can.
+        const float y = -1 + h / 4.0f;
+        const float side = std::sqrt(std::max(0.0f, 1 - y * y));
+        const Vector3 flat = Vector3(towardsSun.x, 0, towardsSun.z).normalized();
+        for (int i = 0; i <= 20; ++i) {
+            const float a = 3.14159265f * i / 20;
+            const Vector3 across = Vector3(-flat.z, 0, flat.x);
+            const Vector3 n = Vector3(0, y, 0) + (flat * std::cos(a) + across * std::sin(a)) * side;
+            if (near(px, shade(material, n, 0, Color()), 5)) return true;
+        }
     }
     return false;
 }
@@ -93,7 +111,9 @@ protected:
     // the same level here for its data (materials, the HUD's rectangles, the camera's view).
     void enter(const Environment& env) {
         window_.clear();
-        startGame({"--prefs", file("game-" + std::to_string(env.level) + ".sqlite3")});
+        // Low quality: no shadow falls on what the probes predict, and no edge is blended.
+        startGame({"--quality", "low", "--prefs", file("game-" + std::to_string(env.level) + ".sqlite3")});
+        gSun = sunOf(env.root);
         json set = {{"LevelSelection.Gareen", 0}, {"LevelSelection.snow", 0}, {"LevelSelection.desert", 0}};
         set[env.statics] = env.level;
         ASSERT_EQ(ask(json{{"op", "statics"}, {"set", set}}.dump())["ok"], true);
@@ -203,7 +223,8 @@ protected:
     void expectSkyAndGround(const Picture& shot, const View& v) {
         const json scene = ask(R"({"op":"scene"})");
         const Color sky = skyColour(scene["sky"]);
-        const float up = std::clamp(Vector3::Dot(Vector3::up(), -kLight.lightDirection.normalized()), 0.0f, 1.0f);
+        const front::SkyLook* dome = skyTable().sky(scene["sky"].get<std::string>());
+        ASSERT_NE(dome, nullptr) << scene["sky"];
         int skyProbes = 0, skyHits = 0, groundProbes = 0, groundHits = 0;
         std::string misses;
         for (int row = 0; row < 10; ++row) {
@@ -219,7 +240,7 @@ protected:
                 bool groundTextured = false;
                 if (hits.empty()) {
                     ++skyProbes;
-                    want = sky;
+                    want = front::skyColourAt(sky, *dome, gSun.direction, ray.normalized());
                 } else if (const GameObject* go = rt().world.findByPath(hits[0]["path"].get<std::string>())) {
                     // A box's top face, lying level: the ground, a mound's top.
                     const MeshRenderer* r = go->GetComponent<MeshRenderer>();
@@ -228,7 +249,7 @@ protected:
                     if (r && r->mesh == "box" && r->material && std::abs(Vector3::Dot(t.up(), Vector3::up()) - 1) < 1e-4f &&
                         std::abs(vec3(hits[0]["point"]).y - top) < 0.02f) {
                         ++groundProbes;
-                        want = shade(r->material->color, up, fogAt(hits[0]["distance"].get<float>()), sky);
+                        want = shade(r->material->color, Vector3::up(), fogAt(hits[0]["distance"].get<float>()), sky);
                         groundTextured = r->material->textureIndex >= 0;
                     }
                 }
@@ -274,9 +295,9 @@ protected:
 };
 
 TEST_F(LevelWindowTest, EachEnvironmentShowsItsEnemiesSkyAndGround) {
-    const Environment envs[] = {{"LevelSelection.Gareen", &LevelSelection::Gareen, 3},
-                                {"LevelSelection.snow", &LevelSelection::snow, 5},
-                                {"LevelSelection.desert", &LevelSelection::desert, 7}};
+    const Environment envs[] = {{"LevelSelection.Gareen", &LevelSelection::Gareen, 3, "GreenScene"},
+                                {"LevelSelection.snow", &LevelSelection::snow, 5, "snowScene"},
+                                {"LevelSelection.desert", &LevelSelection::desert, 7, "DesertScene"}};
     for (const Environment& env : envs) {
         SCOPED_TRACE(std::string(env.statics) + " " + std::to_string(env.level));
         enter(env);
@@ -347,7 +368,7 @@ float farthestChannel(Color a, Color b) {
 // the face is lit as each pose turns it. The other enemies are killed first: with one shooter
 // the player lives long enough.
 TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
-    const Environment env{"LevelSelection.Gareen", &LevelSelection::Gareen, 3};
+    const Environment env{"LevelSelection.Gareen", &LevelSelection::Gareen, 3, "GreenScene"};
     enter(env);
     if (HasFatalFailure()) return;
     auto clip = [](const json& object, const std::string& name) -> std::optional<json> {
@@ -358,7 +379,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     };
     // The nearest hostile enemy in sight, preferring one whose front, once it turns to the
     // player, catches the light: a lean then changes its shade. The others are killed.
-    const Vector3 towardsLight = -kLight.lightDirection.normalized();
+    const Vector3 towardsLight = -gSun.direction.normalized();
     const View start = view();
     std::optional<Sighted> enemy;
     bool lit = false;
@@ -431,7 +452,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     // The torso's face towards the eye as a pose turns it, and the colour it is lit in.
     auto torsoFace = [&](const json& t) {
         const Face f = faceTowards(vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size, v.eye);
-        return std::pair{f, shade(jacket, std::max(0.0f, Vector3::Dot(f.normal, towardsLight)), 0, Color())};
+        return std::pair{f, shade(jacket, f.normal, 0, Color())};
     };
     auto torsoNow = [&] { return ask(json{{"op", "object"}, {"path", parts[torso].path}}.dump()); };
 

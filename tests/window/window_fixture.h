@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "front/sky_table.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -221,11 +222,48 @@ protected:
         return m ? Color(m->color.r, m->color.g, m->color.b, 1) : Color();
     }
 
+    // The content's sky table: each mode's sun and each sky's dome.
+    const front::SkyTable& skyTable() {
+        if (!skyTableRead_) {
+            std::string error;
+            EXPECT_TRUE(front::loadSkyTable(rt().config().contentDir + "/config/skies.json", skyTable_, error)) << error;
+            skyTableRead_ = true;
+        }
+        return skyTable_;
+    }
+    // The sun of the mode whose environment root that is.
+    front::SunLight sunOf(const std::string& root) {
+        for (const front::ModeLook& mode : skyTable().modes) {
+            if (mode.root == root) return mode.sun;
+        }
+        ADD_FAILURE() << "no mode of the sky table has the root " << root;
+        return {};
+    }
+    // Each channel of the pixel between the sky's horizon and its zenith: the dome above the
+    // horizon, away from the sun.
+    ::testing::AssertionResult looksLikeSky(const Picture& p, int x, int y, const std::string& material) {
+        const Color h = skyColour(material);
+        const front::SkyLook* look = skyTable().sky(material);
+        if (!look) return ::testing::AssertionFailure() << material << " has no dome in the sky table";
+        const uint8_t* px = p.at(x, y);
+        const float lo[3] = {std::min(h.r, look->zenith.r), std::min(h.g, look->zenith.g), std::min(h.b, look->zenith.b)};
+        const float hi[3] = {std::max(h.r, look->zenith.r), std::max(h.g, look->zenith.g), std::max(h.b, look->zenith.b)};
+        for (int i = 0; i < 3; ++i) {
+            if (px[i] < lo[i] * 255 - 8 || px[i] > hi[i] * 255 + 8) {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << " " << int(px[1]) << " "
+                                                     << int(px[2]) << ", not between " << material << "'s horizon and zenith";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     inline static std::unique_ptr<XvfbDisplay> display_;
     inline static std::string why_;
     std::unique_ptr<WindowedGame> game_;
     std::string window_;
     std::vector<std::pair<json, json>> history_;  // every request to the window and its answer
+    front::SkyTable skyTable_;
+    bool skyTableRead_ = false;
 };
 
 // Each channel within `tolerance` of the colour.

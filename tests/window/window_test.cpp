@@ -48,7 +48,7 @@ TEST_F(WindowTest, ConsentMenuShopAndLevelsByRealClicksIntoGreenOne) {
     if (std::getenv("WINDOW_TEST_KEEP")) std::filesystem::copy_file(file("lv-1.png"), "/tmp/wt-lv-1.png", std::filesystem::copy_options::overwrite_existing);
     EXPECT_GT(colourCount(level), 8);
     const json sky = ask(R"({"op":"scene"})");
-    EXPECT_TRUE(looksLike(level, 420, 2, skyColour(sky["sky"]))) << "the row's sky at the top: " << sky;
+    EXPECT_TRUE(looksLikeSky(level, 420, 2, sky["sky"])) << "the row's sky at the top: " << sky;
 
     load("lv-1");
     auto rectOf = [&](const char* path) { return rt().world.findByPath(path)->GetComponent<RectTransform>()->screenRect(); };
