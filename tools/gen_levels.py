@@ -604,7 +604,7 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
             ai["firstWaypoint"] = layout["firstWaypoint"]
     if layout.get("patrolOnce"):
         ai["patrolOnce"] = True
-    gun = {"damage": settings["damage"], "fireSounds": ["shot_enemy"],
+    gun = {"damage": settings["damage"], "fireSounds": ["shot_enemy"], "reloadSound": "reload",
            "muzzle": f"{path}/Model/Gun", "inaccuracy": settings["inaccuracy"]}
     gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
