@@ -447,6 +447,10 @@ def controller(layouts, total):
 # stand on flesh: that slot is empty and the walker's own footstep plays.
 IMPACT_SOUNDS = [f"hit_{s}" for s in SURFACES]
 STEP_SOUNDS = [None if s == "flesh" else f"step_{s}" for s in SURFACES]
+# The player's own sources are 2D; what they play at a point (an impact on the weapons', a
+# grenade's blast on the body's) fades out over these metres.
+IMPACT_RANGE = 150
+BLAST_RANGE = 250
 # An enemy's voice and gun: heard as far as its shots reach (its footsteps only within 10 m,
 # on the source the AI adds for them).
 ENEMY_VOICE = {"spatialBlend": 1, "maxDistance": 100, "dopplerLevel": 0}
@@ -801,7 +805,7 @@ def player(layouts):
         {"type": "HeadBob"},
         health,
         {"type": "PlayerControls"},
-        {"type": "AudioSource"},
+        {"type": "AudioSource", "fields": {"maxDistance": BLAST_RANGE}},
     ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye_over_pivot, "components": [
         {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
     # The camera step puts the rig at the eye every frame; the look turns it.
@@ -852,7 +856,7 @@ def weapons():
     return {"name": "Weapons", "position": [0, 0, 0], "components": [
         {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER, "reloadSound": "reload", "emptySound": "empty_click",
                                              "switchSound": "weapon_switch", "impactSounds": IMPACT_SOUNDS}},
-        unlocker, {"type": "AudioSource"}],
+        unlocker, {"type": "AudioSource", "fields": {"maxDistance": IMPACT_RANGE}}],
         "children": [{"name": name, "position": [0, 0, 0], "components": [{"type": "Weapon", "fields": fields}]}
                      for name, fields in WEAPONS_KIT]}
 

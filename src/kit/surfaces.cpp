@@ -15,7 +15,7 @@ namespace {
 
 // Every material of assets.json that the levels are built of; the figures' cloth and skin
 // count as flesh, whatever shot them.
-constexpr std::array<std::pair<std::string_view, Surface>, 26> kMaterials{{
+constexpr std::array<std::pair<std::string_view, Surface>, 25> kMaterials{{
     {"grass", Surface::Dirt},     {"canvas", Surface::Dirt},      {"hay", Surface::Dirt},
     {"snow", Surface::Snow},      {"sand", Surface::Sand},        {"sandbag", Surface::Sand},
     {"rock", Surface::Stone},     {"iceRock", Surface::Stone},    {"sandstone", Surface::Stone},
@@ -24,7 +24,7 @@ constexpr std::array<std::pair<std::string_view, Surface>, 26> kMaterials{{
     {"metal", Surface::Metal},    {"olive", Surface::Metal},      {"rubber", Surface::Metal},
     {"skin", Surface::Flesh},     {"uniformGreen", Surface::Flesh}, {"uniformSnow", Surface::Flesh},
     {"uniformDesert", Surface::Flesh}, {"faction1", Surface::Flesh}, {"faction2", Surface::Flesh},
-    {"faction3", Surface::Flesh}, {"menuSky", Surface::Stone},
+    {"faction3", Surface::Flesh},
 }};
 
 constexpr uint32_t kFloorMask =
