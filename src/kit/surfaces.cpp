@@ -32,18 +32,20 @@ constexpr uint32_t kFloorMask =
 
 }  // namespace
 
-Surface surfaceOfMaterial(std::string_view material) {
+std::optional<Surface> surfaceOfMaterial(std::string_view material) {
     for (const auto& [name, surface] : kMaterials) {
         if (name == material) return surface;
     }
-    return Surface::Stone;
+    return std::nullopt;
 }
 
 Surface surfaceOf(const GameObject* go) {
     if (!go) return Surface::Stone;
     auto* object = const_cast<GameObject*>(go);
     if (receiverOf(object) || object->GetComponentInParent<PlayerHealth>()) return Surface::Flesh;
-    if (const auto* r = object->GetComponent<MeshRenderer>(); r && r->material) return surfaceOfMaterial(r->material->name);
+    if (const auto* r = object->GetComponent<MeshRenderer>(); r && r->material) {
+        if (const auto s = surfaceOfMaterial(r->material->name)) return *s;
+    }
     switch (go->layer()) {
         case LayerMask::kEnemies:
         case LayerMask::kPlayer:

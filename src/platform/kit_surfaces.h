@@ -5,6 +5,7 @@
 //   Surface s = kit::surfaceOf(hit.gameObject.get());
 //   source->PlayOneShotAt(kit::surfaceClip(impactSounds, s), hit.point);
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,10 +21,11 @@ namespace kit {
 inline constexpr int kSurfaceCount = 7;
 
 // Flesh for anything that takes damage (an enemy, the player), else the material the object
-// is drawn in, else its layer; stone when nothing says.
+// is drawn in, else its layer; stone when neither says.
 Surface surfaceOf(const GameObject* go);
-// The surface a material name stands for; stone for one the table does not know.
-Surface surfaceOfMaterial(std::string_view material);
+// The surface a material name stands for; none for one the table does not know (its
+// object's layer decides then).
+std::optional<Surface> surfaceOfMaterial(std::string_view material);
 // The surface under a point: a short ray down onto the ground, buildings and cover.
 Surface surfaceBelow(Vector3 point, float depth);
 // The lower-case name: "flesh", "stone", "metal", "wood", "dirt", "snow", "sand".

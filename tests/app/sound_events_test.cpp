@@ -16,6 +16,7 @@
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
+#include "platform/kit_surfaces.h"
 #include "platform/kit_weapons.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -237,6 +238,24 @@ AudioSource* music(const char* path) {
 }
 
 float heard(const AudioSource* s) { return s->gainAtListener(s->volume); }
+
+// A material the surface table does not know would fall back on its layer's sound unnoticed.
+TEST_F(SoundEventsTest, EverySolidOfEveryLevelIsDrawnInAMaterialOfTheSurfaceTable) {
+    for (int n = 1; n <= 8; ++n) {
+        load("lv-" + std::to_string(n));
+        int solids = 0;
+        for (Transform* root : rt().world.roots()) {
+            for (Collider* c : root->gameObject()->GetComponentsInChildren<Collider>(true)) {
+                const auto* r = c->gameObject()->GetComponent<MeshRenderer>();
+                if (!r || !r->material) continue;
+                ++solids;
+                EXPECT_TRUE(kit::surfaceOfMaterial(r->material->name)) << "lv-" << n << ": " << c->gameObject()->path()
+                                                                        << " in \"" << r->material->name << "\"";
+            }
+        }
+        EXPECT_GT(solids, 10) << "lv-" << n;
+    }
+}
 
 using MusicTest = SoundEventsTest;
 
