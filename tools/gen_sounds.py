@@ -437,11 +437,12 @@ def encode(values):
 
 def seam_problem(values):
     """Why a loop would click where it wraps, or None: the step from its last sample to its
-    first must be no bigger than the largest step inside it."""
-    inner = max(abs(b - a) for a, b in zip(values, values[1:]))
+    first must be one of its ordinary steps, no bigger than 99 in 100 of those inside it."""
+    steps = sorted(abs(b - a) for a, b in zip(values, values[1:]))
+    usual = steps[int(len(steps) * 0.99)]
     jump = abs(values[0] - values[-1])
-    if jump > inner:
-        return f"jumps by {jump} where it wraps, more than any step inside it ({inner})"
+    if jump > usual:
+        return f"jumps by {jump} where it wraps, more than 99% of the steps inside it (up to {usual})"
     return None
 
 

@@ -36,9 +36,20 @@ class GenSoundsTest(unittest.TestCase):
     def test_a_loop_that_jumps_where_it_wraps_is_refused(self):
         n = 2205
         whole = [round(8000 * math.sin(2 * math.pi * 10 * i / n)) for i in range(n)]
-        self.assertIsNone(gen_sounds.seam_problem(whole))
-        cut = whole[: n - 37]  # stops partway through a cycle
-        self.assertIn("where it wraps", gen_sounds.seam_problem(cut))
+        # Quiet, with one spike inside it: a jump as big as that spike at the seam still clicks.
+        spiky = [0] * 1000
+        spiky[500] = 3000
+        cases = [("whole cycles", whole, False),
+                 ("cut partway through a cycle", whole[: n - 37], True),
+                 ("one spike inside, a jump as big at the seam", spiky[:-1] + [3000], True),
+                 ("one spike inside, a quiet seam", spiky, False)]
+        for name, values, clicks in cases:
+            with self.subTest(name):
+                problem = gen_sounds.seam_problem(values)
+                if clicks:
+                    self.assertIn("where it wraps", problem)
+                else:
+                    self.assertIsNone(problem)
 
     def test_every_clip_is_listed_and_in_the_engines_format(self):
         listed = json.loads((ROOT / "content" / "assets.json").read_text())["clips"]
