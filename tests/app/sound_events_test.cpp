@@ -239,6 +239,20 @@ AudioSource* music(const char* path) {
 
 float heard(const AudioSource* s) { return s->gainAtListener(s->volume); }
 
+// The gun's shots went out on the footsteps' source, heard only within 10 m.
+TEST_F(SoundEventsTest, AnEnemysShotIsHeardFarBeyondItsFootsteps) {
+    level(1);
+    AI* ai = enemyNearPlayer();
+    ASSERT_NE(ai, nullptr);
+    Transform& body = GameObject::FindWithTag("Player")->transform();
+    ai->transform().setPosition(body.position() + body.forward() * 40);
+    ai->GetComponent<NPCAttack>()->Fire();
+    const engine::AudioPlay& shot = rt().audio.plays().back();
+    ASSERT_EQ(shot.clip, "shot_enemy");
+    EXPECT_GT(shot.gain, 0.3f) << "40 m away";
+    EXPECT_EQ(ai->footStepsFx->maxDistance, 10) << "its footsteps still fade within 10 m";
+}
+
 // A material the surface table does not know would fall back on its layer's sound unnoticed.
 TEST_F(SoundEventsTest, EverySolidOfEveryLevelIsDrawnInAMaterialOfTheSurfaceTable) {
     for (int n = 1; n <= 8; ++n) {

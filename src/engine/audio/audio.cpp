@@ -16,15 +16,20 @@
 namespace {
 double now() { return engine::Core::current().clock.unscaledTime(); }
 
-void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume, const Vector3& at,
-            float blend, float gain) {
-    engine::AudioLog& audio = engine::AudioLog::current();
-    // Built in a buffer that keeps its room, then looked up: a source heard before costs nothing.
+// The log's copy of the source's path. Built in a buffer that keeps its room, then looked
+// up: a source heard before costs nothing.
+std::string_view pathOf(const AudioSource& source) {
     static std::string path;
     path.clear();
     source.gameObject()->appendPath(path);
+    return engine::AudioLog::current().intern(path);
+}
+
+void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume, const Vector3& at,
+            float blend, float gain) {
+    engine::AudioLog& audio = engine::AudioLog::current();
     const bool loop = source.loop && std::string_view(kind) == "play";
-    audio.record({engine::Core::current().clock.frameCount(), audio.intern(path), audio.intern(clip.name), kind, volume,
+    audio.record({engine::Core::current().clock.frameCount(), pathOf(source), audio.intern(clip.name), kind, volume,
                   source.pitch, audio.listenerVolume(), at, blend, gain, loop});
 }
 
@@ -114,6 +119,9 @@ float AudioSource::gainAtListenerFrom(Vector3 point, float clipVolume) const {
 }
 
 void AudioSource::OnEnable() {
+    // The log's copy of this source's path is made as it comes, not at its first sound: a
+    // player's first hurt or an enemy's first shout mid-fight allocates nothing.
+    pathOf(*this);
     if (playOnAwake) Play();
 }
 

@@ -29,6 +29,8 @@ public:
     const Material* material(std::string_view name) const;
     const AudioClip* clip(std::string_view name) const;
     const MeshAsset* mesh(std::string_view name) const;
+    // Every clip, by name.
+    const std::map<std::string, AudioClip, std::less<>>& clips() const { return clips_; }
     // For tests that build scenes in code.
     const Material* addMaterial(std::string name, Color color);
     const AudioClip* addClip(std::string name, float length);
