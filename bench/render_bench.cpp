@@ -14,6 +14,10 @@
 //                       OpenGL 3.3 core, 1 OpenGL ES 3.0 (contexts side by side, one world)
 //   BM_RenderSubmitShop the gun shop's frame with its six weapon pictures, once they are
 //                       rendered (allocs/frame must stay 0)
+//   BM_RenderSubmitLv8Fight  BM_RenderSubmitLv8 offscreen with a fight going on: the player
+//                       firing round him, every enemy firing near him, a grenade blast every
+//                       2 s; the game's frame runs between the draws, outside the time and the
+//                       allocation count; counters: particles, holes, drawCalls
 // Both report allocs/frame (our own allocations once warm).
 
 #include <benchmark/benchmark.h>
@@ -22,11 +26,17 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "allocation_counter.h"
 #include "bench_runtime.h"
 #include "front/gl_context.h"  // tests/front
 #include "front/renderer.h"
 #include "levels/level_selection.h"
+#include "platform/camera.h"
+#include "platform/kit_npc_weapon.h"
+#include "platform/kit_weapons.h"
 
 namespace {
 
@@ -218,6 +228,78 @@ void BM_RenderFrameLv8(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrameLv8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fight in lv-8: the player turns and fires a shot every few frames, the enemies fire
+// bursts that land round him, a blast goes off ahead of him every 2 s.
+struct Fight {
+    PlayerWeapons* weapons = nullptr;
+    std::vector<NPCAttack*> guns;
+    int frame = 0;
+
+    bool find() {
+        Camera* cam = Camera::main();
+        weapons = cam ? cam->gameObject()->GetComponentInChildren<PlayerWeapons>() : nullptr;
+        for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy")) {
+            if (auto* g = e->GetComponentInChildren<NPCAttack>()) guns.push_back(g);
+        }
+        return weapons && !guns.empty();
+    }
+    void step(engine::Runtime& rt) {
+        Transform& eye = Camera::main()->transform();
+        const float t = static_cast<float>(frame);
+        eye.setEulerAngles({12 + 10 * std::sin(t * 0.05f), std::fmod(t * 3.0f, 360.0f), 0});
+        if (Weapon* w = weapons->current()) w->bulletsLeft = 12;
+        if (frame % 4 == 0) weapons->PullTrigger();
+        const Vector3 at = eye.position();
+        for (std::size_t i = 0; i < guns.size(); ++i) {
+            if ((frame + static_cast<int>(i) * 7) % 30 != 0) continue;
+            guns[i]->SetAimPoint(at + Vector3(std::sin(t + static_cast<float>(i)) * 3, -1.2f, std::cos(t) * 3));
+            guns[i]->Fire();
+        }
+        if (frame % 120 == 0) weapons->noteBlast(at + eye.forward() * 8 - Vector3(0, 1.2f, 0));
+        rt.runFrame(1.0 / 60);
+        ++frame;
+    }
+};
+
+void BM_RenderSubmitLv8Fight(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    static Fight fight;
+    static const bool found = fight.find();
+    if (!found) {
+        state.SkipWithError("no player's weapons or no enemy guns in lv-8");
+        return;
+    }
+    front::Renderer& renderer = s.offscreen;
+    for (int i = 0; i < 240; ++i) {  // warm: the pools fill and the holes' ring comes round
+        fight.step(*s.rt);
+        renderer.drawFrame(*s.rt);
+    }
+    glFinish();
+    long allocations = 0;
+    int particles = 0, holes = 0, drawCalls = 0;
+    for (auto _ : state) {
+        fight.step(*s.rt);
+        const long before = gAllocations.load();
+        const double start = threadSeconds();
+        renderer.drawFrame(*s.rt);
+        state.SetIterationTime(threadSeconds() - start);
+        allocations += gAllocations.load() - before;
+        particles = std::max(particles, renderer.stats().particles);
+        holes = std::max(holes, renderer.stats().hitMarks);
+        drawCalls = std::max(drawCalls, renderer.stats().drawCalls);
+        glFinish();
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["particles"] = particles;
+    state.counters["holes"] = holes;
+    state.counters["drawCalls"] = drawCalls;
+}
+BENCHMARK(BM_RenderSubmitLv8Fight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Registered last: it loads the shop, and lv-8 again when done, as the cases above had it.
 void BM_RenderSubmitShop(benchmark::State& state) {

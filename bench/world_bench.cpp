@@ -106,7 +106,9 @@ BENCHMARK(BM_StartPassWithWaiting)->Arg(0)->Arg(10000);
 
 // A scene of `range(0)` objects built as the loader builds one (a third of them roots, the
 // rest children, all "Untagged"), started as its first frame starts it, then unloaded. Names
-// are repeated (five of them) or, with unique=1, each object's own.
+// are repeated (five of them) or, with unique=1, each object's own. The sizes between 30,000
+// and 100,000 show where a scene stops fitting the last-level cache: about 500 bytes an
+// object (600 with unique names), so some 50,000 objects fill 32 MB.
 void BM_LoadAndUnload(benchmark::State& state) {
     auto rt = makeRuntime();
     const int n = static_cast<int>(state.range(0));
@@ -133,7 +135,7 @@ void BM_LoadAndUnload(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LoadAndUnload)
-    ->ArgsProduct({{10000, 30000, 100000}, {0, 1}})
+    ->ArgsProduct({{10000, 30000, 40000, 50000, 70000, 100000}, {0, 1}})
     ->ArgNames({"objects", "unique"})
     ->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,8 @@
 #include "engine/ui/gui_state.h"
 #include "engine/ui/ui_events.h"
 #include "front/canvas_map.h"
+#include "front/effects_draw.h"
+#include "front/effects_feed.h"
 #include "front/gun_pictures.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
@@ -134,15 +136,11 @@ constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
 constexpr float kFontSizes[] = {8, 11, 15, 20, 27, 36, 48, 64};
 constexpr int kFontCount = static_cast<int>(std::size(kFontSizes));
 constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter
-// An enemy's shot shows as a tracer for a few frames and leaves a mark where it hit.
+// An enemy's shot counts as shown for a tracer's life (the effects draw the tracer and the
+// hole); shots older than the mark time are passed over.
 constexpr double kTracerSeconds = 0.08;
 constexpr double kHitMarkSeconds = 0.4;
-constexpr float kHitMarkSize = 0.12f;
-constexpr Color kTracerColor{1.0f, 0.85f, 0.35f, 1};
-constexpr Color kHitMarkColor{0.15f, 0.12f, 0.1f, 1};
-// The player's hits stay marked longer (the weapons keep the last few), and the muzzle
-// flashes for a frame or three.
-constexpr double kPlayerMarkSeconds = 4;
+// The muzzle flashes for a frame or three.
 constexpr double kFlashSeconds = 0.05;
 constexpr float kFlashSize = 0.15f;
 constexpr Color kFlashColor{1.0f, 0.9f, 0.55f, 1};
@@ -340,10 +338,10 @@ struct Renderer::Impl {
     std::unordered_map<const MeshAsset*, std::size_t> assetGroup;
     std::vector<float> instanceUpload;
 
-    // Tracers of this frame: two vertices per line.
-    std::vector<MeshVertex> tracerVertices;
-    GLuint tracerVao = 0, tracerVbo = 0;
-    std::size_t tracerCapacity = 0;  // bytes
+    // The fight's effects (effects_feed.h) and what they draw this frame.
+    EffectsFeed effects;
+    EffectsDraw effectsDraw;
+    std::vector<EffectInstance> effectInstances;
     double now = 0;
 
     // The weapon in the player's hands: whose it is this frame, and its parts.
@@ -416,12 +414,15 @@ struct Renderer::Impl {
     void gather(Transform& t, engine::Runtime& rt);
     void gatherShots(const NPCAttack& attack);
     void gatherShots(const PlayerWeapons& weapons, bool flashes);
+    void feedPlayerEffects(const PlayerWeapons& weapons, bool inHands);
     void addInstance(std::size_t group, const glm::mat4& m, Color col);
     void noteHurt(Vector3 from, double time);
     void addBall(Vector3 centre, float size, Color col);  // a sphere instance
     void drawInstances(GLuint vbo, std::size_t& capacity);
     bool takeHands(const PlayerWeapons& weapons);
     void drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj);
+    void drawEffects(const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 forward, glm::vec3 up, Color sky, float farPlane,
+                     float fov);
     void drawHands(const glm::mat4& view, float aspect);
     void drawPictureModel(const ViewModel& model, const float* viewProj, Vector3 lightDirection);
     void rebuildStatic(const engine::Runtime& rt);
@@ -484,6 +485,8 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     program = link(dialect, kFragmentShader, &log);
     unlitProgram = program ? link(dialect, kUnlitFragmentShader, &log) : 0;
     if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
+    if (!effectsDraw.create(dialect, effects.effects().capacity(), &log)) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
+    effectInstances.reserve(static_cast<std::size_t>(effects.effects().capacity()));
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uEye = glGetUniformLocation(program, "uEye");
     uLightDir = glGetUniformLocation(program, "uLightDir");
@@ -561,9 +564,7 @@ void Renderer::Impl::destroy() {
     for (auto& [asset, g] : assetMeshes) release(g);
     assetMeshes.clear();
     release(staticMesh);
-    if (tracerVao) glDeleteVertexArrays(1, &tracerVao);
-    if (tracerVbo) glDeleteBuffers(1, &tracerVbo);
-    tracerVao = tracerVbo = 0;
+    effectsDraw.destroy();
     if (gizmoVao) glDeleteVertexArrays(1, &gizmoVao);
     if (gizmoVbo) glDeleteBuffers(1, &gizmoVbo);
     gizmoVao = gizmoVbo = 0;
@@ -650,15 +651,29 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             ++stats.dynamicRenderers;
         } else if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
             gatherShots(*attack);
+            effects.enemyShots(*attack);
         } else if (const auto* weapons = dynamic_cast<const PlayerWeapons*>(c.get())) {
             // The weapons in hand flash at their own muzzle, not where the kit puts the flash.
-            gatherShots(*weapons, !takeHands(*weapons));
+            const bool inHands = takeHands(*weapons);
+            gatherShots(*weapons, !inHands);
+            feedPlayerEffects(*weapons, inHands);
             if (!hudWeapons) hudWeapons = weapons;
         } else if (const auto* h = dynamic_cast<const PlayerHealth*>(c.get())) {
             if (!health) health = h;
         }
     }
+    if (t.childCount() > 0 && go->name() == kFlyerName) effects.flyer(*t.GetChild(0));
     for (int i = 0; i < t.childCount(); ++i) gather(*t.GetChild(i), rt);
+}
+
+// The player's shots' effects; from the gun in hand's muzzle and port where it shows.
+void Renderer::Impl::feedPlayerEffects(const PlayerWeapons& weapons, bool inHands) {
+    if (!inHands) return effects.playerShots(weapons, nullptr);
+    buildViewModel(handsInput, handsModel);
+    if (!handsModel.hasMuzzle) return effects.playerShots(weapons, nullptr);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const HandsPoints points = handsPoints(handsModel, *cameraTransform, viewFov, viewFovFor(kViewModelFov, aspect));
+    effects.playerShots(weapons, &points);
 }
 
 // Whether `weapons` are the ones in the hands the main camera sees from, shown this frame.
@@ -677,13 +692,6 @@ void Renderer::Impl::addBall(Vector3 p, float size, Color col) {
 }
 
 void Renderer::Impl::gatherShots(const PlayerWeapons& weapons, bool flashes) {
-    for (const PlayerWeapons::ShotMark& mark : weapons.shotMarks()) {
-        const double age = std::max(0.0, now - static_cast<double>(mark.time));
-        if (age > kPlayerMarkSeconds) continue;
-        // Just off the surface, so the mark is not half inside it.
-        addBall(mark.point + mark.normal * (kHitMarkSize * 0.25f), kHitMarkSize, kHitMarkColor);
-        ++stats.hitMarks;
-    }
     for (const PlayerWeapons::MuzzleFlash& flash : weapons.muzzleFlashes()) {
         if (!flashes) break;
         const double age = std::max(0.0, now - static_cast<double>(flash.time));
@@ -713,18 +721,7 @@ void Renderer::Impl::gatherShots(const NPCAttack& attack) {
         // Shot times are floats: one fired this frame may read a hair after now.
         const double age = std::max(0.0, now - static_cast<double>(shot.time));
         if (shot.hitPlayer && shot.damaged && age <= kHurtArrowSeconds) noteHurt(shot.origin, shot.time);
-        if (age > kHitMarkSeconds) continue;
-        if (age <= kTracerSeconds) {
-            tracerVertices.push_back({shot.origin.x, shot.origin.y, shot.origin.z, 0, 1, 0});
-            tracerVertices.push_back({shot.end.x, shot.end.y, shot.end.z, 0, 1, 0});
-            ++stats.tracers;
-        }
-        // A mark on the player would float just in front of his eye and hide the shooter;
-        // the HUD's red edge and arrow tell him he was hit.
-        if (shot.hit && !shot.hitPlayer) {
-            addBall(shot.end, kHitMarkSize, kHitMarkColor);
-            ++stats.hitMarks;
-        }
+        if (age <= kTracerSeconds) ++stats.tracers;
     }
 }
 
@@ -819,11 +816,11 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
         groups.resize(5);
         groupMesh.resize(5);
         assetsOwner = rt.serial();
+        effects.reset();
     }
 
     // What to draw: the active objects' renderers, walked from the roots.
     staticSeen.clear();
-    tracerVertices.clear();
     stats.tracers = stats.hitMarks = stats.muzzleFlashes = 0;
     stats.viewModelParts = stats.gizmoLines = 0;
     now = rt.clock.time();
@@ -831,6 +828,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     cameraTransform = cam ? &cam->transform() : nullptr;
     health = nullptr;
     for (auto& g : groups) g.clear();
+    effects.beginFrame(now);
     for (Transform* root : rt.world.roots()) gather(*root, rt);
 
     // A dead player's view sinks toward his feet and rolls; only this drawing's view moves.
@@ -904,35 +902,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     }
 
     drawInstances(instanceVbo, instanceCapacity);
-    // Tracers: lines with the same shader, lit from straight above.
-    if (!tracerVertices.empty()) {
-        if (!tracerVao) {
-            glGenVertexArrays(1, &tracerVao);
-            glGenBuffers(1, &tracerVbo);
-            glBindVertexArray(tracerVao);
-            glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(3 * sizeof(float)));
-        }
-        glBindVertexArray(tracerVao);
-        glBindBuffer(GL_ARRAY_BUFFER, tracerVbo);
-        const std::size_t bytes = tracerVertices.size() * sizeof(MeshVertex);
-        if (bytes > tracerCapacity) {
-            tracerCapacity = std::max(bytes, tracerCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tracerCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), tracerVertices.data());
-        glVertexAttrib4f(2, 1, 0, 0, 0);
-        glVertexAttrib4f(3, 0, 1, 0, 0);
-        glVertexAttrib4f(4, 0, 0, 1, 0);
-        glVertexAttrib4f(5, 0, 0, 0, 1);
-        glVertexAttrib4f(6, kTracerColor.r, kTracerColor.g, kTracerColor.b, kTracerColor.a);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tracerVertices.size()));
-        ++stats.drawCalls;
-    }
+    drawEffects(viewProj, eye, forward, up, sky, farPlane, fov);
     drawGizmos(rt, viewProj);
     if (hands) drawHands(view, aspect);
     glBindVertexArray(0);
@@ -969,6 +939,31 @@ void Renderer::Impl::drawInstances(GLuint vbo, std::size_t& capacity) {
             offset += groups[i].size() * sizeof(Instance);
         }
     }
+}
+
+// The fight's effects over the opaque world, under the gizmos and the hands.
+void Renderer::Impl::drawEffects(const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 forward, glm::vec3 up, Color sky,
+                                 float farPlane, float fov) {
+    const Effects& fx = effects.effects();
+    effectInstances.clear();
+    fx.fill(effectInstances, now);
+    const glm::vec3 right = glm::normalize(glm::cross(up, forward));
+    const glm::vec3 faceUp = glm::cross(forward, right);
+    EffectsView v;
+    v.viewProj = glm::value_ptr(viewProj);
+    v.eye = {eye.x, eye.y, eye.z};
+    v.right = {right.x, right.y, right.z};
+    v.up = {faceUp.x, faceUp.y, faceUp.z};
+    v.fog = sky;
+    v.fogStart = std::min(def.fogStart, farPlane);
+    v.fogEnd = std::min(def.fogEnd, farPlane);
+    v.pixel = 2 * std::tan(glm::radians(fov) / 2) / static_cast<float>(height);
+    stats.drawCalls += effectsDraw.draw(effectInstances, v);
+    stats.particles = fx.particles().count();
+    stats.hitMarks = fx.decals().count();
+    stats.impacts = fx.impactsStarted();
+    stats.blasts = fx.blastsStarted();
+    glUseProgram(program);
 }
 
 // The debug drawing's lines and spheres (three circles each), in their colours, over the

@@ -12,9 +12,11 @@
 //   renderer.readPixels(rgba);           // the last frame, top row first, for screenshots
 //
 // No GL, SDL or ImGui type appears here. Limits: one directional light, linear fog, opaque
-// materials; a mesh asset is uploaded once, on its first draw. Enemies' shots (NPCAttack's
-// recent shots) show as tracers for 0.08 s and mark what they hit for 0.4 s of game time;
-// the player's (PlayerWeapons' marks and flashes) mark their hits for 4 s and flash 0.05 s.
+// materials; a mesh asset is uploaded once, on its first draw. The fight's effects
+// (front/effects_feed.h: impacts by surface, bullet holes, tracers, muzzle flash and smoke,
+// shells, grenade blasts, rotor dust) start from the enemies' shots (NPCAttack's recent
+// shots) and the player's (PlayerWeapons' marks, flashes and blasts) in the frame they were
+// recorded; the player's muzzle also flashes 0.05 s.
 // The weapon in hand (front/view_model.h) is drawn at the lower right of the main camera's
 // view when the PlayerWeapons sit under that camera, its flash at its muzzle. While the
 // debug drawing is on (platform/debug_draw.h), its lines and spheres are drawn over the scene.
@@ -112,8 +114,11 @@ struct RenderStats {
     float textScaleMax = 0;
     int radars = 0;             // radar scopes drawn (switched-on radars)
     int radarBlips = 0;         // enemies shown on them
-    int tracers = 0;            // enemy shots drawn as tracers
-    int hitMarks = 0;           // marks where shots hit, the enemies' and the player's
+    int tracers = 0;            // enemy shots fired within a tracer's life (0.08 s)
+    int hitMarks = 0;           // bullet holes and scorches drawn, the enemies' shots' and the player's
+    int particles = 0;          // live particles of the effects (effects.h)
+    int impacts = 0;            // impact effects started this frame
+    int blasts = 0;             // grenade blasts started this frame
     int muzzleFlashes = 0;      // the player's
     int ammoCounters = 0;       // magazine and reserve of the weapon in hand (an Image "ammo")
     int enemyLabels = 0;        // labels beside the enemy counter (the Text "remaining_enemy")

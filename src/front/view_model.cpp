@@ -62,6 +62,9 @@ struct Builder {
     void muzzle(Vector3 local) {
         out.hasMuzzle = true;
         out.muzzle = place(local + Vector3(0, 0, 0.035f));
+        // The port on the receiver's right, a third of the way from the grip to the muzzle.
+        out.ejectionPort = place({0.022f, local.y, local.z * 0.35f});
+        out.ejectDirection = (turn * Vector3(1, 0.7f, -0.2f)).normalized();
     }
     // A part of the hands or arms, left out of a picture.
     void hand(Vector3 centre, Vector3 size, Color color, Vector3 euler = {}) {

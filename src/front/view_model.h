@@ -53,6 +53,8 @@ struct ViewModel {
     std::vector<ViewModelPart> parts;  // empty: nothing in hand
     bool hasMuzzle = false;            // guns only
     Vector3 muzzle;                    // camera space: where the flash shows
+    Vector3 ejectionPort;              // camera space: where spent cases leave (guns only)...
+    Vector3 ejectDirection;            // ...and towards where, unit
 };
 
 // The shapes by the names content gives them ("pistol"; an Image's sprite "model:pistol").

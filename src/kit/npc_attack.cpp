@@ -121,6 +121,7 @@ void NPCAttack::shoot() {
         GameObject* go = hit.gameObject.get();
         if (!go || go->transform().IsChildOf(transform())) continue;  // its own capsule and gear
         shot.end = hit.point;
+        shot.normal = hit.normal;
         shot.hit = go;
         if (PlayerHealth* health = go->GetComponentInParent<PlayerHealth>()) {
             health->ApplyDamage(damage);

@@ -34,6 +34,7 @@ void PlayerWeapons::Awake() {
     }
     marks_.reserve(kMaxMarks);
     flashes_.reserve(kMaxFlashes);
+    blasts_.reserve(kMaxBlasts);
 }
 
 void PlayerWeapons::collectWeapons() {
@@ -272,10 +273,16 @@ void PlayerWeapons::throwGrenade(Weapon& w) {
     t->damageMask = kShotMask;
     t->attacker = body();
     t->blastSound = w.blastSound;
+    t->thrower = this;
 }
 
 void PlayerWeapons::impact(Surface surface, Vector3 point) {
     playOneShotAt(gameObject(), kit::surfaceClip(impactSounds, surface), point);
+}
+
+void PlayerWeapons::noteBlast(Vector3 centre) {
+    if (static_cast<int>(blasts_.size()) >= kMaxBlasts) blasts_.erase(blasts_.begin());
+    blasts_.push_back({centre, Time::time()});
 }
 
 void PlayerWeapons::kick(Weapon& w) {

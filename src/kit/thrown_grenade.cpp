@@ -18,6 +18,7 @@ void ThrownGrenade::Explode() {
     exploded_ = true;
     // Raised a little: a grenade resting on the ground must not be hidden by the ground itself.
     const Vector3 centre = transform().position() + Vector3(0, 0.25f, 0);
+    if (PlayerWeapons* w = thrower.get()) w->noteBlast(centre);
     std::vector<DamageReceiver*> done;
     for (Collider* c : Physics::OverlapSphere(centre, blastRadius, damageMask, QueryTriggers::Ignore)) {
         DamageReceiver* r = kit::receiverOf(c->gameObject());

@@ -55,6 +55,7 @@ public:
         bool damaged = false; // a player or an enemy took the damage
         float time = 0;
         bool hitPlayer = false; // the damage went to the player
+        Vector3 normal;       // of the surface hit; zero when nothing was
     };
 
     // Starts one burst of `burstShots` shots; the first goes now, the others every fireRate

@@ -79,6 +79,8 @@ public:
 // A thrown grenade: a small rigid body that explodes after its fuse. Everything with a
 // damage component within the blast radius takes damage falling off with distance, unless
 // a wall, cover or the ground stands between it and the blast.
+class PlayerWeapons;
+
 class ThrownGrenade : public Component {
 public:
     float fuseTime = 3;
@@ -87,6 +89,7 @@ public:
     uint32_t damageMask = 0;   // layers whose colliders can be hurt
     Ref<GameObject> attacker;  // the thrower's body
     const AudioClip* blastSound = nullptr;  // played at the blast on the thrower's audio source
+    Ref<PlayerWeapons> thrower;  // told of the blast, for the window to draw it
 
     bool exploded() const { return exploded_; }
     // Blows up now (the fuse calls it); a second call does nothing.
@@ -111,6 +114,7 @@ public:
         LayerMask::bit(LayerMask::kBuildings) | LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
     static constexpr int kMaxMarks = 32;    // hit marks kept for drawing
     static constexpr int kMaxFlashes = 8;   // muzzle flashes kept for drawing
+    static constexpr int kMaxBlasts = 4;    // grenade blasts kept for drawing
 
     // The game's chosen gun, 1..5 (1: the pistol, weapon 2), read once when the component is
     // created; any other value keeps firstWeapon. Null: none. The game points it at its own
@@ -143,6 +147,11 @@ public:
         // enemy's object is gone by the time anyone draws the mark.
         bool damaged = false;  // a damage component took it
         bool killed = false;   // and it died of it
+    };
+    // Where and when a thrown grenade went off (its centre, raised as the blast's).
+    struct Blast {
+        Vector3 position;
+        float time = 0;
     };
     struct MuzzleFlash {
         Vector3 position, direction;
@@ -184,6 +193,9 @@ public:
     // Oldest first; at most kMaxMarks and kMaxFlashes.
     const std::vector<ShotMark>& shotMarks() const { return marks_; }
     const std::vector<MuzzleFlash>& muzzleFlashes() const { return flashes_; }
+    const std::vector<Blast>& blasts() const { return blasts_; }
+    // A grenade this body threw went off at `centre` now (ThrownGrenade tells it).
+    void noteBlast(Vector3 centre);
 
     void Awake() override;
     void Start() override;
@@ -218,5 +230,6 @@ private:
     int dryFires_ = 0;
     std::vector<ShotMark> marks_;
     std::vector<MuzzleFlash> flashes_;
+    std::vector<Blast> blasts_;
     std::vector<RaycastHit> hits_;  // reused by the swing
 };

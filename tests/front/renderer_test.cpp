@@ -248,7 +248,7 @@ TEST_F(RendererTest, DrawnStraightIntoTheWindowItReadsBackBeforeTheSwap) {
     EXPECT_TRUE(near(at(kWidth / 2, 3), sky->color));
 }
 
-TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
+TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndHoleWhatTheyHit) {
     GameObject* wall = box("Wall", {3, 0, 8}, nullptr);
     wall->setLayer(10);
     wall->AddComponent<BoxCollider>();
@@ -262,17 +262,16 @@ TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
     draw();
     EXPECT_EQ(renderer_.stats().tracers, 1);
     EXPECT_EQ(renderer_.stats().hitMarks, 1) << "the wall was hit";
+    EXPECT_EQ(renderer_.stats().impacts, 1);
     // Between the muzzle and the wall, at the height of the eye line, the tracer's colour.
     int lit = 0;
     for (int y = kHeight / 2 - 2; y <= kHeight / 2 + 2; ++y) lit += at(kWidth / 2, y).r > 150 && at(kWidth / 2, y).b < 120;
     EXPECT_GT(lit, 0);
-    step(10);  // past the tracer's time, within the mark's
+    step(10);  // past the tracer's time; the hole stays, the impact is not started again
     draw();
     EXPECT_EQ(renderer_.stats().tracers, 0);
     EXPECT_EQ(renderer_.stats().hitMarks, 1);
-    step(30);
-    draw();
-    EXPECT_EQ(renderer_.stats().hitMarks, 0);
+    EXPECT_EQ(renderer_.stats().impacts, 0);
 
     // A hit on the player's body or on an object under it leaves no mark in front of his eye.
     wall->AddComponent<PlayerHealth>();
@@ -285,7 +284,8 @@ TEST_F(RendererTest, EnemyShotsShowAsTracersBrieflyAndMarkWhatTheyHit) {
         ASSERT_EQ(gun->Fire(), NPCAttack::FireResult::Started);
         draw();
         EXPECT_EQ(renderer_.stats().tracers, 1);
-        EXPECT_EQ(renderer_.stats().hitMarks, 0) << "shot " << shot;
+        EXPECT_EQ(renderer_.stats().impacts, 0) << "shot " << shot;
+        EXPECT_EQ(renderer_.stats().hitMarks, 1) << "only the wall's hole, shot " << shot;
         lean->SetActive(false);
     }
 }

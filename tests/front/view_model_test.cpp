@@ -151,8 +151,9 @@ TEST_F(ViewModelTest, TheGunComesUpFromBelowDipsForTheReloadAndCentresWhenAiming
 
 TEST_F(ViewModelTest, TheFlashShowsAtTheGunsMuzzleAndTheHandsHideWhenTheGameSaysOrThePlayerDies) {
     hold(2);
+    const Footprint gun = draw();  // before the shot: its smoke and tracer are not the gun's
     ASSERT_EQ(weapons_->PullTrigger(), PlayerWeapons::Fire::Fired);
-    const Footprint gun = draw();
+    draw();
     EXPECT_EQ(renderer_.stats().muzzleFlashes, 1);
     int flash = 0;
     for (int y = 0; y < kHeight; ++y) {
