@@ -39,7 +39,7 @@ import re
 import sys
 
 from banner_slots import BannerError, check_scene as check_banners, load_table
-from gen_sounds import SURFACES
+from gen_sounds import SURFACES, hit_clip, step_clip
 from scene_json import (H, LEVEL_MUSIC, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, music_source,
                         write_scenes)
 
@@ -444,9 +444,9 @@ def controller(layouts, total):
 
 
 # The kit's clip lists by surface (src/platform/kit_surfaces.h), in its order. Feet never
-# stand on flesh: that slot is empty and the walker's own footstep plays.
-IMPACT_SOUNDS = [f"hit_{s}" for s in SURFACES]
-STEP_SOUNDS = [None if s == "flesh" else f"step_{s}" for s in SURFACES]
+# stand on a soldier: that slot is empty and the walker's own footstep would play.
+IMPACT_SOUNDS = [hit_clip(s) for s in SURFACES]
+STEP_SOUNDS = [step_clip(s) for s in SURFACES]
 # The player's own sources are 2D; what they play at a point (an impact on the weapons', a
 # grenade's blast on the body's) fades out over these metres.
 IMPACT_RANGE = 150

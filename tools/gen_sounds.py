@@ -195,7 +195,7 @@ def grenade_throw(rng):
 
 def hit(rng, surface):
     n = samples(0.25)
-    if surface == "flesh":
+    if surface == "soldier":
         # A wet, dull smack.
         return mix(scale(mul(lowpass(noise(n, rng), 0.12), decay(n, 0.04)), 3.0),
                    scale(mul(tone(n, 140, sweep_to=80), decay(n, 0.05)), 0.8))
@@ -205,11 +205,11 @@ def hit(rng, surface):
     if surface == "wood":
         return mix(mul(band(noise(n, rng), 0.05, 0.4), decay(n, 0.02)),
                    scale(mul(tone(n, 420, sweep_to=300), decay(n, 0.04)), 0.7))
-    if surface == "stone":
+    if surface == "concrete":
         return mix(mul(highpass(noise(n, rng), 0.25), decay(n, 0.015)),
                    scale(mul(lowpass(noise(n, rng), 0.2), decay(n, 0.06)), 1.5))
-    # Dirt, snow, sand: a puff, softer and darker down the list.
-    bright = {"dirt": 0.25, "snow": 0.12, "sand": 0.35}[surface]
+    # Ground, snow, sand: a puff, the snow's darkest and the sand's brightest.
+    bright = {"ground": 0.25, "snow": 0.12, "sand": 0.35}[surface]
     return mul(lowpass(noise(n, rng), bright), decay(n, 0.05, attack=0.004))
 
 
@@ -217,7 +217,7 @@ def hit(rng, surface):
 
 def step(rng, surface):
     n = samples(0.3)
-    if surface == "stone":
+    if surface == "concrete":
         return mix(scale(mul(tone(n, 110, sweep_to=70), decay(n, 0.03)), 0.8),
                    mul(band(noise(n, rng), 0.1, 0.5), decay(n, 0.015)))
     if surface == "metal":
@@ -234,7 +234,7 @@ def step(rng, surface):
     if surface == "sand":
         env = [math.sin(math.pi * i / n) * math.exp(-i / (RATE * 0.1)) for i in range(n)]
         return mul(band(noise(n, rng), 0.15, 0.6), env)
-    # Dirt and grass: the first footstep's thud, a little brighter.
+    # The ground (grass, earth): the first footstep's thud, a little brighter.
     return mix(scale(mul(tone(n, 85), decay(n, 0.05)), 0.6), scale(mul(lowpass(noise(n, rng), 0.12), decay(n, 0.05)), 2.2))
 
 
@@ -400,9 +400,10 @@ def clips():
         "enemy_shout": (enemy_shout(rng), 0.7),
     })
     for surface in SURFACES:
-        out[f"hit_{surface}"] = (hit(rng, surface), 0.6)
-    for surface in STEP_SURFACES:
-        out[f"step_{surface}"] = (step(rng, surface), 0.5)
+        out[hit_clip(surface)] = (hit(rng, surface), 0.6)
+    for surface in SURFACES:
+        if step_clip(surface):
+            out[step_clip(surface)] = (step(rng, surface), 0.5)
     out.update({
         "rotor_loop": (rotor(rng), 0.6),
         "wind_green": (wind(rng, 6.0, 0.02, 3, 0), 0.3),
@@ -415,9 +416,19 @@ def clips():
     return out
 
 
-# The kit's surfaces, in its order (src/platform/kit_surfaces.h); feet have no flesh.
-SURFACES = ["flesh", "stone", "metal", "wood", "dirt", "snow", "sand"]
-STEP_SURFACES = SURFACES[1:]
+# The kit's surfaces, in its order (src/platform/kit_surfaces.h), which the scenes' clip lists
+# by surface follow.
+SURFACES = ["ground", "concrete", "snow", "sand", "metal", "wood", "soldier"]
+
+
+def hit_clip(surface):
+    """The clip of a shot striking the surface: a soldier's is flesh."""
+    return "hit_flesh" if surface == "soldier" else f"hit_{surface}"
+
+
+def step_clip(surface):
+    """The footstep on the surface; none on a soldier, where feet never stand."""
+    return None if surface == "soldier" else f"step_{surface}"
 
 
 def pcm(samples_, level):

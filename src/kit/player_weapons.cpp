@@ -220,10 +220,10 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
     const Quaternion aim = e->rotation();
     const float cone = currentSpread();
     const int pellets = std::clamp<int32_t>(w.projectileCount, 1, Weapon::kMaxProjectiles);
-    // A shotgun's pellets make one impact sound: flesh if any struck it, else the first one's.
+    // A shotgun's pellets make one impact sound: a soldier's if any struck one, else the first one's.
     // Taken before the damage: a killed enemy's object goes with it.
     bool struck = false;
-    Surface heard = Surface::Stone;
+    Surface heard = Surface::Ground;
     Vector3 heardAt;
     for (int p = 0; p < pellets; ++p) {
         // Uniform over the cone's disc: the square root keeps pellets from bunching at its centre.
@@ -234,7 +234,7 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
         if (!Physics::Raycast(origin, dir, &hit, w.range, kShotMask, QueryTriggers::Ignore)) continue;
         addMark(hit);
         const Surface surface = kit::surfaceOf(hit.gameObject.get());
-        if (!struck || (surface == Surface::Flesh && heard != Surface::Flesh)) {
+        if (!struck || (surface == Surface::Soldier && heard != Surface::Soldier)) {
             heard = surface;
             heardAt = hit.point;
         }

@@ -1,6 +1,8 @@
 #pragma once
-// What a thing is made of, for the sounds of a bullet striking it and of feet on it. The one
-// table from the level's materials (and, failing those, its layers) to a surface.
+// What a thing is made of, as a shot striking it and feet on it show and sound: dust off the
+// ground and walls, snow, sand, sparks off metal, splinters off wood, a soldier. The one table
+// from the level's materials (by name, then the layer) to a surface, for the window's effects
+// and the game's sounds alike.
 //
 //   Surface s = kit::surfaceOf(hit.gameObject.get());
 //   source->PlayOneShotAt(kit::surfaceClip(impactSounds, s), hit.point);
@@ -14,22 +16,28 @@
 
 class GameObject;
 
-enum class Surface { Flesh, Stone, Metal, Wood, Dirt, Snow, Sand };
+enum class Surface { Ground, Concrete, Snow, Sand, Metal, Wood, Soldier };
 
 namespace kit {
 
 inline constexpr int kSurfaceCount = 7;
 
-// Flesh for anything that takes damage (an enemy, the player), else the material the object
-// is drawn in, else its layer; stone when neither says.
-Surface surfaceOf(const GameObject* go);
-// The surface a material name stands for; none for one the table does not know (its
-// object's layer decides then).
+// "ground", "concrete", "snow", "sand", "metal", "wood", "soldier".
+const char* surfaceName(Surface surface);
+
+// `material`: the hit object's material name ("" when it has none); `layer`: its layer;
+// `soldier`: it belongs to a body that takes damage (an enemy or the player).
+Surface surfaceFor(std::string_view material, int layer, bool soldier);
+// The table's surface for a material name; none for one it does not know (the layer decides then).
 std::optional<Surface> surfaceOfMaterial(std::string_view material);
-// The surface under a point: a short ray down onto the ground, buildings and cover.
+
+// The surface of a hit object as the scene holds it: its own renderer's material, else the
+// first one under it. Null (a hit object already gone): Ground.
+Surface surfaceOf(const GameObject* hit);
+// The surface under a point: a short ray down onto the ground, buildings and cover; Ground
+// where it meets nothing.
 Surface surfaceBelow(Vector3 point, float depth);
-// The lower-case name: "flesh", "stone", "metal", "wood", "dirt", "snow", "sand".
-const char* surfaceName(Surface s);
+
 // A clip list in the order of Surface; null past its end or for a gap.
 const AudioClip* surfaceClip(const std::vector<const AudioClip*>& bySurface, Surface s);
 

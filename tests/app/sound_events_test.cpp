@@ -183,13 +183,13 @@ const Event kEvents[] = {
      "weapon_switch", false, false},
     impact("HitFlesh", "uniformGreen", true, "hit_flesh"),
     impact("HitFleshWithoutMaterial", nullptr, true, "hit_flesh"),
-    impact("HitStone", "concrete", false, "hit_stone"),
+    impact("HitConcrete", "concrete", false, "hit_concrete"),
     impact("HitMetal", "metal", false, "hit_metal"),
     impact("HitWood", "woodCrate", false, "hit_wood"),
-    impact("HitDirt", "grass", false, "hit_dirt"),
+    impact("HitGround", "grass", false, "hit_ground"),
     impact("HitSnow", "snow", false, "hit_snow"),
     impact("HitSand", "sandbag", false, "hit_sand"),
-    impact("HitUnknownMaterialIsStone", "menuSky", false, "hit_stone"),
+    impact("HitUnknownMaterialByItsLayer", "menuSky", false, "hit_concrete"),
     {"PlayerHurt", [](SoundEventsTest& t) { auto& f = t; f.level(1); f.health()->ApplyDamage(10); },
      "player_hurt", false, false},
     {"PlayerDeath",
@@ -223,8 +223,8 @@ const Event kEvents[] = {
          ai->SetSpeed(ai->runSpeed);
          f.step(3 * 60);
      },
-     "step_dirt", true, false},
-    {"PlayerFootstepOnGrass", [](SoundEventsTest& t) { t.level(1), t.walk(90); }, "step_dirt", false, false},
+     "step_ground", true, false},
+    {"PlayerFootstepOnGrass", [](SoundEventsTest& t) { t.level(1), t.walk(90); }, "step_ground", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, SoundEventsTest, ::testing::ValuesIn(kEvents),
