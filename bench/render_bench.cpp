@@ -14,6 +14,10 @@
 //                       OpenGL 3.3 core, 1 OpenGL ES 3.0 (contexts side by side, one world)
 //   BM_RenderSubmitShop the gun shop's frame with its six weapon pictures, once they are
 //                       rendered (allocs/frame must stay 0)
+//   BM_MakeWorldTextures the surface textures made from their seed, as every start makes
+//                       them once; textureMB: their memory with all mip levels
+//   BM_LevelLoadDrawnLv8 lv-8 loaded and its first frame drawn with its textures, until
+//                       llvmpipe has finished it (the static batch rebuilt and uploaded)
 //   BM_RenderSubmitLv8Fight  BM_RenderSubmitLv8 offscreen with a fight going on: the player
 //                       firing round him, every enemy firing near him, a grenade blast every
 //                       2 s; the game's frame runs between the draws, outside the time and the
@@ -33,6 +37,7 @@
 #include "bench_runtime.h"
 #include "front/gl_context.h"  // tests/front
 #include "front/renderer.h"
+#include "front/world_textures.h"
 #include "levels/level_selection.h"
 #include "platform/camera.h"
 #include "platform/kit_npc_weapon.h"
@@ -330,5 +335,35 @@ void BM_RenderSubmitShop(benchmark::State& state) {
     s.rt->runFrames(3);
 }
 BENCHMARK(BM_RenderSubmitShop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_MakeWorldTextures(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        const front::WorldTexturePixels pixels = front::makeWorldTextures(front::kWorldTextureSeed);
+        benchmark::DoNotOptimize(pixels.rgba.data());
+    }
+    if (s.ok) state.counters["textureMB"] = static_cast<double>(s.offscreen.stats().worldTextureBytes) / (1 << 20);
+}
+BENCHMARK(BM_MakeWorldTextures)->Unit(benchmark::kMillisecond);
+
+void BM_LevelLoadDrawnLv8(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        LevelSelection::Gareen = 8;
+        if (!s.rt->scenes.loadNow("lv-8", &s.why)) {
+            state.SkipWithError(s.why.c_str());
+            return;
+        }
+        s.rt->runFrames(1);
+        s.offscreen.drawFrame(*s.rt);
+        glFinish();
+    }
+    state.counters["staticBatches"] = s.offscreen.stats().staticBatches;
+}
+BENCHMARK(BM_LevelLoadDrawnLv8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -40,10 +40,10 @@ foreach(line "Exec=game" "Icon=commando" "Terminal=false" "Categories=Game;Actio
 endforeach()
 
 # Runs `binary` on `script` from the scratch root with a private preference file; the
-# answers go to `out_var`.
+# answers go to `out_var`. A cross build's game runs through its emulator (GAME_RUNNER).
 function(run_game binary script tag out_var)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${root}/xdg" "HOME=${root}"
-      "${binary}" --headless --seed 1 --prefs "${root}/${tag}.sqlite3" --script "${script}"
+      ${GAME_RUNNER} "${binary}" --headless --seed 1 --prefs "${root}/${tag}.sqlite3" --script "${script}"
     WORKING_DIRECTORY "${root}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${binary} on ${script} ended with ${rc}: ${err}")
@@ -74,7 +74,7 @@ endif()
 # The installed content is the one read: without its first scene the installed game stops
 # and names the installed file, though the source tree's content is still on the disk.
 file(REMOVE "${prefix}/share/commando/scenes/Boot.json")
-execute_process(COMMAND "${installed}" --headless --prefs "${root}/marker.sqlite3" --script -
+execute_process(COMMAND ${GAME_RUNNER} "${installed}" --headless --prefs "${root}/marker.sqlite3" --script -
   INPUT_FILE /dev/null WORKING_DIRECTORY "${root}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 string(FIND "${err}" "${prefix}/share/commando/scenes/Boot.json" named)
 if(NOT rc EQUAL 2 OR named EQUAL -1)

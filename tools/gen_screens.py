@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the screen scenes content/scenes/Boot.json (the boot screen, build index 0) and
-content/scenes/Startmenu.json (the main menu, build index 1).
+"""Writes the screen scenes content/scenes/Boot.json (the boot screen, build index 0),
+content/scenes/Startmenu.json (the main menu, build index 1), and the options and keys pages
+that the settings open (Options.json, Keys.json).
 
 Run it by hand after changing a layout; the build only reads the scenes it wrote.
 
@@ -48,6 +49,108 @@ def button(op, target, component, pos, w, h, caption, extra=(), children=(), siz
     return obj(op, pos,
                [rect(w, h), image(BUTTON), comp("Button", onClick=[binding(target, component, op)])] + list(extra),
                [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(BUTTON))] + list(children))
+
+
+def scene_button(name, pos, w, h, caption, scene, path, size=28):
+    """A button that clicks and opens a scene of the build by name."""
+    return obj(name, pos, [
+        rect(w, h), image(BUTTON),
+        comp("Button", onClick=[
+            {"target": "Click", "component": "AudioSource", "op": "Play"},
+            {"target": path, "component": "SceneButton", "op": "open"}]),
+        comp("SceneButton", scene=scene)],
+        [label("Caption", [0, 0], w, h, caption, size, ink=ink_on(BUTTON))])
+
+
+# The options of the options page, in two columns: key, label, and whether a slider (or a
+# button) sets it. The keys, ranges and defaults themselves live in the game's options table.
+OPTION_COLUMNS = [
+    [("masterVolume", "Master volume", True), ("musicVolume", "Music volume", True),
+     ("effectsVolume", "Effects volume", True), ("fieldOfView", "Field of view", True),
+     ("graphicsQuality", "Graphics", False), ("showFps", "Show FPS", False)],
+    [("touchLookSpeed", "Touch look speed", True), ("mouseLookSpeed", "Mouse look speed", True),
+     ("gamepadLookSpeed", "Gamepad look speed", True), ("invertLook", "Invert look", False),
+     ("vibration", "Vibration", False)],
+]
+
+
+def option_row(key, caption, is_slider, pos):
+    path = "Canvas/" + key
+    if is_slider:
+        control = [
+            obj("Slider", [90, 0], [rect(200, 28), image([0.3, 0.32, 0.38, 1]), comp("Slider")]),
+            label("Value", [240, 0], 80, 48, "", 22),
+        ]
+        fields = dict(slider=path + "/Slider", value=path + "/Value")
+    else:
+        control = [obj("Switch", [140, 0], [
+            rect(260, 44), image(BUTTON),
+            comp("Button", onClick=[
+                {"target": "Click", "component": "AudioSource", "op": "Play"},
+                binding(path, "OptionRow", "press")])],
+            [label("Caption", [0, 0], 260, 44, "", 22, ink=ink_on(BUTTON))])]
+        fields = dict(value=path + "/Switch/Caption")
+    return obj(key, pos, [rect(560, 48), comp("OptionRow", option="options." + key, **fields)],
+               [label("Label", [-150, 0], 250, 48, caption, 22)] + control)
+
+
+def page_scene(title, rows, buttons, components=()):
+    """A settings page: backdrop, frame, title, its rows and the buttons under them, the
+    whole block kept together in the middle of any screen."""
+    frame = obj("Frame", [W / 2, 450], [rect(1200, 390), image(PANEL)])
+    head = label("Title", [W / 2, 660], 400, 50, title, 40)
+    block = anchor_together([frame, head] + rows + buttons)
+    return {"sky": "menuSky", "objects": [
+        camera(),
+        click_object(),
+        obj("Canvas", components=list(components), children=[backdrop("Background")] + block),
+    ]}
+
+
+def options_scene():
+    rows = []
+    for column, x in zip(OPTION_COLUMNS, (W / 2 - 290, W / 2 + 290)):
+        rows += [option_row(key, caption, slider, [x, 590 - 60 * i]) for i, (key, caption, slider) in enumerate(column)]
+    buttons = [
+        scene_button("keys", [W / 2 - 220, 190], 200, 64, "Keys", "Keys", "Canvas/keys"),
+        obj("resetAll", [W / 2, 190], [
+            rect(200, 64), image(BUTTON),
+            comp("Button", onClick=[{"target": "Click", "component": "AudioSource", "op": "Play"},
+                                    binding("Canvas", "OptionsPage", "resetAll")])],
+            [label("Caption", [0, 0], 200, 64, "Reset", ink=ink_on(BUTTON))]),
+        scene_button("Back", [W / 2 + 220, 190], 200, 64, "Back", "Startmenu", "Canvas/Back"),
+    ]
+    return page_scene("Options", rows, buttons, [comp("OptionsPage")])
+
+
+# The actions of the keys page, by their control names, in three columns of eight.
+KEY_ACTIONS = ["Fire", "Aim", "Reload", "Grenade", "Melee", "Jump", "Crouch", "Prone",
+               "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Sprint", "LeanLeft", "LeanRight", "NextWeapon",
+               "PrevWeapon", "Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7"]
+
+
+def key_row(action, pos):
+    path = "Canvas/" + action
+    return obj(action, pos, [
+        rect(360, 40), image(BUTTON),
+        comp("Button", onClick=[{"target": "Click", "component": "AudioSource", "op": "Play"},
+                                binding(path, "KeyRow", "capture")]),
+        comp("KeyRow", action=action, caption=path + "/Caption", plate=path)],
+        [label("Caption", [0, 0], 360, 40, action, 20, ink=ink_on(BUTTON))])
+
+
+def keys_scene():
+    rows = [key_row(a, [W / 2 + 390 * (i // 8 - 1), 600 - 46 * (i % 8)]) for i, a in enumerate(KEY_ACTIONS)]
+    buttons = [
+        label("status", [W / 2, 236], 640, 40, "Tap an action, then press its new key", 22),
+        obj("resetKeys", [W / 2 - 120, 170], [
+            rect(200, 64), image(BUTTON),
+            comp("Button", onClick=[{"target": "Click", "component": "AudioSource", "op": "Play"},
+                                    binding("Canvas", "KeysPage", "resetKeys")])],
+            [label("Caption", [0, 0], 200, 64, "Reset", ink=ink_on(BUTTON))]),
+        scene_button("Back", [W / 2 + 120, 170], 200, 64, "Back", "Options", "Canvas/Back"),
+    ]
+    return page_scene("Keys", rows, buttons, [comp("KeysPage", status="Canvas/status")])
 
 
 def boot_scene():
@@ -119,13 +222,14 @@ def startmenu_scene():
                 active=False),
         ]),
         # The touch-button layout editor; its own back button returns to the menu.
-        obj("controls", [0, -70], [
+        obj("controls", [-130, -70], [
             rect(240, 90), image(BUTTON),
             comp("Button", onClick=[
                 {"target": "Click", "component": "AudioSource", "op": "Play"},
                 {"target": "Canvas/settingPanel/controls", "component": "SceneButton", "op": "open"}]),
             comp("SceneButton", scene="Controls")],
             [label("Caption", [0, 0], 240, 90, "Controls", ink=ink_on(BUTTON))]),
+        scene_button("options", [130, -70], 240, 90, "Options", "Options", "Canvas/settingPanel/options"),
     ])
     back = obj("Back", [W / 2, 200], active=False, children=[
         button("Backtomenu", "TogleMusic", "TogleMusic", [0, 0], 220, 70, "Back"),
@@ -190,7 +294,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail if a written scene is out of date")
     args = parser.parse_args()
-    scenes = {SCENES / "Boot.json": boot_scene(), SCENES / "Startmenu.json": startmenu_scene()}
+    scenes = {SCENES / "Boot.json": boot_scene(), SCENES / "Startmenu.json": startmenu_scene(),
+              SCENES / "Options.json": options_scene(), SCENES / "Keys.json": keys_scene()}
     # The layout editor's scene is kept by hand; it is checked here with the menu it opens from.
     controls = SCENES / "Controls.json"
     try:

@@ -26,6 +26,9 @@
 #include "platform/kit_controls.h"
 #include "platform/kit_player.h"
 #include "platform/kit_weapons.h"
+#include "platform/key_bindings.h"
+#include "platform/audio.h"
+#include "platform/options.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -215,9 +218,13 @@ Automation::Json Automation::dispatch(const Json& r) {
         {"background", {}, &Automation::opBackground},
         {"foreground", {}, &Automation::opForeground},
         {"audio", {}, &Automation::opAudio},
+        {"options", {"set"}, &Automation::opOptions},
+        {"bindings", {"bind", "reset", "capture"}, &Automation::opBindings},
         {"resize", {"width", "height"}, &Automation::opResize},
         {"recorded", {"seed", "screen", "scene", "dt", "bot"}, &Automation::opRecorded},
         {"finger", {"action", "fingerId", "x", "y"}, &Automation::opFinger},
+        {"pad", {"action", "button", "axis", "value", "down"}, &Automation::opPad},
+        {"window", {"fullscreen", "showFps"}, &Automation::opWindow},
     };
     const std::string op = r["op"].get<std::string>();
     for (const Op& o : kOps) {
@@ -772,6 +779,77 @@ Automation::Json Automation::opAudio(const Json&) {
     return out;
 }
 
+// The player's options as in use, and what the engine has of them; `set` writes some first
+// through the same path as the options page.
+Automation::Json Automation::opOptions(const Json& r) {
+    if (r.contains("set")) {
+        const Json& set = r["set"];
+        if (!set.is_object()) fail("options: \"set\" must be an object of key: number");
+        for (auto& [key, v] : set.items()) {
+            Option o;
+            if (!Options::fromKey(key, o)) fail("options: unknown option \"" + key + "\"");
+            if (!floatOf(v)) fail("options: \"" + key + "\" must be a number within the range of a float");
+        }
+        for (auto& [key, v] : set.items()) {
+            Option o;
+            Options::fromKey(key, o);
+            Options::set(o, *floatOf(v));
+        }
+    }
+    Json values = Json::object();
+    for (int i = 0; i < kOptionCount; ++i) {
+        const Option o = static_cast<Option>(i);
+        values[std::string(Options::info(o).key)] = num(Options::get(o));
+    }
+    const Camera* cam = Camera::main();
+    return {{"options", values},
+            {"applied",
+             {{"masterVolume", num(AudioListener::masterVolume())},
+              {"musicVolume", num(AudioListener::mixVolume(AudioMix::Music))},
+              {"effectsVolume", num(AudioListener::mixVolume(AudioMix::Effects))},
+              {"listenerVolume", num(AudioListener::volume())},
+              {"cameraFieldOfView", cam ? num(cam->fieldOfView) : Json(nullptr)}}}};
+}
+
+// The player's key bindings; `bind` ({action: key}) binds as the keys page does, `reset`
+// puts the defaults back, `capture` (an action) waits for the next key pressed.
+Automation::Json Automation::opBindings(const Json& r) {
+    auto action = [](const std::string& name) {
+        const int a = KeyBindings::actionFromName(name);
+        if (a < 0) fail("bindings: unknown action \"" + name + "\"");
+        return a;
+    };
+    if (r.contains("reset")) {
+        if (!r["reset"].is_boolean()) fail("bindings: \"reset\" must be true or false");
+        if (r["reset"].get<bool>()) KeyBindings::resetToDefaults();
+    }
+    if (r.contains("bind")) {
+        const Json& bind = r["bind"];
+        if (!bind.is_object()) fail("bindings: \"bind\" must be an object of action: key");
+        for (auto& [name, key] : bind.items()) {
+            action(name);
+            if (!key.is_string() || !KeyBindings::isBindable(key.get<std::string>())) {
+                fail("bindings: \"" + name + "\" cannot have the key " + key.dump());
+            }
+        }
+        for (auto& [name, key] : bind.items()) KeyBindings::bind(action(name), key.get<std::string>());
+    }
+    if (r.contains("capture")) {
+        if (!r["capture"].is_string()) fail("bindings: \"capture\" must be an action's name");
+        KeyBindings::beginCapture(action(r["capture"].get<std::string>()));
+    }
+    Json keys = Json::object();
+    for (int a = 0; a < KeyBindings::actionCount(); ++a) {
+        const std::string_view k = KeyBindings::keyOf(a);
+        keys[std::string(KeyBindings::actionName(a))] = k.empty() ? Json(nullptr) : Json(std::string(k));
+    }
+    auto nameOr = [](int a) { return a < 0 ? Json(nullptr) : Json(std::string(KeyBindings::actionName(a))); };
+    return {{"bindings", keys},
+            {"capturing", nameOr(KeyBindings::capturing())},
+            {"lastBound", nameOr(KeyBindings::lastBound())},
+            {"lastDisplaced", nameOr(KeyBindings::lastDisplaced())}};
+}
+
 // The screen turned or the window resized: the canvas and its anchored UI follow.
 Automation::Json Automation::opResize(const Json& r) {
     const auto width = static_cast<int>(intArg(r, "width", kMinScreenSide, kMaxScreenSide));
@@ -848,6 +926,54 @@ Automation::Json Automation::opFinger(const Json& r) {
     const front::CanvasMap map = canvasMap(rt_, {w, h});
     applyPointer(rt_, action, {x / map.sx, map.canvasH - y / map.sy}, slot);
     return {};
+}
+
+// The window's virtual game pad: {"action":"connect"}, {"action":"button","button":"A",
+// "down":true}, {"action":"axis","axis":"LeftX","value":0.8}, {"action":"disconnect"}; no
+// action reads its state. The change reaches the game in the next frame's events, as a real
+// pad's would.
+Automation::Json Automation::opPad(const Json& r) {
+    if (!padDriver_.status) fail("pad: a game pad needs the window (this run is headless)");
+    if (!r.contains("action")) return padDriver_.status();
+    const std::string action = stringArg(r, "action");
+    std::string why;
+    if (action == "connect") {
+        why = padDriver_.connect();
+    } else if (action == "disconnect") {
+        why = padDriver_.disconnect();
+    } else if (action == "button") {
+        front::PadButton button;
+        const std::string name = stringArg(r, "button");
+        if (!front::padButtonFromName(name, button)) fail("pad: unknown button \"" + name + "\"");
+        const Json& down = arg(r, "down");
+        if (!down.is_boolean()) fail("pad: \"down\" must be true or false");
+        why = padDriver_.button(button, down.get<bool>());
+    } else if (action == "axis") {
+        front::PadAxis axis;
+        const std::string name = stringArg(r, "axis");
+        if (!front::padAxisFromName(name, axis)) fail("pad: unknown axis \"" + name + "\"");
+        const float value = numberArg(r, "value");
+        const bool trigger = axis == front::PadAxis::LeftTrigger || axis == front::PadAxis::RightTrigger;
+        if (value < (trigger ? 0 : -1) || value > 1) {
+            fail(std::string("pad: \"value\" of ") + name + " must be from " + (trigger ? "0" : "-1") + " to 1");
+        }
+        why = padDriver_.axis(axis, value);
+    } else {
+        fail("pad: \"action\" must be \"connect\", \"button\", \"axis\" or \"disconnect\"");
+    }
+    if (!why.empty()) fail("pad: " + why);
+    return {};
+}
+
+Automation::Json Automation::opWindow(const Json& r) {
+    if (!windowControl_) fail("window: there is no window (this run is headless)");
+    bool fullscreen = false, showFps = false;
+    for (auto [name, out] : {std::pair{"fullscreen", &fullscreen}, std::pair{"showFps", &showFps}}) {
+        if (!r.contains(name)) continue;
+        if (!r[name].is_boolean()) fail(std::string("window: \"") + name + "\" must be true or false");
+        *out = r[name].get<bool>();
+    }
+    return windowControl_(r.contains("fullscreen") ? &fullscreen : nullptr, r.contains("showFps") ? &showFps : nullptr);
 }
 
 Automation::Json Automation::opQuit(const Json&) {

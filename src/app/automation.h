@@ -15,6 +15,7 @@
 
 #include "app/input_actions.h"
 #include "front/finger_slots.h"
+#include "front/gamepad.h"
 
 namespace engine {
 class Runtime;
@@ -57,6 +58,22 @@ public:
     using FingerSender = std::function<std::string(PointerAction action, int64_t finger, float x, float y)>;
     void setFingerSender(FingerSender sender) { fingerSender_ = std::move(sender); }
 
+    // The window's game pad, for `pad`: a virtual one plugged in, pressed, moved, unplugged;
+    // each gives an empty string when done, else why not. `status` answers a bare `pad`.
+    // Headless runs leave it unset, and `pad` is refused.
+    struct PadDriver {
+        std::function<std::string()> connect, disconnect;
+        std::function<std::string(front::PadButton button, bool down)> button;
+        std::function<std::string(front::PadAxis axis, float value)> axis;
+        std::function<nlohmann::json()> status;
+    };
+    void setPadDriver(PadDriver driver) { padDriver_ = std::move(driver); }
+    // The window's own state for `window` (size, fullscreen, swap interval, frame cap, the
+    // frame-rate display), after switching the fullscreen or the display where asked.
+    // Headless runs leave it unset, and `window` is refused.
+    using WindowControl = std::function<nlohmann::json(const bool* fullscreen, const bool* showFps)>;
+    void setWindowControl(WindowControl control) { windowControl_ = std::move(control); }
+
 private:
     using Json = nlohmann::json;
     Json dispatch(const Json& request);
@@ -94,9 +111,13 @@ private:
     Json opBackground(const Json& r);
     Json opForeground(const Json& r);
     Json opAudio(const Json& r);
+    Json opOptions(const Json& r);
+    Json opBindings(const Json& r);
     Json opResize(const Json& r);
     Json opRecorded(const Json& r);
     Json opFinger(const Json& r);
+    Json opPad(const Json& r);
+    Json opWindow(const Json& r);
 
     void runFrames(long frames, double dt = 0);
     std::pair<int, int> windowSize() const;
@@ -107,6 +128,8 @@ private:
     WindowSize windowSize_;
     WindowResizer windowResizer_;
     FingerSender fingerSender_;
+    PadDriver padDriver_;
+    WindowControl windowControl_;
     front::FingerSlots fingers_;  // headless: the touch screen's fingers by pointer slot
     OutputGain outputGain_;
     bool quit_ = false;

@@ -54,4 +54,11 @@ bool appToBackground(engine::Runtime& rt, std::string* error) {
     return committed;
 }
 
+bool padLost(engine::Runtime&) {
+    Gamecontroller* gc = level();
+    if (!gc || !playing(*gc)) return false;
+    gc->pausebtn();
+    return true;
+}
+
 void appToForeground(engine::Runtime& rt) { rt.audio.setSilenced(false); }

@@ -22,6 +22,10 @@ void installDevicePause(engine::Runtime& rt);
 // why, when the commit failed (the changes stay pending for the end-of-frame commit).
 bool appToBackground(engine::Runtime& rt, std::string* error = nullptr);
 
+// The player's pad was unplugged: a level being played pauses as its pause button pauses
+// it, and waits on the pause panel. True when it paused one.
+bool padLost(engine::Runtime& rt);
+
 // Back in front: the audio is heard again. A level paused on the way out waits on its
 // pause panel for the player's resume.
 void appToForeground(engine::Runtime& rt);

@@ -37,7 +37,18 @@ struct Options {
     bool bot = false;
     bool gizmos = false;
     std::string gl = front::glDialectName(front::kDefaultGlDialect);
+    bool fullscreen = false;
+    std::string vsync = "on";
+    std::string fpsCap = "0";
+    bool showFps = false;
 };
+
+// Frames a second the window may be capped at: 0 (no cap) or 1..1000, whole numbers.
+bool parseFpsCap(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out <= 1000;
+}
 
 bool parseScreen(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
@@ -132,6 +143,12 @@ int gameMain(int argc, char** argv) {
     app.add_flag("--gizmos", opt.gizmos, "Start the window with the enemies' debug drawing on (F3 toggles it)");
     app.add_option("--gl", opt.gl, "GL dialect of the window: core (OpenGL 3.3 core) or es (OpenGL ES 3.0)")
         ->capture_default_str();
+    app.add_flag("--fullscreen", opt.fullscreen, "Start the window in desktop fullscreen (F11 and Alt+Enter toggle it)");
+    app.add_option("--vsync", opt.vsync, "Swap at the display's pace: on (adaptive where offered) or off")
+        ->capture_default_str();
+    app.add_option("--fps-cap", opt.fpsCap, "The most frames a second of the window, 1 to 1000; 0: no cap")
+        ->capture_default_str();
+    app.add_flag("--show-fps", opt.showFps, "Show the frame rate and the frame time in the window");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -149,6 +166,16 @@ int gameMain(int argc, char** argv) {
     const std::optional<front::GlDialect> dialect = front::parseGlDialect(opt.gl);
     if (!dialect) {
         std::fprintf(stderr, "%s: --gl must be core or es (got \"%s\")\n", kGameName, opt.gl.c_str());
+        return 2;
+    }
+    if (opt.vsync != "on" && opt.vsync != "off") {
+        std::fprintf(stderr, "%s: --vsync must be on or off (got \"%s\")\n", kGameName, opt.vsync.c_str());
+        return 2;
+    }
+    int fpsCap = 0;
+    if (!parseFpsCap(opt.fpsCap, fpsCap)) {
+        std::fprintf(stderr, "%s: --fps-cap must be a whole number of frames a second from 0 (no cap) to 1000 (got \"%s\")\n",
+                     kGameName, opt.fpsCap.c_str());
         return 2;
     }
     if (!parseScreen(opt.screen, config.screenWidth, config.screenHeight)) {
@@ -201,7 +228,12 @@ int gameMain(int argc, char** argv) {
 
     int rc = 0;
     if (!opt.headless) {
-        rc = runWindow(rt, WindowRunOptions{opt.script, opt.record, opt.gizmos, *dialect}, start);
+        WindowRunOptions window{opt.script, opt.record, opt.gizmos, *dialect};
+        window.fullscreen = opt.fullscreen;
+        window.vsync = opt.vsync == "on";
+        window.fpsCap = fpsCap;
+        window.showFps = opt.showFps;
+        rc = runWindow(rt, window, start);
     } else if (const int failed = start()) {
         return failed;
     } else if (!opt.script.empty() && opt.script != "-") {

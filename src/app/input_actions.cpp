@@ -1,40 +1,41 @@
 #include "app/input_actions.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 
 #include "engine/runtime/runtime.h"
 #include "kit/control_input.h"
+#include "kit/key_bindings.h"
 #include "platform/kit_controls.h"
 
 namespace {
 
 constexpr const char* kPointerNames[] = {"down", "move", "up"};
 
-// Every key the window passes on. A key drives the engine's key of its name (the touch
-// layer mirrors those, and Escape is the back key), the player's control that the kit's table
-// gives it (W A S D move, Space jumps, the mouse buttons fire and aim...), or both.
-struct KeyRoute {
-    std::string_view name;
-};
-constexpr KeyRoute kKeys[] = {
-    {"Escape"}, {"Return"}, {"LeftControl"}, {"Tab"}, {"W"}, {"A"}, {"S"}, {"D"}, {"Space"}, {"C"}, {"Z"},
-    {"Q"}, {"E"}, {"LeftShift"}, {"R"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"MouseLeft"},
-    {"MouseRight"},
-};
-constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+// Every key the window passes on: the engine's own keys (the touch layer mirrors those, and
+// Escape is the back key), then every key a player's action may be bound to. A key drives the
+// engine's key of its name, the actions bound to it, or both.
+const std::vector<std::string_view>& keyNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n = {"Escape", "Return", "LeftControl", "Tab"};
+        for (int i = 0; i < kit::bindableKeyCount(); ++i) {
+            const std::string_view k = kit::bindableKeyName(i);
+            if (std::find(n.begin(), n.end(), k) == n.end()) n.push_back(k);
+        }
+        return n;
+    }();
+    return names;
+}
 
-const KeyRoute* routeOf(std::string_view name) {
-    for (const KeyRoute& k : kKeys) {
-        if (k.name == name) return &k;
-    }
-    return nullptr;
+int routeOf(std::string_view name) {
+    const auto& names = keyNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
 // Keys held through applyKey, per game.
 struct HeldKeys {
-    std::array<bool, kKeyCount> held{};
-    bool& of(const KeyRoute* k) { return held[static_cast<std::size_t>(k - kKeys)]; }
+    std::vector<bool> held = std::vector<bool>(keyNames().size(), false);
 };
 
 HeldKeys& heldKeys(engine::Runtime& rt) {
@@ -64,23 +65,25 @@ void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position, i
     }
 }
 
-bool isKeyName(std::string_view name) { return routeOf(name) != nullptr; }
+bool isKeyName(std::string_view name) { return routeOf(name) >= 0; }
 
 bool applyKey(engine::Runtime& rt, std::string_view name, bool held) {
-    const KeyRoute* k = routeOf(name);
-    if (!k) return false;
-    heldKeys(rt).of(k) = held;
+    const int k = routeOf(name);
+    if (k < 0) return false;
+    // The keys page waits for a key: this press is its answer, not the game's.
+    if (held && kit::captureKey(name)) return true;
+    heldKeys(rt).held[static_cast<std::size_t>(k)] = held;
     KeyCode code;
-    if (engine::InputState::keyFromName(k->name, code)) rt.input.setKey(code, held);
-    kit::setControl(k->name, held);  // nothing where the name drives no control
+    if (engine::InputState::keyFromName(name, code)) rt.input.setKey(code, held);
+    kit::setControl(name, held);  // nothing where the key drives no action
     return true;
 }
 
 std::vector<std::string_view> heldKeyNames(engine::Runtime& rt) {
     std::vector<std::string_view> names;
     HeldKeys& keys = heldKeys(rt);
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (keys.held[i]) names.push_back(kKeys[i].name);
+    for (std::size_t i = 0; i < keys.held.size(); ++i) {
+        if (keys.held[i]) names.push_back(keyNames()[i]);
     }
     return names;
 }

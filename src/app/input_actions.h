@@ -22,9 +22,11 @@ const char* pointerActionName(PointerAction action);
 // Pointer 0 is the mouse or the first finger, 1..9 further fingers.
 void applyPointer(engine::Runtime& rt, PointerAction action, Vector2 position, int pointer = 0);
 
-// The window's key names: "W" "A" "S" "D" "Space" "C" "Z" "Q" "E" "LeftShift" "R" "1".."7"
-// "Escape" "Return" "LeftControl" "Tab" "MouseLeft" "MouseRight". Each drives the engine's
-// key of that name, the player's control that the kit's key table gives it, or both.
+// The window's key names: "Escape" "Return" "LeftControl" "Tab" and every key an action may
+// be bound to (letters, digits, "Space" "LeftShift" "LeftAlt", the arrows "Up" "Down" "Left"
+// "Right", "MouseLeft" "MouseRight" "MouseMiddle", "WheelUp" "WheelDown"). Each drives the
+// engine's key of that name, the player's actions bound to it, or both; while the keys page
+// waits for a key, the next one pressed is bound instead.
 bool isKeyName(std::string_view name);
 // False (and nothing held) for a name outside the table.
 bool applyKey(engine::Runtime& rt, std::string_view name, bool held);

@@ -68,8 +68,9 @@ Recorder::Request Recorder::kindOf(const std::string& requestLine) {
     const std::string op = r["op"].get<std::string>();
     if (op == "step" || op == "wait") return Request::Frames;
     // A finger goes in as the pointer it becomes in the window; `audio` tells of the window's
-    // sound device, which a replay has not.
-    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded" || op == "finger" || op == "audio") {
+    // sound device, `pad` and `window` of its pad and its frame, which a replay has not.
+    if (op == "screenshot" || op == "log" || op == "quit" || op == "recorded" || op == "finger" || op == "audio" ||
+        op == "pad" || op == "window") {
         return Request::Left;
     }
     if ((op == "prefs" || op == "statics") && !r.contains("set")) return Request::Reads;

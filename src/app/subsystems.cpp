@@ -4,6 +4,7 @@
 #include "app/autoplay_bot.h"
 #include "app/collider_nav_geometry.h"
 #include "app/device_pause.h"
+#include "app/options_apply.h"
 #include "engine/animation/animation_system.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics_world.h"
@@ -24,6 +25,7 @@ void installSubsystems(engine::Runtime& rt) {
         return ads->load(r.config().contentDir + "/config/ads.json", r.config().seed, error);
     });
     rt.phases().add(Phase::FrameStart, order::kAdNetworks, "ad networks", [ads] { ads->frameStart(); });
+    rt.phases().add(Phase::FrameStart, order::kOptions, "options", [&rt] { applyOptions(rt); });
 
     // Animation: clips and controllers from content, evaluated after Update with the scaled
     // frame time, so poses are in place for the sequences and LateUpdate of the same frame.

@@ -6,6 +6,7 @@
 // Order numbers within a phase (lower runs first). Leave gaps so a newcomer fits between.
 //
 //   phase           order  subsystem
+//   FrameStart         50  options: the player's volumes into the audio
 //   FrameStart        100  ad networks: load results, video events, show results
 //   PhysicsStep       100  physics: the Bullet world step
 //   PhysicsStep       200  navigation: the crowd, after physics
@@ -28,6 +29,7 @@ class Runtime;
 }
 
 namespace order {
+inline constexpr int kOptions = 50;
 inline constexpr int kAdNetworks = 100;
 inline constexpr int kPhysics = 100;
 inline constexpr int kNavigation = 200;

@@ -15,18 +15,23 @@
 #include "app/automation.h"
 #include "app/autoplay_bot.h"
 #include "app/device_pause.h"
+#include "app/frame_rate_display.h"
+#include "app/gamepad_input.h"
 #include "app/input_actions.h"
 #include "app/job_control.h"
 #include "app/recorder.h"
 #include "app/subsystems.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/runtime.h"
+#include "front/gamepad.h"
 #include "front/openal_audio.h"
+#include "front/overlay_marks.h"
 #include "front/png_file.h"
 #include "front/renderer.h"
 #include "front/window.h"
 #include "platform/debug_draw.h"
 #include "platform/log.h"
+#include "platform/options.h"
 #include "play/gamecontroller.h"
 
 namespace {
@@ -115,11 +120,16 @@ public:
     WindowGame(engine::Runtime& rt, const WindowRunOptions& opt) : rt_(rt), opt_(opt), automation_(rt) {}
 
     int run(const std::function<int()>& start) {
+        // The window's own parts of the game, where the options can reach them.
+        if (!rt_.services().find<GamepadInput>()) rt_.services().emplace<GamepadInput>();
+        if (!rt_.services().find<FrameRateDisplay>()) rt_.services().emplace<FrameRateDisplay>();
         front::WindowDef def;
         def.width = rt_.config().screenWidth;
         def.height = rt_.config().screenHeight;
         def.onDisplayLost = [this] { displayLost(); };
         def.dialect = opt_.dialect;
+        def.vsync = opt_.vsync;
+        def.fullscreen = opt_.fullscreen;
         std::string error;
         const front::WindowStatus status = window_.create(def, &error);
         if (status != front::WindowStatus::Ok) {
@@ -142,6 +152,11 @@ public:
         front::addDrawSteps(rt_, renderer_);
         renderer_.setViewModelShown(hudShown);
         if (opt_.gizmos) DebugDraw::setEnabled(true);
+        if (opt_.showFps) rt_.service<FrameRateDisplay>().setShown(true);
+        renderer_.setFocused([this] { return padInput().ring(); });
+        // No pad support is no reason to stop: the keyboard, mouse and touch remain.
+        if (!gamepad_.open(&error)) Debug::LogWarning("game pad: " + error + "; playing without one");
+        padInput().setHooks(padHooks());
 
         // No sound card is no reason to stop: the null device still keeps its books.
         if (audio_.open(&error)) {
@@ -173,6 +188,10 @@ public:
             return pushFinger(action, finger, x, y);
         });
         if (audio_.isOpen()) automation_.setOutputGain([this] { return audio_.listenerGain(); });
+        automation_.setPadDriver(padDriver());
+        automation_.setWindowControl([this](const bool* fullscreen, const bool* showFps) {
+            return windowState(fullscreen, showFps);
+        });
 
         last_ = window_.seconds();
         while (!closed_ && !automation_.finished()) {
@@ -191,7 +210,11 @@ public:
         return 0;
     }
 
-    ~WindowGame() { rt_.audio.setOutput(nullptr); }
+    ~WindowGame() {
+        rt_.audio.setOutput(nullptr);
+        // The pad's hooks point into this window; the runtime's service outlives it.
+        if (auto* pad = rt_.services().find<GamepadInput>()) pad->setHooks({});
+    }
 
 private:
     // The X server is gone: keep what the player has and say so; the process ends after this.
@@ -239,14 +262,100 @@ private:
 
         double dt = fixedDt > 0 ? fixedDt : std::clamp(start - last_, kMinFrameSeconds, kMaxFrameSeconds);
         if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
+        if (meter_.add(start - last_)) frameRateText_ = front::frameRateText(meter_.framesPerSecond(), meter_.frameMilliseconds());
+        renderer_.setFrameRateText(rt_.service<FrameRateDisplay>().shown() ? frameRateText_ : std::string());
         last_ = start;
+        if (!scripted_) padInput().update(rt_, gamepad_.state(), dt, wantsCapture(rt_));
         if (!scripted_) recorder_.frame(dt);
         rt_.runFrame(dt);
         if (!scripted_) updateCapture();  // its releases are input too: they wait with the rest
         window_.present();
+        pace(start);
+    }
 
+    // A frame cap sleeps to the frame's deadline. Without one, a synced swap paces the loop;
+    // where the driver gave no swap interval (Xvfb) the loop paces itself to 60 a second, and
+    // with vsync turned off it runs as fast as it can.
+    void pace(double start) {
         const double spent = window_.seconds() - start;
+        if (opt_.fpsCap > 0) {
+            const double deadline = start + 1.0 / opt_.fpsCap;
+            // The millisecond sleeps stop short; the last stretch is waited out.
+            if (deadline - window_.seconds() > 0.002) window_.sleep(deadline - window_.seconds() - 0.001);
+            while (window_.seconds() < deadline) std::this_thread::yield();
+            return;
+        }
+        if (!opt_.vsync) return;
         if (spent < kPacedFrameSeconds * 0.5) window_.sleep(kPacedFrameSeconds - spent);
+    }
+
+    // The pad's input goes through the window's own ways in, so the recorder has it as the
+    // keyboard's and the mouse's.
+    GamepadInput::Hooks padHooks() {
+        GamepadInput::Hooks h;
+        h.tap = [this](Vector2 at) {
+            pointer(PointerAction::Down, at, 0);
+            pointer(PointerAction::Up, at, 0);
+        };
+        h.key = [this](std::string_view name, bool held) { key(std::string(name), held); };
+        h.turn = [this](float dx, float dy) {
+            recorder_.turn(dx, dy);
+            applyTurn(rt_, dx, dy);
+        };
+        h.rumble = [this](float strength, double seconds) { gamepad_.rumble(strength, seconds); };
+        return h;
+    }
+
+    Automation::PadDriver padDriver() {
+        Automation::PadDriver d;
+        auto done = [](bool ok, const std::string& error) { return ok ? std::string() : error; };
+        d.connect = [this, done] {
+            std::string error;
+            return done(gamepad_.attachVirtual(&error), error);
+        };
+        d.disconnect = [this, done] {
+            std::string error;
+            return done(gamepad_.detachVirtual(&error), error);
+        };
+        d.button = [this, done](front::PadButton b, bool down) {
+            std::string error;
+            return done(gamepad_.setVirtualButton(b, down, &error), error);
+        };
+        d.axis = [this, done](front::PadAxis a, float value) {
+            std::string error;
+            return done(gamepad_.setVirtualAxis(a, value, &error), error);
+        };
+        d.status = [this] {
+            const GameObject* ring = padInput().ring();
+            return nlohmann::json{{"connected", gamepad_.connected()},
+                                  {"name", gamepad_.name()},
+                                  {"focus", ring ? nlohmann::json(ring->path()) : nlohmann::json(nullptr)},
+                                  {"rumbles", gamepad_.virtualRumbles()}};
+        };
+        return d;
+    }
+
+    nlohmann::json windowState(const bool* fullscreen, const bool* showFps) {
+        if (fullscreen && *fullscreen != window_.fullscreen()) toggleFullscreen();
+        FrameRateDisplay& fps = rt_.service<FrameRateDisplay>();
+        if (showFps) fps.setShown(*showFps);
+        int ww = 0, wh = 0;
+        window_.windowSize(ww, wh);
+        return {{"size", {ww, wh}},
+                {"fullscreen", window_.fullscreen()},
+                {"swapInterval", window_.swapInterval()},
+                {"fpsCap", opt_.fpsCap},
+                {"showFps", fps.shown()},
+                {"frameRateShown", renderer_.stats().frameRateShown},
+                {"focusRings", renderer_.stats().focusRings}};
+    }
+
+    // The game's own, so the options (look sensitivity, vibration) reach it where it is set.
+    GamepadInput& padInput() { return rt_.service<GamepadInput>(); }
+
+    void toggleFullscreen() {
+        std::string error;
+        if (!window_.setFullscreen(!window_.fullscreen(), &error)) Debug::LogWarning("fullscreen: " + error);
     }
 
     Vector2 toCanvas(float x, float y) const {
@@ -319,6 +428,10 @@ private:
                     DebugDraw::setEnabled(!DebugDraw::enabled());
                     break;
                 }
+                if (e.key == "Fullscreen") {
+                    toggleFullscreen();
+                    break;
+                }
                 // Escape frees the mouse, as desktop games do; it is the back key to the game
                 // all the same, which in a level presses the pause button.
                 if (e.key == "Escape" && window_.captured()) freedByPlayer_ = true;
@@ -326,7 +439,9 @@ private:
                 break;
             case K::KeyUp: key(e.key, false); break;
             case K::Look: {
-                const float dx = e.dx * kMouseDegreesPerPixel, dy = -e.dy * kMouseDegreesPerPixel;
+                const Vector2 turn = Options::deviceLook(
+                    Option::MouseLookSpeed, {e.dx * kMouseDegreesPerPixel, -e.dy * kMouseDegreesPerPixel});
+                const float dx = turn.x, dy = turn.y;
                 recorder_.turn(dx, dy);
                 applyTurn(rt_, dx, dy);
                 break;
@@ -340,6 +455,10 @@ private:
             case K::Background: toBackground(); break;
             case K::FocusGained:
             case K::Foreground: toForeground(); break;
+            case K::PadAdded: gamepad_.added(e.pointer); break;
+            case K::PadRemoved:
+                if (gamepad_.removed(e.pointer)) padInput().padLost(rt_);
+                break;
             case K::Quit: closed_ = true; break;
         }
     }
@@ -410,6 +529,9 @@ private:
         return def;
     }()};
     front::OpenAlAudio audio_;
+    front::Gamepad gamepad_;
+    FrameRateMeter meter_;
+    std::string frameRateText_;
     Recorder recorder_;
     ScriptReader script_;
     std::vector<front::InputEvent> events_;

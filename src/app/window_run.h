@@ -16,6 +16,10 @@ struct WindowRunOptions {
     std::string record;  // where to write the recording, or empty
     bool gizmos = false;  // start with the debug drawing on (F3 toggles it)
     front::GlDialect dialect = front::kDefaultGlDialect;  // of the window's context (--gl)
+    bool fullscreen = false;  // start in desktop fullscreen (F11 and Alt+Enter toggle it)
+    bool vsync = true;        // swap at the display's pace (--vsync on|off)
+    int fpsCap = 0;           // the most frames a second, the loop sleeping to each frame's deadline; 0: none
+    bool showFps = false;     // the frame-rate display
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when

@@ -52,11 +52,13 @@
 #include "front/effects_draw.h"
 #include "front/effects_feed.h"
 #include "front/gun_pictures.h"
+#include "front/overlay_marks.h"
 #include "front/view_fov.h"
 #include "front/primitives.h"
 #include "front/radar_view.h"
 #include "front/sprite_textures.h"
 #include "front/view_model.h"
+#include "front/world_textures.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
 #include "platform/kit_npc_weapon.h"
@@ -92,12 +94,17 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColor;
 out float vDistance;
+out vec3 vSurfacePos;
+out vec3 vSurfaceNormal;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Right for the axis-aligned faces of scaled boxes; close enough for round shapes.
     vNormal = mat3(model) * aNormal;
     vColor = aColor;
+    // Textures follow scaled object space: fixed to what moves; the static batch's is the world.
+    vSurfacePos = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vSurfaceNormal = aNormal;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProj * world;
 }
@@ -106,6 +113,8 @@ void main() {
 constexpr const char* kFragmentShader = R"(in vec3 vNormal;
 in vec4 vColor;
 in float vDistance;
+in vec3 vSurfacePos;
+in vec3 vSurfaceNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -115,9 +124,10 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+    float ambient = uAmbient * uAmbient;  // a share of the displayed colour, in linear light
+    vec3 lit = surfaceAlbedo(vColor, vSurfacePos, vSurfaceNormal) * (ambient + (1.0 - ambient) * diffuse * uLightColor);
     float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+    fragColor = vec4(linearToDisplay(mix(lit, displayToLinear(uFogColor), fog)), 1.0);
 }
 )";
 
@@ -327,6 +337,7 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorRbo = 0, depthRbo = 0;
     GpuMesh primitives[5];
     MeshData primitiveData[5];
+    WorldTextures worldTextures;
     // Mesh assets by address, valid for the runtime whose assets they are.
     uint64_t assetsOwner = 0;
     std::unordered_map<const MeshAsset*, GpuMesh> assetMeshes;
@@ -346,6 +357,8 @@ struct Renderer::Impl {
 
     // The weapon in the player's hands: whose it is this frame, and its parts.
     std::function<bool()> handsShown;
+    std::function<const GameObject*()> focused;
+    std::string frameRate;
     const PlayerWeapons* hands = nullptr;
     const Transform* cameraTransform = nullptr;
     ViewModelInput handsInput;
@@ -449,6 +462,7 @@ struct Renderer::Impl {
     void loadSprites(const engine::Runtime& rt);
     void drawCanvas(engine::Runtime& rt);
     void drawOverlay(engine::Runtime& rt);
+    void drawMarks(engine::Runtime& rt);
     ImFont* fontFor(float pixels) const;
     void noteTextScale(float scale) const {
         stats.textScaleMin = stats.textScaleMin > 0 ? std::min(stats.textScaleMin, scale) : scale;
@@ -482,7 +496,8 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     }
 
     std::string log;
-    program = link(dialect, kFragmentShader, &log);
+    const std::string worldFragment = std::string(kSurfaceAlbedoGlsl) + kFragmentShader;
+    program = link(dialect, worldFragment.c_str(), &log);
     unlitProgram = program ? link(dialect, kUnlitFragmentShader, &log) : 0;
     if (!program || !unlitProgram) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
     if (!effectsDraw.create(dialect, effects.effects().capacity(), &log)) return fail(RenderStatus::ShaderFailed, "renderer: " + log);
@@ -495,6 +510,8 @@ RenderStatus Renderer::Impl::create(int w, int h, std::string* error) {
     uFogColor = glGetUniformLocation(program, "uFogColor");
     uFog = glGetUniformLocation(program, "uFog");
     uUnlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
+    worldTextures.create(program);
+    stats.worldTextureBytes = worldTextures.memoryBytes();
 
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &handsVbo);
@@ -576,6 +593,7 @@ void Renderer::Impl::destroy() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRbo) glDeleteRenderbuffers(1, &colorRbo);
     if (depthRbo) glDeleteRenderbuffers(1, &depthRbo);
+    worldTextures.destroy();
     if (program) glDeleteProgram(program);
     if (unlitProgram) glDeleteProgram(unlitProgram);
     instanceVbo = fbo = colorRbo = depthRbo = program = unlitProgram = 0;
@@ -647,7 +665,7 @@ void Renderer::Impl::gather(Transform& t, engine::Runtime& rt) {
             }
             std::size_t group = 0;
             if (!meshFor(*r, &group)) continue;
-            addInstance(group, modelMatrix(t), r->material ? r->material->color : kDefaultMaterial);
+            addInstance(group, modelMatrix(t), surfaceColor(r->material, kDefaultMaterial));
             ++stats.dynamicRenderers;
         } else if (const auto* attack = dynamic_cast<const NPCAttack*>(c.get())) {
             gatherShots(*attack);
@@ -745,7 +763,7 @@ void Renderer::Impl::rebuildStatic(const engine::Runtime& rt) {
         const MeshData* data = dataFor(*r);
         if (!data) continue;
         if (!open || r->material != current) {
-            staticRanges.push_back({r->material ? r->material->color : kDefaultMaterial,
+            staticRanges.push_back({surfaceColor(r->material, kDefaultMaterial),
                                     static_cast<GLsizei>(staticIndices.size()), 0});
             current = r->material;
             open = true;
@@ -783,6 +801,8 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     stats.ammoCounters = stats.enemyLabels = 0;
     stats.gunPictures = 0;
     stats.fullScreenAd = false;
+    stats.focusRings = 0;
+    stats.frameRateShown = false;
 
     // Camera: the main one, or the identity view (at the origin, looking along +Z).
     glm::vec3 eye(0), forward(0, 0, 1), up(0, 1, 0);
@@ -877,6 +897,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glUseProgram(program);
+    worldTextures.bind();
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uEye, eye.x, eye.y, eye.z);
     const glm::vec3 light = glm::normalize(glm::vec3(def.lightDirection.x, def.lightDirection.y, def.lightDirection.z));
@@ -1603,6 +1624,25 @@ void Renderer::Impl::drawOverlay(engine::Runtime& rt) {
     text(dl, buf, lo, hi, 28 * sy, IM_COL32(255, 255, 255, 255), true);
 }
 
+// Over everything, the ad overlay too: the pad's focus ring and the frame rate.
+void Renderer::Impl::drawMarks(engine::Runtime& rt) {
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const CanvasMap map = CanvasMap::of(rt.canvas().width, rt.canvas().height, width, height);
+    if (const GameObject* go = focused ? focused() : nullptr) {
+        if (const auto* rect = go->GetComponent<RectTransform>()) {
+            const Rect r = rect->screenRect();
+            drawFocusRing(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), map.sy);
+            ++stats.focusRings;
+        }
+    }
+    if (!frameRate.empty()) {
+        const Rect r = frameRateBox(rt.canvas().height);
+        drawFrameRate(dl, map.x(r.x), map.y(r.y + r.height), map.x(r.x + r.width), map.y(r.y), frameRate, fontFor(20 * map.sy),
+                      20 * map.sy);
+        stats.frameRateShown = true;
+    }
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::Renderer(RendererDef def) : impl_(std::make_unique<Impl>()) { impl_->def = std::move(def); }
 Renderer::~Renderer() = default;
@@ -1642,6 +1682,7 @@ void Renderer::drawOverlay(engine::Runtime& rt) {
     if (!impl_->created || !impl_->frameOpen) return;
     ImGui::SetCurrentContext(impl_->imgui);
     impl_->drawOverlay(rt);
+    impl_->drawMarks(rt);
     impl_->endImGui();
 }
 
@@ -1677,6 +1718,8 @@ void Renderer::readPixels(std::vector<uint8_t>& rgba) const {
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::setViewModelShown(std::function<bool()> shown) { impl_->handsShown = std::move(shown); }
+void Renderer::setFocused(std::function<const GameObject*()> focused) { impl_->focused = std::move(focused); }
+void Renderer::setFrameRateText(std::string text) { impl_->frameRate = std::move(text); }
 
 void addDrawSteps(engine::Runtime& rt, Renderer& renderer) {
     rt.phases().add(engine::Phase::Draw, order::kFrontScene, "front scene", [&rt, &renderer] { renderer.drawScene(rt); });

@@ -134,7 +134,10 @@ struct RenderStats {
     int gizmoLines = 0;         // segments of the debug drawing (a sphere is three circles)
     int banners = 0;            // banners on screen
     bool fullScreenAd = false;  // an interstitial or video covered the frame
+    int focusRings = 0;         // the pad's focus ring round a button
+    bool frameRateShown = false;  // the frame-rate display
     uint64_t staticRebuilds = 0;  // times the static batch was rebuilt, since create
+    uint64_t worldTextureBytes = 0;  // the surface textures' memory, all mip levels
     bool hasCamera = false;     // false: drawn from the identity view
     // With RendererDef::timeParts, this thread's CPU time of the last frame's parts: the 3D
     // world (scene walk and its GL work), the UI (canvas, labels and overlay: their 2D drawing
@@ -176,6 +179,10 @@ public:
     // Asked once a frame whether the weapon in hand may show (the game hides it behind its
     // result and pause panels); unset, it shows whenever the player holds one and lives.
     void setViewModelShown(std::function<bool()> shown);
+    // Asked once a frame for the UI object the pad's focus ring goes round; null: none.
+    void setFocused(std::function<const GameObject*()> focused);
+    // The frame-rate display's text (front/overlay_marks.h); empty: not shown.
+    void setFrameRateText(std::string text);
 
 private:
     struct Impl;

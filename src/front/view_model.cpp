@@ -232,9 +232,9 @@ bool readViewModelInput(const PlayerWeapons& weapons, float now, float flashSeco
     // The aim follows the field of view the ironsights narrow, so it slides in as they do.
     const Ironsights* sights = body ? body->GetComponent<Ironsights>() : nullptr;
     const Camera* cam = Camera::main();
-    if (sights && cam && std::fabs(sights->normalFieldOfView() - sights->zoomFieldOfView) > 0.01f) {
+    if (sights && cam && std::fabs(sights->normalFieldOfView() - sights->zoomedFieldOfView()) > 0.01f) {
         out->aim = Mathf::Clamp01((sights->normalFieldOfView() - cam->fieldOfView) /
-                                  (sights->normalFieldOfView() - sights->zoomFieldOfView));
+                                  (sights->normalFieldOfView() - sights->zoomedFieldOfView()));
     } else if (health) {
         out->aim = health->zoomed ? 1.0f : 0.0f;
     }

@@ -18,29 +18,25 @@ namespace {
 
 // SDL keys to the game's key names; everything else is not the game's business.
 const char* keyName(SDL_Keycode k) {
+    // Letters and digits by their own character: every one of them may be an action's key.
+    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+    if (k >= SDLK_0 && k <= SDLK_9) return kDigits[k - SDLK_0];
     switch (k) {
-        case SDLK_w: return "W";
-        case SDLK_a: return "A";
-        case SDLK_s: return "S";
-        case SDLK_d: return "D";
-        case SDLK_c: return "C";
-        case SDLK_z: return "Z";
-        case SDLK_q: return "Q";
-        case SDLK_e: return "E";
-        case SDLK_r: return "R";
-        case SDLK_1: return "1";
-        case SDLK_2: return "2";
-        case SDLK_3: return "3";
-        case SDLK_4: return "4";
-        case SDLK_5: return "5";
-        case SDLK_6: return "6";
-        case SDLK_7: return "7";
         case SDLK_SPACE: return "Space";
         case SDLK_LSHIFT: return "LeftShift";
         case SDLK_LCTRL: return "LeftControl";
+        case SDLK_LALT: return "LeftAlt";
         case SDLK_RETURN: return "Return";
         case SDLK_TAB: return "Tab";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
         case SDLK_F3: return "F3";  // the debug drawing, for the window alone
+        case SDLK_F11: return "Fullscreen";
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "Escape";  // the phone's back key
         default: return nullptr;
@@ -95,6 +91,8 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool captured = false;
     bool mouseDown = false;
+    int swapInterval = 0;
+    int windowedW = 0, windowedH = 0;  // the size to come back to from fullscreen
     FingerSlots fingers;  // touches by pointer slot; 0 is the mouse's while it is held
 
     bool fingerEvent(const SDL_Event& e, InputEvent& ev);
@@ -197,6 +195,7 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
     requestContext(def.dialect);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl_->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
                                      def.height, flags);
     if (!impl_->window) {
@@ -211,7 +210,12 @@ WindowStatus Window::create(const WindowDef& def, std::string* error) {
         XSetIOErrorHandler(displayLost);
     }
     // Adaptive sync where offered, plain sync otherwise; without either the loop paces itself.
-    if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!def.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    impl_->swapInterval = SDL_GL_GetSwapInterval();
     return WindowStatus::Ok;
 }
 
@@ -235,9 +239,19 @@ void Window::poll(std::vector<InputEvent>& out) {
                     continue;
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                ev.kind = InputEvent::Kind::PadAdded;
+                ev.pointer = e.cdevice.which;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ev.kind = InputEvent::Kind::PadRemoved;
+                ev.pointer = e.cdevice.which;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                const char* name = keyName(e.key.keysym.sym);
+                // Alt+Enter is the desktop's fullscreen key, not the game's Return.
+                const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                const char* name = altEnter ? "Fullscreen" : keyName(e.key.keysym.sym);
                 if (!name || e.key.repeat) continue;
                 ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 ev.key = name;
@@ -253,9 +267,15 @@ void Window::poll(std::vector<InputEvent>& out) {
                         ev.key = "MouseLeft";
                     } else if (e.button.button == SDL_BUTTON_RIGHT) {
                         ev.key = "MouseRight";
+                    } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                        ev.key = "MouseMiddle";
                     } else {
                         continue;
                     }
+                    ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                } else if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                    // Not a pointer on the screens; a key for the keys page to bind.
+                    ev.key = e.button.button == SDL_BUTTON_RIGHT ? "MouseRight" : "MouseMiddle";
                     ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 } else {
                     if (e.button.button != SDL_BUTTON_LEFT) continue;
@@ -266,6 +286,16 @@ void Window::poll(std::vector<InputEvent>& out) {
                     ev.x = static_cast<float>(e.button.x);
                     ev.y = static_cast<float>(e.button.y);
                 }
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) continue;
+                // A notch of the wheel is a key pressed and let go at once (the press counts).
+                const bool away = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) > 0;
+                ev.key = away ? "WheelUp" : "WheelDown";
+                ev.kind = InputEvent::Kind::KeyDown;
+                out.push_back(ev);
+                ev.kind = InputEvent::Kind::KeyUp;
                 break;
             }
             case SDL_FINGERDOWN:
@@ -339,6 +369,28 @@ void Window::windowSize(int& width, int& height) const {
 void Window::setSize(int width, int height) {
     if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
 }
+
+bool Window::setFullscreen(bool on, std::string* error) {
+    if (!impl_->window) {
+        if (error) *error = "no window";
+        return false;
+    }
+    const bool was = fullscreen();
+    if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    // Without a window manager (Xvfb, a kiosk) nothing gives the window its size back.
+    if (!on && was && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    return true;
+}
+
+bool Window::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+int Window::swapInterval() const { return impl_->swapInterval; }
 
 void Window::setCaptured(bool captured) {
     if (captured == impl_->captured || !impl_->window) return;

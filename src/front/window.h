@@ -29,6 +29,7 @@ struct WindowDef {
     int height = 720;
     bool resizable = true;
     bool vsync = true;  // at the display's pace where the driver offers it
+    bool fullscreen = false;  // desktop fullscreen: the display's own mode, no mode switch
     GlDialect dialect = kDefaultGlDialect;
     // Called once when the connection to the display breaks (its X server went away), from
     // inside the window system's library; the process ends when it returns, as nothing can
@@ -41,7 +42,8 @@ struct InputEvent {
         PointerDown,   // x, y: window pixels, origin top-left; pointer: 0 mouse, 1.. touches
         PointerMove,
         PointerUp,
-        KeyDown,       // key: the game's key name ("W", "Space", "Escape", "MouseLeft", ...)
+        KeyDown,       // key: the game's key name ("W", "Space", "Escape", "MouseLeft", ...);
+                       // "Fullscreen" for F11 and Alt+Enter
         KeyUp,
         Look,          // dx, dy: relative mouse motion in pixels while the pointer is captured
         Resized,       // width, height: the new drawable size
@@ -49,6 +51,8 @@ struct InputEvent {
         FocusGained,   // ...and this one has it again
         Background,    // the app is going (or has gone) to the background, as phones do
         Foreground,    // the app is in front again
+        PadAdded,      // pointer: the game pad's device index
+        PadRemoved,    // pointer: the game pad's instance id
         Quit,          // the window was closed
     };
     Kind kind = Kind::Quit;
@@ -89,6 +93,12 @@ public:
     // through poll() as theirs do: for tests on displays with no touch screen (Xvfb).
     // `finger` is the touch screen's id of the finger. False, with `error`, if refused.
     bool pushFinger(InputEvent::Kind kind, int64_t finger, float x, float y, std::string* error = nullptr);
+
+    // Desktop fullscreen on or off; false, with `error`, when the window system refuses.
+    bool setFullscreen(bool on, std::string* error = nullptr);
+    bool fullscreen() const;
+    // The swap interval the driver took: 1 synced, -1 adaptive, 0 none (the loop paces itself).
+    int swapInterval() const;
 
     // Relative mouse mode: the pointer is hidden and held, motion comes as Look events and
     // the buttons as MouseLeft and MouseRight keys instead of pointer presses.

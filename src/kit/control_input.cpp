@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/runtime.h"
+#include "kit/key_bindings.h"
 
 namespace kit {
 
@@ -11,22 +12,7 @@ namespace {
 constexpr const char* kNames[kControlCount] = {
     "Fire", "Aim", "Jump", "Crouch", "Prone", "LeanLeft", "LeanRight", "Sprint", "Reload", "Grenade", "Melee",
     "Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7",
-    "MoveForward", "MoveBack", "MoveLeft", "MoveRight",
-};
-
-struct KeyBinding {
-    std::string_view key;
-    Control control;
-};
-
-// The window's keyboard and mouse in gameplay; the one table the front end maps through.
-constexpr KeyBinding kKeys[] = {
-    {"W", Control::MoveForward}, {"S", Control::MoveBack}, {"A", Control::MoveLeft}, {"D", Control::MoveRight},
-    {"Space", Control::Jump},    {"C", Control::Crouch},   {"Z", Control::Prone},    {"Q", Control::LeanLeft},
-    {"E", Control::LeanRight},   {"LeftShift", Control::Sprint}, {"R", Control::Reload},
-    {"1", Control::Weapon1},     {"2", Control::Weapon2},  {"3", Control::Weapon3},  {"4", Control::Weapon4},
-    {"5", Control::Weapon5},     {"6", Control::Weapon6},  {"7", Control::Weapon7},
-    {"MouseLeft", Control::Fire}, {"MouseRight", Control::Aim},
+    "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "NextWeapon", "PrevWeapon",
 };
 
 }  // namespace
@@ -42,16 +28,6 @@ bool controlFromName(std::string_view name, Control& out) {
 }
 
 const char* controlName(Control c) { return kNames[static_cast<int>(c)]; }
-
-bool controlForKey(std::string_view key, Control& out) {
-    for (const KeyBinding& k : kKeys) {
-        if (k.key == key) {
-            out = k.control;
-            return true;
-        }
-    }
-    return false;
-}
 
 ControlInput* ControlInput::find() {
     engine::Runtime* rt = engine::Runtime::currentOrNull();
@@ -91,7 +67,7 @@ bool setControl(std::string_view name, bool held) {
     ControlInput* in = ControlInput::find();
     if (!in) return false;
     Control c;
-    if (!controlFromName(name, c) && !controlForKey(name, c)) return false;
+    if (!controlFromName(name, c)) return setKeyControls(name, held);
     in->set(c, held);
     return true;
 }

@@ -3,9 +3,8 @@
 // touch zones: one service per running game, read by PlayerControls. A control is held or
 // up; every press is counted, so a press and release between two frames still shows once.
 //
-// The window maps its keys through controlForKey() (one table: W A S D, Space, C, Z, Q, E,
-// LeftShift, R, 1-7, MouseLeft, MouseRight) and calls setControl(); automation's `key` op
-// holds the same controls by their own names ("Jump", "Weapon3", ...).
+// The window's keys reach the controls through the player's key bindings (kit/key_bindings.h);
+// automation's `key` op holds the same controls by their own names ("Jump", "Weapon3", ...).
 
 #include <array>
 #include <cstdint>
@@ -19,7 +18,7 @@ namespace kit {
 enum class Control : int {
     Fire, Aim, Jump, Crouch, Prone, LeanLeft, LeanRight, Sprint, Reload, Grenade, Melee,
     Weapon1, Weapon2, Weapon3, Weapon4, Weapon5, Weapon6, Weapon7,
-    MoveForward, MoveBack, MoveLeft, MoveRight,
+    MoveForward, MoveBack, MoveLeft, MoveRight, NextWeapon, PrevWeapon,
     Count
 };
 inline constexpr int kControlCount = static_cast<int>(Control::Count);
@@ -27,7 +26,8 @@ inline constexpr int kControlCount = static_cast<int>(Control::Count);
 // "Fire", "Jump", "Weapon1" ... "Weapon7", "MoveForward" ...: the control of that name.
 bool controlFromName(std::string_view name, Control& out);
 const char* controlName(Control c);
-// The window's key names ("W", "Space", "C", "1", "MouseLeft", ...) to the control they drive.
+// The control a window key ("W", "Space", "MouseLeft", ...) is bound to in the current game
+// (the default keys outside one); false for a key bound to none.
 bool controlForKey(std::string_view key, Control& out);
 
 class ControlInput {
@@ -58,8 +58,8 @@ private:
     int lookFrame_ = -1;
 };
 
-// Holds or lets go of the named control ("Jump") or, failing that, the control the window key
-// of that name drives ("Space"). False when neither is known or the game has no controls.
+// Holds or lets go of the named control ("Jump") or, failing that, the controls the window key
+// of that name is bound to ("Space"). False when neither is known or the game has no controls.
 bool setControl(std::string_view name, bool held);
 
 }  // namespace kit

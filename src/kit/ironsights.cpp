@@ -2,13 +2,23 @@
 #include "platform/kit.h"
 #include "platform/kit_controls.h"
 #include "platform/kit_player.h"
+#include "platform/options.h"
 #include "platform/time.h"
 
 void Ironsights::Start() {
     walker_ = GetComponent<PlayerWalker>();
     controls_ = GetComponent<PlayerControls>();
     health_ = GetComponent<PlayerHealth>();
-    if (Camera* cam = Camera::main()) normalFov_ = cam->fieldOfView;
+    if (Camera* cam = Camera::main()) {
+        sceneFov_ = cam->fieldOfView;
+        normalFov_ = Options::get(Option::FieldOfView);
+        cam->fieldOfView = normalFov_;
+    }
+}
+
+float Ironsights::zoomedFieldOfView() const {
+    // The sights magnify as much as they do at the scene's own view, whatever the player's.
+    return sceneFov_ > 0 ? zoomFieldOfView * (normalFov_ / sceneFov_) : zoomFieldOfView;
 }
 
 void Ironsights::Update() {
@@ -19,9 +29,11 @@ void Ironsights::Update() {
     const bool zoomed = aim && !(walker_ && walker_->sprintActive) && !(health_ && health_->dead());
     if (health_) health_->zoomed = zoomed;
     if (Camera* cam = Camera::main()) {
-        const float target = zoomed ? zoomFieldOfView : normalFov_;
+        normalFov_ = Options::get(Option::FieldOfView);  // a change on the pause screen holds at once
+        const float zoom = zoomedFieldOfView();
+        const float target = zoomed ? zoom : normalFov_;
         // The whole change takes 1 / zoomSpeed seconds, either way.
-        const float rate = std::fabs(normalFov_ - zoomFieldOfView) * zoomSpeed;
+        const float rate = std::fabs(normalFov_ - zoom) * zoomSpeed;
         cam->fieldOfView = Mathf::MoveTowards(cam->fieldOfView, target, rate * dt);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/kit_controls.h"
 
 #include "kit/control_input.h"
+#include "platform/options.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/touch.h"
@@ -35,7 +36,7 @@ const ControlState& PlayerControls::state() {
                             -1.0f, 1.0f);
     s.move.y = Mathf::Clamp(Input::GetAxis("Vertical") + axisOf(held(Control::MoveBack), held(Control::MoveForward)),
                             -1.0f, 1.0f);
-    s.look = Touch::lookDelta() * lookSensitivity;
+    s.look = Options::deviceLook(Option::TouchLookSpeed, Touch::lookDelta() * lookSensitivity);
     if (in) s.look = s.look + in->takeLook(frame);
 
     auto button = [&](Control c, bool& isHeld, bool& wentDown) {
@@ -56,7 +57,8 @@ const ControlState& PlayerControls::state() {
     button(Control::Reload, unused, s.reloadDown);
     button(Control::Grenade, unused, s.grenadeDown);
     button(Control::Melee, unused, s.meleeDown);
-    s.nextWeaponDown = Touch::GetButtonDown(nextWeaponRole_);
+    s.nextWeaponDown = Touch::GetButtonDown(nextWeaponRole_) || pressed(Control::NextWeapon);
+    s.prevWeaponDown = pressed(Control::PrevWeapon);
     // Keys 1-7 and the two weapon-selection slots of the HUD.
     for (int n = 1; n <= 7; ++n) {
         const auto c = static_cast<Control>(static_cast<int>(Control::Weapon1) + n - 1);
@@ -70,7 +72,6 @@ const ControlState& PlayerControls::state() {
 void PlayerControls::Awake() {
     // A touch zone's role is the control's name; named once here, not every frame.
     for (int i = 0; i < kit::kControlCount; ++i) roles_[i] = Touch::FindRole(kit::controlName(static_cast<Control>(i)));
-    nextWeaponRole_ = Touch::FindRole("Weapon");
     kit::ControlInput* in = kit::ControlInput::find();
     if (!in) return;
     for (int i = 0; i < kit::kControlCount; ++i) seenPresses_[i] = in->presses(static_cast<Control>(i));

@@ -75,10 +75,14 @@ PlayerWeapons::Select PlayerWeapons::SelectWeapon(int index) {
     return Select::Selected;
 }
 
-bool PlayerWeapons::NextWeapon() {
+bool PlayerWeapons::NextWeapon() { return stepWeapon(1); }
+bool PlayerWeapons::PreviousWeapon() { return stepWeapon(-1); }
+
+bool PlayerWeapons::stepWeapon(int direction) {
     const int n = weaponCount();
+    const int from = current_ < 0 ? (direction > 0 ? -1 : n) : current_;
     for (int step = 1; step < n; ++step) {
-        const int i = ((current_ < 0 ? -1 : current_) + step + n) % n;
+        const int i = ((from + direction * step) % n + n) % n;
         if (weapon(i)->haveWeapon) return SelectWeapon(i) == Select::Selected;
     }
     return false;
@@ -162,6 +166,8 @@ void PlayerWeapons::applyControls(const ControlState& c) {
         SelectWeapon(c.selectWeapon);
     } else if (c.nextWeaponDown) {
         NextWeapon();
+    } else if (c.prevWeaponDown) {
+        PreviousWeapon();
     }
     if (c.reloadDown) Reload();
     // The quick throw and the quick swing leave the weapon in hand where it is.
@@ -288,9 +294,12 @@ void PlayerWeapons::noteBlast(Vector3 centre) {
 void PlayerWeapons::kick(Weapon& w) {
     Transform* e = eye();
     const Vector3 r = w.recoil;
+    // Drawn one at a time: a call's arguments go in the compiler's order, right to left on
+    // x86-64 and left to right on aarch64, and a seed must kick the same way on both.
+    const float roll = Random::Range(-r.z, r.z);
+    const float yaw = Random::Range(-r.y, r.y);
     // Up is negative pitch; the camera step levels it again.
-    e->setLocalRotation(e->localRotation() *
-                        Quaternion::Euler(-r.x, Random::Range(-r.y, r.y), Random::Range(-r.z, r.z)));
+    e->setLocalRotation(e->localRotation() * Quaternion::Euler(-r.x, yaw, roll));
     if (w.kickClip.empty()) return;
     if (auto* anim = e->gameObject()->GetComponent<Animation>()) {
         anim->Rewind(w.kickClip);

@@ -9,7 +9,9 @@
 
 struct Material {
     std::string name;
-    Color color;
+    Color color;               // the colour, or the tint of its texture
+    std::string texture;       // a surface texture's name ("grass"); empty: the colour alone
+    int textureIndex = -1;     // that texture's place in the renderer's set, set at load
 };
 
 struct AudioClip {

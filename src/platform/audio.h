@@ -3,7 +3,8 @@
 // play, so tests and automation can assert on what was heard. Roll-off is linear between
 // minDistance and maxDistance unless a source asks for the logarithmic one; a source mixes as 2D at spatialBlend 0 and fully 3D at 1.
 // The null device also records where each play happened and the gain it has at the
-// listener: volume x listener volume x ((1 - spatialBlend) + spatialBlend x roll-off).
+// listener: volume x listener volume x master volume x its mix's gain x
+// ((1 - spatialBlend) + spatialBlend x roll-off).
 
 #include "platform/assets.h"
 #include "platform/component.h"
@@ -12,6 +13,12 @@
 enum class AudioRolloffMode {
     Linear,       // 1 up to minDistance, falling in a straight line to 0 at maxDistance
     Logarithmic,  // minDistance / distance, held from maxDistance on
+};
+
+// Which of the player's volumes a source answers to.
+enum class AudioMix {
+    Effects,  // shots, steps, clicks: everything that is not music
+    Music,
 };
 
 class AudioSource : public Component {
@@ -25,6 +32,7 @@ public:
     float minDistance = 1;
     float maxDistance = 500;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Linear;  // scenes: "linear" or "logarithmic"
+    AudioMix mix = AudioMix::Effects;  // scenes: "effects" or "music"
     float dopplerLevel = 0;
     bool bypassEffects = false;
     bool bypassListenerEffects = false;
@@ -81,6 +89,12 @@ public:
     static void setVolume(float volume);
     // World position of the active listener, or the origin.
     static Vector3 position();
+    // The player's volumes, over the listener volume: the master one and one per mix, 0..1
+    // (1 at start; values outside are clamped). The app sets them from the options.
+    static float masterVolume();
+    static void setMasterVolume(float volume);
+    static float mixVolume(AudioMix mix);
+    static void setMixVolume(AudioMix mix, float volume);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -24,7 +24,8 @@ struct ControlState {
     bool reloadDown = false;
     bool grenadeDown = false;
     bool meleeDown = false;
-    bool nextWeaponDown = false;  // the Weapon button: next owned weapon
+    bool nextWeaponDown = false;  // the Weapon button or the wheel: next owned weapon
+    bool prevWeaponDown = false;  // the wheel the other way: the owned weapon before
     int selectWeapon = 0;         // 1-7 when a weapon key or slot went down this frame, else 0
 };
 

@@ -124,7 +124,7 @@ private:
 };
 
 // Aiming down the sights: Aim held (and not sprinting) sets the player's `zoomed` and
-// narrows the main camera's field of view.
+// narrows the main camera's field of view from the player's chosen one.
 class Ironsights : public Component {
 public:
     float zoomFieldOfView = 40;   // degrees while aiming
@@ -133,7 +133,10 @@ public:
     float walkStrafeRoll = 1;
     float jumpAmt = 0;            // landing dip, written by the camera step
 
+    // The view when not aiming: the player's field of view option. The aimed view keeps the
+    // sights' magnification over it.
     float normalFieldOfView() const { return normalFov_; }
+    float zoomedFieldOfView() const;
 
     void Start() override;
     void Update() override;
@@ -145,6 +148,7 @@ private:
     PlayerControls* controls_ = nullptr;
     PlayerHealth* health_ = nullptr;
     float normalFov_ = 60;
+    float sceneFov_ = 60;  // the camera's own, before the option
 };
 
 // Sways the camera while walking: every frame it writes the bob angles of the main camera's

@@ -178,6 +178,8 @@ public:
     Select SelectWeapon(int index);
     // The next owned weapon after the current one, wrapping; false when there is none other.
     bool NextWeapon();
+    // The owned weapon before the current one, wrapping; false when there is none other.
+    bool PreviousWeapon();
     // Starts a reload from the reserve; false when it cannot (full, empty reserve, busy).
     bool Reload();
     // One pull of the trigger with the weapon in hand, now, whatever the fire mode.
@@ -205,6 +207,7 @@ public:
 
 private:
     void collectWeapons();
+    bool stepWeapon(int direction);  // +1 next, -1 previous owned weapon
     void applyControls(const ControlState& c);
     ControlState gatherControls();
     Fire fireWith(Weapon& w, int index);

@@ -174,6 +174,17 @@ TEST_F(BannerWalk, NoControlOrLabelLiesUnderABannerOnAnyScreenAndEachScreenShows
     tap("Canvas/Back");
     wait(0.1);
     stop("menu again", "Startmenu");
+    tap("Canvas/Menu/buttons/setting");
+    tap("Canvas/settingPanel/options");
+    wait(0.6);
+    stop("options", "Options");
+    tap("Canvas/keys");
+    wait(0.1);
+    stop("keys", "Keys");
+    tap("Canvas/Back");
+    tap("Canvas/Back");
+    wait(0.1);
+    stop("menu from the options", "Startmenu");
 
     tap("Canvas/Menu/buttons/play");
     stop("gun shop", "GunSelection");

@@ -94,3 +94,40 @@ TEST(AssetsDb, MeshesBeyondTheWorldOrUnreadableAreRefusedByName) {
 }
 
 }  // namespace
+
+// A material's texture must be one the renderer makes: a misspelt one is refused, naming the
+// material and the texture, and the file leaves no assets. The game's own content passes.
+TEST(AssetsDb, AMaterialsTextureMustBeASurfaceTexture) {
+    std::string dir = (std::filesystem::temp_directory_path() / "commando-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/assets.json";
+    {
+        std::ofstream(path) << R"({"materials": {"lawn": {"color": [0, 1, 0], "texture": "grass"}, "paint": {"color": [1, 0, 0]}}})";
+        engine::AssetsDb db;
+        std::string error;
+        ASSERT_TRUE(db.load(path, &error)) << error;
+        EXPECT_EQ(db.material("lawn")->texture, "grass");
+        EXPECT_EQ(db.material("lawn")->textureIndex, 0);
+        EXPECT_EQ(db.material("paint")->textureIndex, -1) << "no texture: the colour alone";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("texture": "gras")", R"(material "lawn": texture "gras" is not one of the surface textures (grass, snow)"},
+        {R"("texture": "")", R"(material "lawn": texture "")"},
+        {R"("texture": 3)", R"(material "lawn": texture 3 )"},
+    };
+    for (const auto& [field, why] : cases) {
+        std::ofstream(path) << R"({"materials": {"sky": {"color": [0, 0, 1]}, "lawn": {"color": [0, 1, 0], )" + field + "}}}";
+        engine::AssetsDb db;
+        std::string error;
+        EXPECT_FALSE(db.load(path, &error)) << field;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_EQ(db.material("sky"), nullptr) << field;
+    }
+    std::filesystem::remove_all(dir);
+
+    engine::AssetsDb content;
+    std::string error;
+    ASSERT_TRUE(content.load(std::string(GAME_CONTENT_DIR) + "/assets.json", &error)) << error;
+    EXPECT_GE(content.material("grass")->textureIndex, 0);
+    EXPECT_EQ(content.material("skin")->textureIndex, -1);
+}

@@ -181,6 +181,39 @@ TEST_F(AudioTest, GainAtTheListenerFollowsDistanceAndSpatialBlend) {
     EXPECT_FLOAT_EQ(source_->rolloff(100), 2.0f / 12);
 }
 
+// The player's master volume and the source's mix scale what is heard on top of the listener
+// volume, each clamped, and a scene names the mix.
+TEST_F(AudioTest, MasterAndMixVolumesScaleTheRecordedGain) {
+    AudioSource* music = make("Music")->AddComponent<AudioSource>();
+    music->mix = AudioMix::Music;
+    EXPECT_EQ(source_->mix, AudioMix::Effects) << "what a source is unless told";
+    AudioListener::setVolume(0.5f);
+    AudioListener::setMasterVolume(0.8f);
+    AudioListener::setMixVolume(AudioMix::Music, 0.25f);
+    AudioListener::setMixVolume(AudioMix::Effects, 3);  // clamped to 1
+    source_->PlayOneShot(clip_);
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f * 0.8f, 1e-6f);
+    EXPECT_FLOAT_EQ(rt().audio.plays().back().listenerVolume, 0.5f) << "the listener volume is recorded as set";
+    music->PlayOneShot(clip_);
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f * 0.8f * 0.25f, 1e-6f);
+    AudioListener::setMasterVolume(-1);
+    music->PlayOneShot(clip_);
+    EXPECT_EQ(rt().audio.plays().back().gain, 0.0f);
+
+    engine::SceneDesc desc;
+    std::string error;
+    ASSERT_TRUE(engine::SceneLoader::parseText(
+        "a.json", R"({"objects": [{"name": "Loop", "components": [{"type": "AudioSource", "fields": {"mix": "music"}}]}]})",
+        rt().assets, desc, &error))
+        << error;
+    engine::SceneLoader::instantiate(desc, rt().world);
+    EXPECT_EQ(rt().world.find("Loop")->GetComponent<AudioSource>()->mix, AudioMix::Music);
+    EXPECT_FALSE(engine::SceneLoader::parseText(
+        "b.json", R"({"objects": [{"name": "Loop", "components": [{"type": "AudioSource", "fields": {"mix": "voice"}}]}]})",
+        rt().assets, desc, &error));
+    EXPECT_NE(error.find(R"(must be one of "effects", "music", got "voice")"), std::string::npos) << error;
+}
+
 TEST_F(AudioTest, PlayRecordsWhereItSoundsAndAtWhatPitch) {
     GameObject* enemy = make("Enemy");
     enemy->transform().setPosition({5, 0, 0});

@@ -103,14 +103,14 @@ TEST(PhaseOrder, ChangesWhileAPhaseRunsWaitForItsNextRun) {
 }
 
 TEST_F(PhasesTest, WiringAddsEachSubsystemOnce) {
-    EXPECT_THAT(rt().phases().names(Phase::FrameStart), ElementsAre("ad networks"));
+    EXPECT_THAT(rt().phases().names(Phase::FrameStart), ElementsAre("options", "ad networks"));
     adsdk::AdNetworks* ads = rt().services().find<adsdk::AdNetworks>();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(touch::TouchSystem::find(), rt().services().find<touch::TouchSystem>());
     EXPECT_NE(touch::TouchSystem::find(), nullptr);
 
     installSubsystems(rt());  // a second call changes nothing
-    EXPECT_THAT(rt().phases().names(Phase::FrameStart), ElementsAre("ad networks"));
+    EXPECT_THAT(rt().phases().names(Phase::FrameStart), ElementsAre("options", "ad networks"));
     EXPECT_EQ(rt().services().find<adsdk::AdNetworks>(), ads);
 
     // A bare runtime has none of them, and the core runs its frames all the same.

@@ -1,7 +1,9 @@
 #include "gl_context.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,12 @@ bool startXvfb(std::string* why) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        // Not on the test's output, and gone with the test: a test that crashes runs no atexit
+        // handler, and a server left holding CTest's pipe would keep the suite waiting for ever.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",

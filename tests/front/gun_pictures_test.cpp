@@ -28,6 +28,9 @@ class GunPicturesTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+#ifdef GAME_GUN_PICTURES_SKIP
+        GTEST_SKIP() << GAME_GUN_PICTURES_SKIP;
+#endif
         std::string why;
         if (!glAvailable(kWidth, kHeight, &why)) GTEST_SKIP() << "no GL display: " << why;
         std::string error;

@@ -494,6 +494,9 @@ TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
 
 // Every screen of the build, as it stands after loading: something of its canvas is drawn.
 TEST_F(RendererTest, EveryBuildSceneDraws) {
+#ifdef GAME_GUN_PICTURES_SKIP
+    GTEST_SKIP() << "the shops draw gun models: " << GAME_GUN_PICTURES_SKIP;
+#endif
     const std::vector<std::string> scenes = rt().scenes.buildScenes();
     ASSERT_FALSE(scenes.empty());
     for (const std::string& name : scenes) {
@@ -518,6 +521,9 @@ std::string pathOf(const GameObject* go) {
 // Every text of every build scene, its hidden panels switched on too, fits its box on each
 // screen shape: the canvas only grows, so what fits the reference layout fits them all.
 TEST_F(RendererTest, EveryBuildSceneFitsItsTextsInTheirBoxesOnEachScreenShape) {
+#ifdef GAME_GUN_PICTURES_SKIP
+    GTEST_SKIP() << "the shops draw gun models: " << GAME_GUN_PICTURES_SKIP;
+#endif
     const std::vector<std::string> scenes = rt().scenes.buildScenes();
     for (const auto& [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {720, 1280}}) {
         rt().resizeScreen(w, h);

@@ -101,14 +101,16 @@ TEST_F(PlayerWalkerTest, WalkingOffALedgeFallsCountingTheDropAndLands) {
     }
     hold(Control::MoveForward, false);
     EXPECT_TRUE(airborne);
-    // From the top of the fall: the rounded foot rolls off the edge first.
-    EXPECT_GT(most, 2.5f);
-    EXPECT_LE(most, 3.05f);
+    // The landing counts the whole drop from the top of the fall (the rounded foot rolls off
+    // the edge first), more than the last airborne frame saw.
+    const float drop = capsule()->lastFallDistance();
+    EXPECT_GT(drop, 2.5f);
+    EXPECT_LE(drop, 3.05f);
+    EXPECT_GE(drop, most);
     EXPECT_TRUE(walker->grounded);
     EXPECT_EQ(walker->fallingDistance, 0);
     EXPECT_FALSE(walker->jumping) << "a fall is no jump";
     EXPECT_NEAR(feet().y, 0, 0.05f);
-    EXPECT_FLOAT_EQ(capsule()->lastFallDistance(), most);
 }
 
 TEST_F(PlayerWalkerTest, AJumpPressHeldDownJumpsOnce) {

@@ -415,4 +415,24 @@ TEST_F(PlayerWeaponsTest, EachShotJoltsTheCameraAndMarksAreBounded) {
     EXPECT_NEAR(pw->shotMarks().back().time, weapons_[5]->lastShotTime, 1e-5f);
 }
 
+// The sideways jolt is the shot's next two draws, roll then yaw, on every compiler: the same
+// seed kicks the same way on x86-64 and aarch64.
+TEST_F(PlayerWeaponsTest, TheSidewaysJoltDrawsRollThenYaw) {
+    PlayerWeapons* pw = rig(5);
+    weapons_[5]->recoil = {2, 1, 1.5f};
+    box("Backstop", {0, 1.6f, 20}, {60, 60, 1}, kLayerWall);
+    Random::InitState(7);
+    press();
+    ASSERT_EQ(pw->shotMarks().size(), 1u);
+    Random::InitState(7);
+    Random::value();  // the pellet's direction: around and off the view
+    Random::value();
+    const float roll = Random::Range(-1.5f, 1.5f);
+    const float yaw = Random::Range(-1.0f, 1.0f);
+    const Quaternion want = Quaternion::Euler(-2, yaw, roll);
+    EXPECT_NEAR(Quaternion::Angle(camera_->transform().localRotation(), want), 0, 1e-2f)
+        << "yaw " << yaw << ", roll " << roll << ", got yaw " << camera_->transform().localEulerAngles().y << ", roll "
+        << camera_->transform().localEulerAngles().z;
+}
+
 }  // namespace

@@ -106,7 +106,10 @@ protected:
                 return std::find(def.ignore.begin(), def.ignore.end(), h.collider.get()) == def.ignore.end();
             });
             const bool got = Physics::CastHitsAny(def);
-            ASSERT_EQ(got, want) << "cast " << r << " radius " << def.radius << " hits " << all.size();
+            ASSERT_EQ(got, want) << "cast " << r << " radius " << def.radius << " hits " << all.size() << " from ("
+                                 << def.origin.x << ", " << def.origin.y << ", " << def.origin.z << ") along ("
+                                 << def.direction.x << ", " << def.direction.y << ", " << def.direction.z << ") for "
+                                 << def.distance << " mask " << def.layerMask << " ignoring " << ignoring;
             ++(got ? hits_ : misses_);
             if (!got && !all.empty()) ++passedThrough_;
             if (def.radius > 0 && !all.empty() && all.front().distance == 0) ++startedInside_;

@@ -76,6 +76,27 @@ TEST_F(CharacterTest, StopsAtAWallAndSlidesAlongIt) {
     EXPECT_FALSE(Physics::Raycast(q + Vector3(0, 0, -5), {0, 0, 1}, &hit, 10, LayerMask::bit(11)));
 }
 
+// A move that ends at the wall, or within the skin of it, still stops at the skin: a sweep
+// that ends exactly on the contact reports it or not as its rounding goes, and left flush the
+// walker would stay flush, every later sweep hitting at its start.
+TEST_F(CharacterTest, KeepsItsSkinFromAWallAMoveEndsOn) {
+    ground();
+    box("Wall", {0, 1.5f, 3}, {20, 3, 1}, 10);  // near face at z = 2.5, touched at z = 2
+    for (const float end : {1.99f, 1.999f, 2.0f, 2.001f}) {
+        CharacterController* cc = walker();
+        step();
+        cc->Move({0, 0, end});
+        const float z = cc->transform().position().z;
+        EXPECT_NEAR(z, 2.0f - cc->skinWidth, 2e-3f) << "move to " << end;
+        EXPECT_TRUE(cc->collisionFlags() & kCollidedSides) << "move to " << end;
+        // Pressing on into the wall keeps the gap too.
+        cc->Move({0, 0, 0.05f});
+        EXPECT_NEAR(cc->transform().position().z, 2.0f - cc->skinWidth, 2e-3f) << "then on, from " << end;
+        GameObject::Destroy(cc->gameObject());
+        step();
+    }
+}
+
 TEST_F(CharacterTest, ClimbsStepsUpToItsStepHeightOnly) {
     struct Case {
         float height;

@@ -42,12 +42,16 @@ struct Environment {
 
 const front::RendererDef kLight{};  // the window draws with the renderer's defaults
 
+float toLinear(float c) { return c * c; }  // the renderer's gamma 2
+float toDisplay(float c) { return std::sqrt(std::clamp(c, 0.0f, 1.0f)); }
 // A surface in that material as the renderer lights it, facing the light by `diffuse`
-// (0..1) and fogged towards the sky by `fog` (0..1).
+// (0..1) and fogged towards the sky by `fog` (0..1): in linear light, the ambient a share
+// of the displayed colour. A textured material is its tint on average.
 Color shade(Color m, float diffuse, float fog, Color sky) {
+    const float ambient = kLight.ambient * kLight.ambient;
     auto one = [&](float c, float light, float s) {
-        const float lit = c * (kLight.ambient + (1 - kLight.ambient) * diffuse * light);
-        return lit + (s - lit) * fog;
+        const float lit = toLinear(c) * (ambient + (1 - ambient) * diffuse * light);
+        return toDisplay(lit + (toLinear(s) - lit) * fog);
     };
     return Color(one(m.r, kLight.lightColor.r, sky.r), one(m.g, kLight.lightColor.g, sky.g), one(m.b, kLight.lightColor.b, sky.b), 1);
 }
@@ -57,6 +61,13 @@ float fogAt(float distance) {
 bool near(const uint8_t* px, Color c, int tolerance) {
     return std::abs(px[0] - c.r * 255) <= tolerance && std::abs(px[1] - c.g * 255) <= tolerance &&
            std::abs(px[2] - c.b * 255) <= tolerance;
+}
+bool nearTextured(const uint8_t* px, Color c) {
+    const float want[3] = {c.r * 255, c.g * 255, c.b * 255};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(px[i] - want[i]) > 8 + want[i] / 3) return false;
+    }
+    return true;
 }
 // Some face of a box in that material, unfogged (the enemies stand well inside the fog's start).
 bool litIn(const uint8_t* px, Color material) {
@@ -205,6 +216,7 @@ protected:
                                            {"direction", {ray.x, ray.y, ray.z}}, {"distance", 900}}.dump())["hits"];
                 const uint8_t* got = shot.at(static_cast<int>(px.x), static_cast<int>(px.y));
                 std::optional<Color> want;
+                bool groundTextured = false;
                 if (hits.empty()) {
                     ++skyProbes;
                     want = sky;
@@ -217,10 +229,13 @@ protected:
                         std::abs(vec3(hits[0]["point"]).y - top) < 0.02f) {
                         ++groundProbes;
                         want = shade(r->material->color, up, fogAt(hits[0]["distance"].get<float>()), sky);
+                        groundTextured = r->material->textureIndex >= 0;
                     }
                 }
                 if (!want) continue;
-                if (near(got, *want, 8)) {
+                // A texture's pixel lies round its tint's shade, by up to a third of it.
+                const bool textured = !hits.empty() && want && groundTextured;
+                if (textured ? nearTextured(got, *want) : near(got, *want, 8)) {
                     (hits.empty() ? skyHits : groundHits)++;
                 } else if (misses.size() < 600) {
                     misses += " (" + std::to_string(int(px.x)) + "," + std::to_string(int(px.y)) + ") " + std::to_string(got[0]) + " " +

@@ -133,7 +133,8 @@ protected:
 TEST_F(ScreenShapesWindowTest, EveryScreenFitsEachShapeWithItsControlsApartAndClearOfTheBanners) {
     // Scenes reached as a player would (consent first, so the banners come), then loaded.
     const std::vector<std::string> scenes = {"Startmenu", "GunSelection", "GunPreview", "GunCarousel",
-                                             "Levels",    "lvlselection", "Controls",    "lv-1"};
+                                             "Levels",    "lvlselection", "Controls",    "Options",
+                                             "Keys",      "lv-1"};
     for (const Shape& shape : kShapes) {
         const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
         SCOPED_TRACE(size);

@@ -111,7 +111,8 @@ float AudioSource::rolloff(float distance) const {
 float AudioSource::gainAtListener(float clipVolume) const {
     const float blend = Mathf::Clamp01(spatialBlend);
     const float spatial = blend > 0 ? rolloff(Vector3::Distance(transform().position(), AudioListener::position())) : 1;
-    return clipVolume * AudioListener::volume() * ((1 - blend) + blend * spatial);
+    const engine::AudioLog& log = engine::AudioLog::current();
+    return clipVolume * log.listenerVolume() * log.masterVolume() * log.mixVolume(mix) * ((1 - blend) + blend * spatial);
 }
 
 float AudioSource::gainAtListenerFrom(Vector3 point, float clipVolume) const {
@@ -138,6 +139,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("minDistance", &AudioSource::minDistance);
     t.field("maxDistance", &AudioSource::maxDistance);
     t.field("rolloffMode", &AudioSource::rolloffMode, {"linear", "logarithmic"});
+    t.field("mix", &AudioSource::mix, {"effects", "music"});
     t.field("dopplerLevel", &AudioSource::dopplerLevel);
     t.field("bypassEffects", &AudioSource::bypassEffects);
     t.field("bypassListenerEffects", &AudioSource::bypassListenerEffects);
@@ -177,3 +179,8 @@ void AudioListener::OnDisable() { engine::AudioLog::current().removeListener(thi
 
 float AudioListener::volume() { return engine::AudioLog::current().listenerVolume(); }
 void AudioListener::setVolume(float volume) { engine::AudioLog::current().setListenerVolume(volume); }
+
+float AudioListener::masterVolume() { return engine::AudioLog::current().masterVolume(); }
+void AudioListener::setMasterVolume(float volume) { engine::AudioLog::current().setMasterVolume(volume); }
+float AudioListener::mixVolume(AudioMix mix) { return engine::AudioLog::current().mixVolume(mix); }
+void AudioListener::setMixVolume(AudioMix mix, float volume) { engine::AudioLog::current().setMixVolume(mix, volume); }

@@ -43,6 +43,14 @@ void AudioLog::setListenerVolume(float v) {
     if (!std::isnan(v)) listenerVolume_ = Mathf::Clamp01(v);
 }
 
+void AudioLog::setMasterVolume(float v) {
+    if (!std::isnan(v)) masterVolume_ = Mathf::Clamp01(v);
+}
+
+void AudioLog::setMixVolume(AudioMix mix, float v) {
+    if (!std::isnan(v)) mixVolumes_[mix == AudioMix::Music ? 1 : 0] = Mathf::Clamp01(v);
+}
+
 void AudioLog::setOutput(AudioOutput* output) {
     output_ = output;
     if (output_) output_->setSilenced(silenced_);

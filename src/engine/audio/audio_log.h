@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/math.h"
 
 class Component;
@@ -51,6 +52,11 @@ public:
 
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v);
+    // The player's volumes over the listener volume, each clamped to 0..1.
+    float masterVolume() const { return masterVolume_; }
+    void setMasterVolume(float v);
+    float mixVolume(AudioMix mix) const { return mixVolumes_[mix == AudioMix::Music ? 1 : 0]; }
+    void setMixVolume(AudioMix mix, float v);
 
     // Enabled AudioListener components, in enable order; the first active one hears.
     void addListener(Component* c);
@@ -71,6 +77,8 @@ private:
     std::vector<AudioPlay> plays_;
     std::set<std::string, std::less<>> paths_;
     float listenerVolume_ = 1;
+    float masterVolume_ = 1;
+    float mixVolumes_[2] = {1, 1};  // effects, music
     AudioOutput* output_ = nullptr;
     bool silenced_ = false;
 };

@@ -1233,18 +1233,34 @@ float castLength(float maxDistance) {
     if (!(maxDistance > 0)) return 0;
     return std::min(maxDistance, Physics::kMaxCastDistance);
 }
+
+// A cast's unit direction, length and ends, worked out in one place that is never inlined:
+// where the compiler fuses multiplies and adds (aarch64), the same expression inlined into
+// two casts can round apart, and a ray grazing a capsule then hits in one and not the other.
+struct CastLine {
+    Vector3 dir;
+    float len = 0;
+    btVector3 from, to;
+};
+[[gnu::noinline]] CastLine castLine(Vector3 origin, Vector3 direction, float maxDistance) {
+    CastLine l;
+    l.dir = direction.normalized();
+    l.len = castLength(maxDistance);
+    l.from = bt(origin);
+    l.to = bt(origin + l.dir * l.len);
+    return l;
+}
 }  // namespace
 
 bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
                            RaycastHit* hit) {
-    const Vector3 dir = direction.normalized();
-    const float len = castLength(maxDistance);
-    if (dir == Vector3::zero() || len <= 0) return false;
+    const CastLine line = castLine(origin, direction, maxDistance);
+    const float len = line.len;
+    if (line.dir == Vector3::zero() || len <= 0) return false;
     syncForQuery();
     Impl& m = *impl_;
     m.hits.clear();
-    const btVector3 from = bt(origin), to = bt(origin + dir * len);
-    RayQuery cb(m, from, to, mask, triggers == QueryTriggers::Collide, false, m.hits);
+    RayQuery cb(m, line.from, line.to, mask, triggers == QueryTriggers::Collide, false, m.hits);
     m.castRay(cb);
     if (m.hits.empty()) return false;
     if (hit) *hit = m.toHit(m.hits.front(), len);
@@ -1258,14 +1274,13 @@ void PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistan
                               std::vector<RaycastHit>& out) {
     out.clear();
     keepRoom(out);
-    const Vector3 dir = direction.normalized();
-    const float len = castLength(maxDistance);
-    if (dir == Vector3::zero() || len <= 0) return;
+    const CastLine line = castLine(origin, direction, maxDistance);
+    const float len = line.len;
+    if (line.dir == Vector3::zero() || len <= 0) return;
     syncForQuery();
     Impl& m = *impl_;
     m.hits.clear();
-    const btVector3 from = bt(origin), to = bt(origin + dir * len);
-    RayQuery cb(m, from, to, mask, triggers == QueryTriggers::Collide, true, m.hits);
+    RayQuery cb(m, line.from, line.to, mask, triggers == QueryTriggers::Collide, true, m.hits);
     m.castRay(cb);
     m.dedupeAndSort(m.hits);
     for (const auto& h : m.hits) out.push_back(m.toHit(h, len));
@@ -1307,14 +1322,14 @@ void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction
         h.normal = -direction.normalized();
         out.push_back(h);
     }
-    const Vector3 dir = direction.normalized();
-    const float len = castLength(maxDistance);
-    if (dir == Vector3::zero() || len <= 0) return;
+    const CastLine line = castLine(origin, direction, maxDistance);
+    const float len = line.len;
+    if (line.dir == Vector3::zero() || len <= 0) return;
     btSphereShape sphere(radius);
     m.hits.clear();
     SweepCollector cb(m, mask, triggers == QueryTriggers::Collide, m.hits);
-    const btTransform from(btQuaternion::getIdentity(), bt(origin));
-    const btTransform to(btQuaternion::getIdentity(), bt(origin + dir * len));
+    const btTransform from(btQuaternion::getIdentity(), line.from);
+    const btTransform to(btQuaternion::getIdentity(), line.to);
     m.world.convexSweepTest(&sphere, from, to, cb);
     m.dedupeAndSort(m.hits);
     for (const auto& h : m.hits) {
@@ -1328,14 +1343,14 @@ void PhysicsWorld::sphereCastAll(Vector3 origin, float radius, Vector3 direction
 // sync), each stopping at its first collider that counts.
 bool PhysicsWorld::castHitsAny(const Physics::CastDef& def) {
     Impl& m = *impl_;
-    const Vector3 dir = def.direction.normalized();
-    const float len = castLength(def.distance);
+    const CastLine line = castLine(def.origin, def.direction, def.distance);
     const bool triggers = def.triggers == QueryTriggers::Collide;
+    const bool along = line.dir != Vector3::zero() && line.len > 0;
     if (def.radius == 0) {
-        if (dir == Vector3::zero() || len <= 0) return false;
+        if (!along) return false;
         syncForQuery();
         m.hits.clear();
-        RayQuery q(m, bt(def.origin), bt(def.origin + dir * len), def.layerMask, triggers, true, m.hits, &def);
+        RayQuery q(m, line.from, line.to, def.layerMask, triggers, true, m.hits, &def);
         m.castRay(q);
         return q.narrow_.found_;
     }
@@ -1350,11 +1365,11 @@ bool PhysicsWorld::castHitsAny(const Physics::CastDef& def) {
         m.world.contactTest(&probe, cb);
         if (cb.found_) return true;
     }
-    if (dir == Vector3::zero() || len <= 0) return false;
+    if (!along) return false;
     btSphereShape sphere(def.radius);
     AnySweep cb(m, def);
-    const btTransform from(btQuaternion::getIdentity(), bt(def.origin));
-    const btTransform to(btQuaternion::getIdentity(), bt(def.origin + dir * len));
+    const btTransform from(btQuaternion::getIdentity(), line.from);
+    const btTransform to(btQuaternion::getIdentity(), line.to);
     m.world.convexSweepTest(&sphere, from, to, cb);
     return cb.found_;
 }
@@ -1508,6 +1523,17 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         }
         return r;
     };
+    // How far it may go from `from` along the unit `dir`, up to `dist`, keeping the skin from
+    // what it meets. The sweep reaches a skin further than the move: one that ended exactly on
+    // a contact would find it or not as the rounding went, and a walker left flush stays flush.
+    struct Advance {
+        float dist;
+        Sweep hit;
+    };
+    auto advance = [&](btVector3 from, btVector3 dir, float dist) {
+        const Sweep r = sweep(from, from + dir * (dist + skin));
+        return Advance{r.hit ? std::clamp(r.fraction * (dist + skin) - skin, 0.0f, dist) : dist, r};
+    };
     // The face under a contact: a capsule resting on an edge reads the rounded normal, but
     // the step it stands on is flat.
     auto groundNormal = [&](const Sweep& r, btVector3 center) {
@@ -1529,9 +1555,9 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         const float upDist = stepUp + std::max(vertical, 0.0f);
         float climbed = 0;
         if (upDist > 0) {
-            const Sweep r = sweep(p, p + up * upDist);
-            climbed = r.hit ? std::max(0.0f, r.fraction * upDist - skin) : upDist;
-            if (r.hit && vertical > 0) flags |= kCollidedAbove;
+            const Advance a = advance(p, up, upDist);
+            climbed = a.dist;
+            if (a.hit.hit && vertical > 0) flags |= kCollidedAbove;
             p += up * climbed;
         }
         const float raised = std::min(climbed, stepUp);
@@ -1539,16 +1565,16 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         btVector3 rem = horizontal;
         for (int i = 0; i < 4 && rem.length2() > 1e-10f; ++i) {
             const float len = rem.length();
-            const Sweep r = sweep(p, p + rem);
-            if (!r.hit) {
+            const Advance a = advance(p, rem / len, len);
+            if (!a.hit.hit) {
                 p += rem;
                 break;
             }
-            const float d = std::max(0.0f, r.fraction * len - skin);
+            const float d = a.dist;
             p += rem / len * d;
             // Everything met on the way counts as a wall: slopes and steps are climbed by the
             // step up and the step down, never by sliding up what it bumps into.
-            btVector3 n = r.normal;
+            btVector3 n = a.hit.normal;
             flags |= kCollidedSides;
             n.setY(0);
             if (n.length2() < 1e-8f) break;
@@ -1564,11 +1590,12 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
         const float snap = wasGrounded && vertical <= 0 ? stepOffset : 0.0f;
         const float downDist = must + snap;
         if (downDist > 0) {
-            const Sweep r = sweep(p, p - up * downDist);
+            const Advance a = advance(p, -up, downDist);
+            const Sweep& r = a.hit;
             if (!r.hit) {
                 p -= up * must;
             } else {
-                const float d = std::max(0.0f, r.fraction * downDist - skin);
+                const float d = a.dist;
                 // Ground: a walkable contact, or an edge over walkable ground no higher than
                 // the step height (so it does not perch on the rim of a taller step).
                 const bool ground = r.normal.y() >= cosLimit ||
@@ -1587,9 +1614,8 @@ CharacterMove PhysicsWorld::moveCharacter(CharacterController* cc, Vector3 motio
                     const float leftover = must - first;
                     btVector3 slide = -up - r.normal * (-up).dot(r.normal);
                     if (leftover > 0 && slide.length2() > 1e-8f) {
-                        slide = slide.normalized() * leftover;
-                        const Sweep s2 = sweep(p, p + slide);
-                        p += slide * (s2.hit ? std::max(0.0f, s2.fraction - skin / leftover) : 1.0f);
+                        slide.normalize();
+                        p += slide * advance(p, slide, leftover).dist;
                     }
                 }
             }

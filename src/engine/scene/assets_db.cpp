@@ -1,4 +1,5 @@
 #include "engine/scene/assets_db.h"
+#include "engine/scene/surface_textures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -117,7 +118,21 @@ bool AssetsDb::load(const std::string& path, std::string* error) {
                 }
             }
             Color col(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f);
-            materials_[name] = Material{name, col};
+            Material material{name, col};
+            if (m.contains("texture")) {
+                const auto& t = m["texture"];
+                const int index = t.is_string() ? surfaceTextureIndex(t.get<std::string>()) : -1;
+                if (index < 0) {
+                    materials_.clear();
+                    std::string known;
+                    for (std::string_view k : kSurfaceTextures) known += (known.empty() ? "" : ", ") + std::string(k);
+                    return fail(error, path + ": material \"" + name + "\": texture " + t.dump() +
+                                           " is not one of the surface textures (" + known + ")");
+                }
+                material.texture = t.get<std::string>();
+                material.textureIndex = index;
+            }
+            materials_[name] = std::move(material);
         }
     }
     if (j.contains("clips")) {
@@ -196,10 +211,14 @@ const AudioClip* AssetsDb::clip(std::string_view name) const {
     return it == clips_.end() ? nullptr : &it->second;
 }
 
-const Material* AssetsDb::addMaterial(std::string name, Color color) {
+const Material* AssetsDb::addMaterial(std::string name, Color color, std::string_view texture) {
     ++generation_;
     auto& m = materials_[name];
     m = Material{name, color};
+    if (const int index = surfaceTextureIndex(texture); index >= 0) {
+        m.texture = std::string(texture);
+        m.textureIndex = index;
+    }
     return &m;
 }
 

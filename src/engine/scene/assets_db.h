@@ -1,6 +1,6 @@
 #pragma once
 // Assets that scenes name, from content/assets.json:
-//   {"materials": {"skybox17": {"color": [r,g,b,a]}, ...},
+//   {"materials": {"skybox17": {"color": [r,g,b,a]}, "grass": {"color": [...], "texture": "grass"}, ...},
 //    "clips": {"click": {"file": "sounds/click.wav"}, ...},
 //    "meshes": {"yard": {"file": "meshes/yard.json"}, ...}}
 // A clip's file is relative to assets.json; its length comes from the WAV header.
@@ -32,7 +32,8 @@ public:
     // Every clip, by name.
     const std::map<std::string, AudioClip, std::less<>>& clips() const { return clips_; }
     // For tests that build scenes in code.
-    const Material* addMaterial(std::string name, Color color);
+    // A texture that kSurfaceTextures does not name leaves the colour alone.
+    const Material* addMaterial(std::string name, Color color, std::string_view texture = {});
     const AudioClip* addClip(std::string name, float length);
     const MeshAsset* addMesh(std::string name, std::vector<Vector3> vertices, std::vector<int32_t> triangles);
     // Changes whenever the assets do, so a scene checked against the old ones is checked again.
