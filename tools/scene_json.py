@@ -160,7 +160,7 @@ def click_object():
 def music_source(clip):
     """The AudioSource of a music loop: 2D, from the scene's start, until it goes. The one
     place both music loops (the menus' and the levels') are made, so they mix as one."""
-    return comp("AudioSource", clip=clip, loop=True, playOnAwake=True, volume=0.7)
+    return comp("AudioSource", clip=clip, loop=True, playOnAwake=True, volume=0.7, mix="music")
 
 
 MENU_MUSIC = "music_menu"

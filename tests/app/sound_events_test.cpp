@@ -279,6 +279,7 @@ TEST_F(MusicTest, FollowsTheScreensAndTheSoundSwitch) {
     AudioSource* menu = music("Main Camera");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->clip->name, "music_menu");
+    EXPECT_EQ(menu->mix, AudioMix::Music);
     EXPECT_GT(heard(menu), 0);
 
     auto* toggle = GameObject::Find("TogleMusic")->GetComponent<TogleMusic>();
@@ -294,6 +295,7 @@ TEST_F(MusicTest, FollowsTheScreensAndTheSoundSwitch) {
     AudioSource* inLevel = music("Gamecontroller");
     ASSERT_NE(inLevel, nullptr);
     EXPECT_EQ(inLevel->clip->name, "music_level");
+    EXPECT_EQ(inLevel->mix, AudioMix::Music);
     EXPECT_GT(heard(inLevel), 0);
 
     // The carousel shop's "music" key switches it off for the rest of the run, levels too.
