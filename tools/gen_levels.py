@@ -40,7 +40,9 @@ import sys
 
 from gen_figures import SIZES as FIGURE_SIZES
 from banner_slots import BannerError, check_scene as check_banners, load_table
-from scene_json import H, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, write_scenes
+from gen_sounds import SURFACES, hit_clip, step_clip
+from scene_json import (H, LEVEL_MUSIC, ROOT, SCENES, W, UnreadableText, binding, check_text, click_object, music_source,
+                        write_scenes)
 
 LEVELS_DIR = ROOT / "content" / "levels"
 LAYOUTS = LEVELS_DIR / "levels.json"
@@ -437,8 +439,27 @@ def controller(layouts, total):
     fields.update({panel: f"{CANVAS}/{panel}" for panel in PANELS})
     fields.update({group: f"{CANVAS}/{group}" for group in GROUPS})
     fields.update({"rs": RADAR, "LevelScore": LEVEL_SCORE, "click": "click"})
+    # The level's music plays on the controller, the one object every level has from start to end.
     return {"name": CONTROLLER, **transform(layouts["controller"]),
-            "components": [{"type": "Gamecontroller", "fields": fields}]}
+            "components": [{"type": "Gamecontroller", "fields": fields}, music_source(LEVEL_MUSIC)]}
+
+
+# The kit's clip lists by surface (src/platform/kit_surfaces.h), in its order. Feet never
+# stand on a soldier: that slot is empty and the walker's own footstep would play.
+IMPACT_SOUNDS = [hit_clip(s) for s in SURFACES]
+STEP_SOUNDS = [step_clip(s) for s in SURFACES]
+# The player's own sources are 2D; what they play at a point (an impact on the weapons', a
+# grenade's blast on the body's) fades out over these metres.
+IMPACT_RANGE = 150
+BLAST_RANGE = 250
+# An enemy's voice and gun: heard as far as its shots reach (its footsteps only within 10 m,
+# on the source the AI adds for them).
+ENEMY_VOICE = {"spatialBlend": 1, "maxDistance": 100, "dopplerLevel": 0}
+# The flying helicopter's rotor, on its body as it circles.
+ROTOR = {"clip": "rotor_loop", "loop": True, "playOnAwake": True, "spatialBlend": 1, "minDistance": 15,
+         "maxDistance": 220}
+# Each environment's wind: 2D, while the environment is the one played.
+WIND_VOLUME = 0.6
 
 
 # Layers of the level geometry, as the physics world and the enemies' sight mask know them.
@@ -576,7 +597,7 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     path = f"{env['root']}/{name}"
     faction = layout.get("faction", 1)
     role = layout.get("role", "guard")
-    ai = {"factionNum": faction, "footSteps": ["footstep"],
+    ai = {"factionNum": faction, "footSteps": ["footstep"], "surfaceSteps": STEP_SOUNDS, "shoutSound": "enemy_shout",
           "runSpeed": settings["runSpeed"], "walkSpeed": settings["walkSpeed"],
           "attackRange": settings["attackRange"], "shootRange": settings["shootRange"],
           "listenRange": settings["listenRange"], "eyeHeight": 1.6,
@@ -592,7 +613,7 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
             ai["firstWaypoint"] = layout["firstWaypoint"]
     if layout.get("patrolOnce"):
         ai["patrolOnce"] = True
-    gun = {"damage": settings["damage"], "fireSounds": ["gunshot"],
+    gun = {"damage": settings["damage"], "fireSounds": ["shot_enemy"], "reloadSound": "reload",
            "muzzle": f"{path}/Model/Gun", "inaccuracy": settings["inaccuracy"]}
     gun.update({field: settings[field] for field in GUN_TUNING if field in settings})
     # The dead body waits switched off inside the enemy; the damage component moves it out.
@@ -608,6 +629,7 @@ def enemy(env, layout, settings, name=None, active=True, spawned=False):
     out["components"] = [
         {"type": "CapsuleCollider", "fields": ENEMY_CAPSULE},
         {"type": "NavMeshAgent", "fields": {"radius": ENEMY_CAPSULE["radius"], "height": ENEMY_CAPSULE["height"]}},
+        {"type": "AudioSource", "fields": ENEMY_VOICE},
         {"type": "NPCAttack", "fields": gun},
         {"type": "DamageReceiver", "fields": {"hitPoints": settings["hitPoints"], "deadReplacement": f"{path}/Dead Body"}},
         {"type": "Animation", "fields": {"clips": SOLDIER_CLIPS, "clip": "idle"}},
@@ -731,7 +753,7 @@ def flying_helicopter(env):
     parts = helicopter_parts(material, lambda name, pos, scale, mesh: part(name, pos, scale, mesh, material))
     # A positive turn about the vertical swings +Z towards +X: the nose looks along +X then.
     body = {"name": "Body", "position": [0, 0, flight["radius"]], "rotation": [0, 90 if speed > 0 else 270, 0],
-            "children": parts}
+            "components": [{"type": "AudioSource", "fields": ROTOR}], "children": parts}
     return {"name": FLYER, "position": [cx, flight["height"], cz], "rotation": [0, flight.get("phase", 0), 0],
             "components": [{"type": "rotater", "fields": {"xSpeed": speed, "ySpeed": 0, "zSpeed": 0}}],
             "children": [body]}
@@ -759,7 +781,9 @@ def environment(env, layouts, active):
         children += spawner(env, s, settings)
     if "flight" in env:
         children.append(flying_helicopter(env))
-    return {"name": env["root"], "active": active, "position": [0, 0, 0], "children": children}
+    wind = {"type": "AudioSource", "fields": {"clip": f"wind_{env['mode'].lower()}", "loop": True, "playOnAwake": True,
+                                              "volume": WIND_VOLUME}}
+    return {"name": env["root"], "active": active, "position": [0, 0, 0], "components": [wind], "children": children}
 
 
 def npc_manager():
@@ -781,9 +805,10 @@ def player(layouts):
     eye = list(layout["camera"])  # above the feet
     eye_over_pivot = [eye[0], eye[1] - PLAYER_CAPSULE["height"] / 2, eye[2]]
     health = {"type": "PlayerHealth", "fields": {
-        "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR}}
+        "hitPoints": layout["hitPoints"], "maxHitPoints": layout["hitPoints"], "healthImage": HEALTH_BAR,
+        "hurtSound": "player_hurt", "deathSound": "player_death"}}
     walker = {"type": "PlayerWalker", "fields": {"mainObj": RIG, "leanObj": LEAN, "cameraRig": CAMERA_RIG,
-                                                 "footstep": "footstep"}}
+                                                 "footstep": "footstep", "surfaceSteps": STEP_SOUNDS}}
     body = {"name": "Player", "tag": "Player", "layer": LAYER_PLAYER, **transform(layout), "components": [
         {"type": "CharacterController", "fields": PLAYER_CAPSULE},
         walker,
@@ -791,7 +816,7 @@ def player(layouts):
         {"type": "HeadBob"},
         health,
         {"type": "PlayerControls"},
-        {"type": "AudioSource"},
+        {"type": "AudioSource", "fields": {"maxDistance": BLAST_RANGE}},
     ], "children": [{"name": "Lean", "layer": LAYER_LEAN, "position": eye_over_pivot, "components": [
         {"type": "SphereCollider", "fields": {"radius": LEAN_RADIUS}}]}]}
     # The camera step puts the rig at the eye every frame; the look turns it.
@@ -809,25 +834,26 @@ def player(layouts):
 WEAPONS_KIT = [
     ("Unarmed", {"kind": "unarmed", "haveWeapon": True, "bulletsPerClip": 0, "bulletsLeft": 0, "ammo": 0}),
     ("Melee", {"kind": "melee", "haveWeapon": True, "silent": True, "fireRate": 0.5, "bulletsPerClip": 0,
-               "bulletsLeft": 0, "ammo": 0, "damage": 50, "kickClip": "kick_melee"}),
+               "bulletsLeft": 0, "ammo": 0, "damage": 50, "kickClip": "kick_melee", "fireSound": "melee_swing"}),
     ("Pistol", {"haveWeapon": True, "fireRate": 0.2, "bulletsPerClip": 12, "bulletsLeft": 12, "ammo": 60,
                 "reloadTime": 1.4, "damage": 25, "range": 100, "falloffStart": 20, "spread": 1, "moveSpread": 3,
-                "recoil": [1.5, 0.4, 0.5], "kickClip": "kick_pistol", "fireSound": "gunshot"}),
+                "recoil": [1.5, 0.4, 0.5], "kickClip": "kick_pistol", "fireSound": "shot_pistol"}),
     ("Shotgun", {"fireRate": 0.8, "bulletsPerClip": 6, "bulletsLeft": 6, "ammo": 30, "reloadTime": 2.5,
                  "projectileCount": 8, "damage": 12, "range": 40, "falloffStart": 8, "minDamageFraction": 0.1,
-                 "spread": 4, "moveSpread": 6, "recoil": [4, 1, 1.5], "kickClip": "kick_shotgun", "fireSound": "gunshot"}),
+                 "spread": 4, "moveSpread": 6, "recoil": [4, 1, 1.5], "kickClip": "kick_shotgun", "fireSound": "shot_shotgun"}),
     ("SubMachineGun", {"automatic": True, "fireRate": 0.08, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                        "reloadTime": 1.8, "damage": 14, "range": 80, "falloffStart": 15, "spread": 1.5,
-                       "moveSpread": 4, "recoil": [0.8, 0.4, 0.4], "kickClip": "kick_smg", "fireSound": "gunshot"}),
+                       "moveSpread": 4, "recoil": [0.8, 0.4, 0.4], "kickClip": "kick_smg", "fireSound": "shot_smg"}),
     ("AssaultRifle", {"automatic": True, "fireRate": 0.1, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                       "reloadTime": 2.2, "damage": 22, "range": 150, "falloffStart": 30, "spread": 1.2,
-                      "moveSpread": 4, "recoil": [1.2, 0.5, 0.5], "kickClip": "kick_rifle", "fireSound": "gunshot"}),
+                      "moveSpread": 4, "recoil": [1.2, 0.5, 0.5], "kickClip": "kick_rifle", "fireSound": "shot_rifle"}),
     ("Carbine", {"automatic": True, "fireRate": 0.09, "bulletsPerClip": 30, "bulletsLeft": 30, "ammo": 120,
                  "reloadTime": 2.0, "damage": 20, "range": 150, "falloffStart": 30, "spread": 0.9,
-                 "moveSpread": 3.5, "recoil": [1, 0.4, 0.4], "kickClip": "kick_carbine", "fireSound": "gunshot"}),
+                 "moveSpread": 3.5, "recoil": [1, 0.4, 0.4], "kickClip": "kick_carbine", "fireSound": "shot_carbine"}),
     ("Grenade", {"kind": "grenade", "haveWeapon": True, "fireRate": 1, "bulletsPerClip": 1, "bulletsLeft": 1,
                  "ammo": 2, "reloadTime": 0.6, "damage": 150, "blastRadius": 7, "fuseTime": 3, "throwSpeed": 14,
-                 "recoil": [1, 0, 0], "kickClip": "kick_grenade"}),
+                 "recoil": [1, 0, 0], "kickClip": "kick_grenade", "fireSound": "grenade_throw",
+                 "blastSound": "grenade_blast"}),
 ]
 # The ownership keys of both shops: the gun shop's by name, the carousel's "gun" + index.
 UNLOCK_KEYS = [("Shotgun", "ShootGun"), ("SubMachineGun", "mp5"), ("AssaultRifle", "ak47"), ("Carbine", "m4"),
@@ -839,7 +865,9 @@ def weapons():
     unlocker = {"type": "Weapon_Unlocker", "fields": {
         "All_Guns": [f"{WEAPONS}/{name}" for name, _ in UNLOCK_KEYS], "gunname": [key for _, key in UNLOCK_KEYS]}}
     return {"name": "Weapons", "position": [0, 0, 0], "components": [
-        {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER}}, unlocker, {"type": "AudioSource"}],
+        {"type": "PlayerWeapons", "fields": {"playerObj": PLAYER, "reloadSound": "reload", "emptySound": "empty_click",
+                                             "switchSound": "weapon_switch", "impactSounds": IMPACT_SOUNDS}},
+        unlocker, {"type": "AudioSource", "fields": {"maxDistance": IMPACT_RANGE}}],
         "children": [{"name": name, "position": [0, 0, 0], "components": [{"type": "Weapon", "fields": fields}]}
                      for name, fields in WEAPONS_KIT]}
 

@@ -157,8 +157,20 @@ def click_object():
     return obj("Click", components=[comp("AudioSource", clip="click")])
 
 
+def music_source(clip):
+    """The AudioSource of a music loop: 2D, from the scene's start, until it goes. The one
+    place both music loops (the menus' and the levels') are made, so they mix as one."""
+    return comp("AudioSource", clip=clip, loop=True, playOnAwake=True, volume=0.7, mix="music")
+
+
+MENU_MUSIC = "music_menu"
+LEVEL_MUSIC = "music_level"
+
+
 def camera():
-    return obj("Main Camera", [0, 1, -10])
+    # The menus' music plays on their camera: every menu scene has one, and nothing else
+    # plays on it.
+    return obj("Main Camera", [0, 1, -10], components=[music_source(MENU_MUSIC)])
 
 
 def scalar(value):

@@ -192,6 +192,8 @@ void AI::reflect(TypeBuilder<AI>& t) {
         .field("startPosition", &AI::startPosition)
         .field("footStepsFx", &AI::footStepsFx)
         .field("footSteps", &AI::footSteps)
+        .field("surfaceSteps", &AI::surfaceSteps)
+        .field("shoutSound", &AI::shoutSound)
         .field("walkStepTime", &AI::walkStepTime)
         .field("runStepTime", &AI::runStepTime)
         .field("stepInterval", &AI::stepInterval)

@@ -79,6 +79,11 @@ public:
     Vector3 startPosition;
     Ref<AudioSource> footStepsFx;
     std::vector<const AudioClip*> footSteps;
+    // By Surface (platform/kit_surfaces.h): the step on what the enemy stands on, in place
+    // of the footSteps clip drawn; that clip where the list has none.
+    std::vector<const AudioClip*> surfaceSteps;
+    // Called out once, on the enemy's first AudioSource, when it first finds the player.
+    const AudioClip* shoutSound = nullptr;
     float walkStepTime = 1;
     float runStepTime = 1;
     float stepInterval = 0;
@@ -149,9 +154,12 @@ private:
     void stopAgent();
     Vector3 targetPoint(const Transform& t) const { return t.position() + t.up() * targetEyeHeight; }
     void guardHere(Vector3 post);
+    // The shout of the first detection of the player (seen or heard), once per enemy.
+    void noticePlayer();
 
     Mode mode_ = Mode::Waiting;
     SequenceHandle spawn_;
     SequenceHandle idle_;  // Patrol or StandWatch
     SequenceHandle attack_;
+    bool noticedPlayer_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/ai.h"
+#include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -42,6 +43,7 @@ bool AI::CanSeeTarget() {
             targetPlayer();
             timeout = now + kChaseSeconds;
             heardPlayer = true;
+            noticePlayer();
             return true;
         }
         if (huntPlayer) targetPlayer();
@@ -96,7 +98,14 @@ bool AI::CanSeeTarget() {
         return false;
     }
     pursueTarget = t == lean;
+    if (t == player || t == lean) noticePlayer();
     return true;
+}
+
+void AI::noticePlayer() {
+    if (noticedPlayer_) return;
+    noticedPlayer_ = true;
+    playOneShotOn(gameObject(), shoutSound);
 }
 
 void AI::SearchTarget() {

@@ -2,6 +2,7 @@
 // turning on the spot, footsteps.
 
 #include "actors/ai.h"
+#include "platform/kit_surfaces.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -80,6 +81,11 @@ Sequence AI::PlayFootSteps() {
         const float now = Time::time();
         if (stepInterval > 0 && now > stepTime + stepInterval && !footSteps.empty()) {
             const AudioClip* clip = footSteps[static_cast<size_t>(Random::Range(0, static_cast<int>(footSteps.size())))];
+            // The draw stays as it was; the surface only swaps the clip.
+            if (!surfaceSteps.empty()) {
+                const Surface under = kit::surfaceBelow(transform().position() + Vector3(0, 0.5f, 0), 1.5f);
+                if (const AudioClip* onSurface = kit::surfaceClip(surfaceSteps, under)) clip = onSurface;
+            }
             if (AudioSource* fx = footStepsFx.get()) {
                 fx->clip = clip;
                 fx->PlayOneShot(clip);

@@ -21,6 +21,8 @@ struct Voice {
     Ref<AudioSource> owner;
     bool oneShot = false;
     float volume = 1;  // the clip's own volume
+    bool pinned = false;  // heard from `at` rather than from its source (PlayOneShotAt)
+    Vector3 at;
 };
 
 // A WAV file as an OpenAL buffer; 0 when SDL cannot read it or OpenAL cannot take its format.
@@ -83,17 +85,18 @@ struct OpenAlAudio::Impl {
 
     // Gain and pan from the source's settings against the listener, as gainAtListener has it.
     void follow(Voice& v, const AudioSource& src, const Transform* ear) {
-        const float blend = Mathf::Clamp01(src.spatialBlend);
+        const float blend = v.pinned ? 1.0f : Mathf::Clamp01(src.spatialBlend);
         Vector3 rel;
         if (blend > 0) {
-            const Vector3 world = src.transform().position() - (ear ? ear->position() : Vector3());
+            const Vector3 world = (v.pinned ? v.at : src.transform().position()) - (ear ? ear->position() : Vector3());
             const Vector3 local = ear ? ear->InverseTransformDirection(world) : world;
             const float d = local.magnitude();
             // Left-handed +Z forward here; OpenAL looks down -Z.
             if (d > 1e-4f) rel = Vector3(local.x / d, local.y / d, -local.z / d) * blend;
         }
         alSource3f(v.source, AL_POSITION, rel.x, rel.y, rel.z);
-        alSourcef(v.source, AL_GAIN, std::max(0.0f, src.gainAtListener(v.volume)));
+        const float gain = v.pinned ? src.gainAtListenerFrom(v.at, v.volume) : src.gainAtListener(v.volume);
+        alSourcef(v.source, AL_GAIN, std::max(0.0f, gain));
         alSourcef(v.source, AL_PITCH, std::clamp(std::fabs(src.pitch), 0.01f, 4.0f));
     }
 };
@@ -139,6 +142,14 @@ std::string OpenAlAudio::deviceName() const {
 }
 
 void OpenAlAudio::play(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) {
+    start(source, clip, oneShot, volume, nullptr);
+}
+
+void OpenAlAudio::playAt(AudioSource& source, const AudioClip& clip, const Vector3& point, float volume) {
+    start(source, clip, true, volume, &point);
+}
+
+void OpenAlAudio::start(AudioSource& source, const AudioClip& clip, bool oneShot, float volume, const Vector3* at) {
     if (!isOpen()) return;
     const ALuint buffer = impl_->buffer(clip);
     if (!buffer) return;
@@ -155,6 +166,10 @@ void OpenAlAudio::play(AudioSource& source, const AudioClip& clip, bool oneShot,
     v.owner = &source;
     v.oneShot = oneShot;
     v.volume = volume;
+    if (at) {
+        v.pinned = true;
+        v.at = *at;
+    }
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcei(v.source, AL_LOOPING, !oneShot && source.loop ? AL_TRUE : AL_FALSE);

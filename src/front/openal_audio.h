@@ -17,6 +17,7 @@
 
 #include "engine/audio/audio_output.h"
 #include "platform/handle.h"
+#include "platform/math.h"
 
 namespace engine {
 class Runtime;
@@ -44,6 +45,7 @@ public:
     std::string deviceName() const;
 
     void play(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) override;
+    void playAt(AudioSource& source, const AudioClip& clip, const Vector3& point, float volume) override;
     void stop(AudioSource& source) override;
     // The listener's gain goes to 0 and back to 1: the voices play on, unheard.
     void setSilenced(bool silenced) override;
@@ -60,6 +62,8 @@ public:
     bool voiceOf(const AudioSource& source, float& gain, float& pitch, bool& playing, bool& looping) const;
 
 private:
+    void start(AudioSource& source, const AudioClip& clip, bool oneShot, float volume, const Vector3* at);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/time.h"
 
 void PlayerHealth::ApplyDamage(float amount) {
@@ -13,6 +14,7 @@ void PlayerHealth::ApplyDamage(float amount) {
     // updates before the player, a fill from before it.
     showFill();
     if (hitPoints <= 0) die();
+    else playOneShotOn(gameObject(), hurtSound);
 }
 
 void PlayerHealth::showFill() {
@@ -53,6 +55,7 @@ void PlayerHealth::OnDisable() {
 
 void PlayerHealth::die() {
     dead_ = true;
+    playOneShotOn(gameObject(), deathSound);
     startSequence(deathFade());
 }
 
@@ -101,5 +104,7 @@ void PlayerHealth::reflect(TypeBuilder<PlayerHealth>& t) {
         .field("healthImage", &PlayerHealth::healthImage)
         .field("zoomed", &PlayerHealth::zoomed)
         .field("detachedRoot", &PlayerHealth::detachedRoot)
+        .field("hurtSound", &PlayerHealth::hurtSound)
+        .field("deathSound", &PlayerHealth::deathSound)
         .op("ApplyDamage", &PlayerHealth::ApplyDamage);
 }

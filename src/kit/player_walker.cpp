@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/kit.h"
 #include "platform/kit_controls.h"
+#include "platform/kit_surfaces.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 
@@ -143,10 +144,15 @@ void PlayerWalker::stepSounds(Vector3 moved, bool landed) {
     strideLeft_ = strideLength;
     // Softer the lower it goes: enemies hear a sneaking player less in any case.
     const float volume = prone ? 0.3f : crouched ? 0.5f : 1.0f;
-    auto* source = GetComponent<AudioSource>();
-    if (!source || !footstep || !source->isActiveAndEnabled()) return;
-    source->PlayOneShot(footstep, volume);
-    ++footsteps_;
+    const AudioClip* step = footstep;
+    if (!surfaceSteps.empty()) {
+        // From the pivot past the feet of the tallest stance; the ray stops at what it meets first.
+        const Surface under = kit::surfaceBelow(transform().position(), standHeight * 0.5f + 0.6f);
+        if (const AudioClip* onSurface = kit::surfaceClip(surfaceSteps, under)) {
+            step = onSurface;
+        }
+    }
+    if (playOneShotOn(gameObject(), step, volume)) ++footsteps_;
 }
 
 Collider* PlayerWalker::leanCollider() const {
@@ -231,5 +237,6 @@ void PlayerWalker::reflect(TypeBuilder<PlayerWalker>& t) {
         .field("leanSpeed", &PlayerWalker::leanSpeed).atLeast(0)
         .field("pitchLimit", &PlayerWalker::pitchLimit).atLeast(0)
         .field("footstep", &PlayerWalker::footstep)
+        .field("surfaceSteps", &PlayerWalker::surfaceSteps)
         .field("strideLength", &PlayerWalker::strideLength).above(0);
 }

@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
+#include "platform/kit_surfaces.h"
 #include "platform/kit_weapons.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -70,6 +71,7 @@ PlayerWeapons::Select PlayerWeapons::SelectWeapon(int index) {
     current_ = index;
     switchEnds_ = Time::time() + switchTime;
     reloadEnds_ = -1;  // a reload is lost with the weapon put away
+    playOneShotOn(gameObject(), switchSound);
     return Select::Selected;
 }
 
@@ -91,6 +93,7 @@ bool PlayerWeapons::Reload() {
     if (!w || !w->usesAmmo() || reloading() || switching()) return false;
     if (w->bulletsLeft >= w->bulletsPerClip || w->ammo <= 0) return false;
     reloadEnds_ = Time::time() + w->reloadTime;
+    playOneShotOn(gameObject(), reloadSound);
     return true;
 }
 
@@ -119,6 +122,7 @@ PlayerWeapons::Fire PlayerWeapons::fireWith(Weapon& w, int index) {
     if (w.usesAmmo() && w.bulletsLeft <= 0) {
         if (index == current_ && w.autoReload && Reload()) return Fire::Empty;
         ++dryFires_;  // the click of an empty gun
+        playOneShotOn(gameObject(), emptySound);
         return Fire::Empty;
     }
     if (w.usesAmmo()) --w.bulletsLeft;
@@ -129,9 +133,7 @@ PlayerWeapons::Fire PlayerWeapons::fireWith(Weapon& w, int index) {
         default: shoot(w, index); break;
     }
     kick(w);
-    if (w.fireSound) {
-        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(w.fireSound);
-    }
+    playOneShotOn(gameObject(), w.fireSound);
     return Fire::Fired;
 }
 
@@ -224,6 +226,11 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
     const Quaternion aim = e->rotation();
     const float cone = currentSpread();
     const int pellets = std::clamp<int32_t>(w.projectileCount, 1, Weapon::kMaxProjectiles);
+    // A shotgun's pellets make one impact sound: a soldier's if any struck one, else the first one's.
+    // Taken before the damage: a killed enemy's object goes with it.
+    bool struck = false;
+    Surface heard = Surface::Ground;
+    Vector3 heardAt;
     for (int p = 0; p < pellets; ++p) {
         // Uniform over the cone's disc: the square root keeps pellets from bunching at its centre.
         const float around = Random::Range(0.0f, 360.0f) * Mathf::Deg2Rad;
@@ -232,8 +239,15 @@ void PlayerWeapons::shoot(Weapon& w, int index) {
         RaycastHit hit;
         if (!Physics::Raycast(origin, dir, &hit, w.range, kShotMask, QueryTriggers::Ignore)) continue;
         addMark(hit);
+        const Surface surface = kit::surfaceOf(hit.gameObject.get());
+        if (!struck || (surface == Surface::Soldier && heard != Surface::Soldier)) {
+            heard = surface;
+            heardAt = hit.point;
+        }
+        struck = true;
         strike(kit::receiverOf(hit.gameObject.get()), w.damageAt(hit.distance));
     }
+    if (struck) impact(heard, heardAt);
     if (static_cast<int>(flashes_.size()) >= kMaxFlashes) flashes_.erase(flashes_.begin());
     flashes_.push_back({origin + aim * Vector3(0, -0.1f, 0.6f), aim * Vector3::forward(), Time::time(), index});
 }
@@ -245,6 +259,7 @@ void PlayerWeapons::swing(Weapon& w) {
     // Only the nearest thing is struck: a wall in front shields what stands behind it.
     if (hits_.empty()) return;
     addMark(hits_.front());
+    impact(kit::surfaceOf(hits_.front().gameObject.get()), hits_.front().point);
     strike(kit::receiverOf(hits_.front().gameObject.get()), w.damage);
 }
 
@@ -263,7 +278,12 @@ void PlayerWeapons::throwGrenade(Weapon& w) {
     t->damage = w.damage;
     t->damageMask = kShotMask;
     t->attacker = body();
+    t->blastSound = w.blastSound;
     t->thrower = this;
+}
+
+void PlayerWeapons::impact(Surface surface, Vector3 point) {
+    playOneShotAt(gameObject(), kit::surfaceClip(impactSounds, surface), point);
 }
 
 void PlayerWeapons::noteBlast(Vector3 centre) {
@@ -303,6 +323,10 @@ void PlayerWeapons::strike(DamageReceiver* receiver, float amount) {
 void PlayerWeapons::reflect(TypeBuilder<PlayerWeapons>& t) {
     t.field("firstWeapon", &PlayerWeapons::firstWeapon)
         .field("switchTime", &PlayerWeapons::switchTime)
+        .field("reloadSound", &PlayerWeapons::reloadSound)
+        .field("emptySound", &PlayerWeapons::emptySound)
+        .field("switchSound", &PlayerWeapons::switchSound)
+        .field("impactSounds", &PlayerWeapons::impactSounds)
         .atLeast(0)
         .field("moveSpeedForSpread", &PlayerWeapons::moveSpeedForSpread)
         .atLeast(0)

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "kit/weapon_damage.h"
+#include "platform/audio.h"
 #include "platform/kit.h"
 #include "platform/kit_weapons.h"
 
@@ -32,5 +33,7 @@ void ThrownGrenade::Explode() {
         const float share = 1.0f - Vector3::Distance(centre, target) / blastRadius;
         if (share > 0) kit::dealDamage(r, damage * share, attacker.get());
     }
+    // Heard at the blast: the grenade's own object goes now, the thrower's source stays.
+    playOneShotAt(attacker.get(), blastSound, centre);
     GameObject::Destroy(gameObject());
 }

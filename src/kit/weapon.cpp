@@ -57,6 +57,7 @@ void Weapon::reflect(TypeBuilder<Weapon>& t) {
     t.field("recoil", &Weapon::recoil);
     t.field("kickClip", &Weapon::kickClip);
     t.field("fireSound", &Weapon::fireSound);
+    t.field("blastSound", &Weapon::blastSound);
     t.field("meleeRange", &Weapon::meleeRange).atLeast(0);
     t.field("meleeRadius", &Weapon::meleeRadius).above(0);
     t.field("fuseTime", &Weapon::fuseTime).atLeast(0);

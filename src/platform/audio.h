@@ -44,6 +44,9 @@ public:
     // Plays a clip once over whatever the source plays, at volume * volumeScale. Neither
     // clip nor the main playback changes.
     void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    // The same, heard from a world point instead of the source (a bullet's impact, a blast):
+    // fully 3D there with the source's distance settings, whatever its spatialBlend.
+    void PlayOneShotAt(const AudioClip* oneShot, Vector3 point, float volumeScale = 1);
     // Stops the main playback and the one-shots.
     void Stop();
     // True while the main clip or a one-shot still sounds: until length / |pitch| seconds of
@@ -54,6 +57,8 @@ public:
     float rolloff(float distance) const;
     // What this source sounds like at the listener for a clip at `volume`: 0..1.
     float gainAtListener(float volume) const;
+    // The same for a one-shot played at `point` (PlayOneShotAt).
+    float gainAtListenerFrom(Vector3 point, float volume) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -68,6 +73,12 @@ private:
     double mainEnd_ = 0;     // unscaled time at which the main clip ends, unless looping
     double oneShotEnd_ = 0;  // the same for the last-ending one-shot
 };
+
+// Plays `clip` once on the first AudioSource of `go`, when it has one that is active and
+// enabled; false, quietly, otherwise (no clip, no object, a source switched off).
+bool playOneShotOn(GameObject* go, const AudioClip* clip, float volumeScale = 1);
+// The same, heard from a world point (AudioSource::PlayOneShotAt).
+bool playOneShotAt(GameObject* go, const AudioClip* clip, Vector3 point, float volumeScale = 1);
 
 // The ear of the scene, usually on the main camera; 3D sources fade with their distance
 // from the first active one (from the world origin while there is none). The volume is

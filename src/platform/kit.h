@@ -39,6 +39,9 @@ public:
     bool zoomed = false;
     // Take the body out of its rig's root at start, to stand in the scene on its own.
     bool detachedRoot = false;
+    // Played on this object's AudioSource: a hit that leaves the player alive, and the death.
+    const AudioClip* hurtSound = nullptr;
+    const AudioClip* deathSound = nullptr;
 
     // Takes `amount` hit points (negative and NaN amounts are ignored); at 0 the player dies.
     // A dead player takes no more damage.

@@ -58,6 +58,8 @@ public:
     float leanSpeed = 4;         // lean amount per second
     float pitchLimit = 80;       // degrees up and down
     const AudioClip* footstep = nullptr;  // played on the body's AudioSource, one per stride
+    // By Surface (kit_surfaces.h): the step on what the body stands on; footstep where it has none.
+    std::vector<const AudioClip*> surfaceSteps;
     float strideLength = 2.2f;   // metres walked between footsteps
 
     // Read by the camera, the enemies and the weapons; written every step.

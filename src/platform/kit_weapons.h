@@ -19,6 +19,7 @@
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/kit_controls.h"
+#include "platform/kit_surfaces.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -55,7 +56,8 @@ public:
     float zoomSpreadFactor = 0.4f;   // times the spread while aiming down the sights
     Vector3 recoil{2, 0.6f, 0.8f};   // jolt in degrees: x up, y and z either way at random
     std::string kickClip;         // the main camera's clip played at each shot; empty: none
-    const AudioClip* fireSound = nullptr;  // played on the weapons' audio source at each shot
+    const AudioClip* fireSound = nullptr;  // played on the weapons' audio source at each shot (throw, swing)
+    const AudioClip* blastSound = nullptr; // grenade: heard where it blows up
     float meleeRange = 1.6f;      // melee: metres of the swing's sphere cast
     float meleeRadius = 0.35f;
     float fuseTime = 3;           // grenade: seconds from the throw to the blast
@@ -86,6 +88,7 @@ public:
     float damage = 100;
     uint32_t damageMask = 0;   // layers whose colliders can be hurt
     Ref<GameObject> attacker;  // the thrower's body
+    const AudioClip* blastSound = nullptr;  // played at the blast on the thrower's audio source
     Ref<PlayerWeapons> thrower;  // told of the blast, for the window to draw it
 
     bool exploded() const { return exploded_; }
@@ -122,6 +125,13 @@ public:
     float switchTime = 0.4f;   // seconds from a selection to the first shot it allows
     float moveSpeedForSpread = 0.5f;  // metres per second of the body that count as moving
     Ref<GameObject> playerObj;  // the body: the attacker, its movement and aim; null: tag "Player"
+    // Played on this object's audio source: a reload starting, the trigger of an empty gun
+    // with nothing to reload, a weapon taken in hand.
+    const AudioClip* reloadSound = nullptr;
+    const AudioClip* emptySound = nullptr;
+    const AudioClip* switchSound = nullptr;
+    // By Surface (kit_surfaces.h): heard where a shot or swing strikes, once per shot.
+    std::vector<const AudioClip*> impactSounds;
 
     // Where the controls come from each frame; empty: the PlayerControls of playerObj.
     std::function<ControlState()> controlSource;
@@ -206,6 +216,7 @@ private:
     void throwGrenade(Weapon& w);
     void kick(Weapon& w);
     void addMark(const RaycastHit& hit);
+    void impact(Surface surface, Vector3 point);  // the sound of what a shot struck
     void strike(DamageReceiver* receiver, float amount);  // deals it, noting it on the last mark
     void finishReload();
     Transform* eye() const;

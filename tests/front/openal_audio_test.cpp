@@ -64,6 +64,10 @@ TEST_F(OpenAlAudioTest, APlayIsHeardWithTheSourcesGainPitchAndLoop) {
     AudioListener::setVolume(0);
     audio_.update(rt());
     EXPECT_FLOAT_EQ(voice().gain, 0);
+    EXPECT_TRUE(voice().playing) << "a loop plays on unheard";
+    AudioListener::setVolume(1);
+    audio_.update(rt());
+    EXPECT_FLOAT_EQ(voice().gain, 0.5f) << "and is heard again";
 
     source_->Stop();
     EXPECT_FALSE(voice().exists);
@@ -91,6 +95,18 @@ TEST_F(OpenAlAudioTest, DistanceFadesA3DSourceLinearlyAsTheNullDeviceReportsIt) 
     source_->transform().setPosition({6, 0, 0});
     audio_.update(rt());
     EXPECT_NEAR(voice().gain, 0.75f, 1e-5f);
+}
+
+TEST_F(OpenAlAudioTest, AOneShotAtAPointIsHeardFromThereWhereverItsSourceGoes) {
+    source_->minDistance = 1;
+    source_->maxDistance = 11;  // 2D itself: the point's one-shot is 3D all the same
+    source_->PlayOneShotAt(rt().assets.clip("gunshot"), {6, 0, 0});
+    EXPECT_NEAR(voice().gain, 0.5f, 1e-5f);
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f, 1e-5f) << "as the null device has it";
+    EXPECT_EQ(rt().audio.plays().back().position, Vector3(6, 0, 0));
+    source_->transform().setPosition({-30, 0, 0});
+    audio_.update(rt());
+    EXPECT_NEAR(voice().gain, 0.5f, 1e-5f) << "the point stays where it was struck";
 }
 
 TEST_F(OpenAlAudioTest, OneShotsPlayBesideTheMainClipAndEndWithTheirSource) {

@@ -154,6 +154,7 @@ class GenLevelsTest(unittest.TestCase):
 
     def test_the_flying_helicopters_are_only_drawn(self):
         # Landed ones are solid cover; in the sky a collider or a static batch would be wrong.
+        # Heard as well: its rotor.
         def components(obj):
             yield from obj.get("components", [])
             for child in obj.get("children", []):
@@ -167,7 +168,7 @@ class GenLevelsTest(unittest.TestCase):
                     flyer = next(c for c in env["children"] if c["name"] == g.FLYER)
                     found = list(components(flyer))
                     self.assertEqual({c["type"] for c in found},
-                                     {"rotater", "MeshRenderer", "helicopter_script", "helix"})
+                                     {"rotater", "MeshRenderer", "helicopter_script", "helix", "AudioSource"})
                     self.assertFalse(any(c["fields"].get("static") for c in found if c["type"] == "MeshRenderer"))
 
     def test_a_figure_mesh_on_a_part_of_another_size_is_refused(self):

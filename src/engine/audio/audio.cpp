@@ -16,15 +16,26 @@
 namespace {
 double now() { return engine::Core::current().clock.unscaledTime(); }
 
-void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
-    engine::AudioLog& audio = engine::AudioLog::current();
-    // Built in a buffer that keeps its room, then looked up: a source heard before costs nothing.
+// The log's copy of the source's path. Built in a buffer that keeps its room, then looked
+// up: a source heard before costs nothing.
+std::string_view pathOf(const AudioSource& source) {
     static std::string path;
     path.clear();
     source.gameObject()->appendPath(path);
-    audio.record({engine::Core::current().clock.frameCount(), audio.intern(path), audio.intern(clip.name), kind, volume,
-                  source.pitch, audio.listenerVolume(), source.transform().position(), Mathf::Clamp01(source.spatialBlend),
-                     source.gainAtListener(volume)});
+    return engine::AudioLog::current().intern(path);
+}
+
+void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume, const Vector3& at,
+            float blend, float gain) {
+    engine::AudioLog& audio = engine::AudioLog::current();
+    const bool loop = source.loop && std::string_view(kind) == "play";
+    audio.record({engine::Core::current().clock.frameCount(), pathOf(source), audio.intern(clip.name), kind, volume,
+                  source.pitch, audio.listenerVolume(), at, blend, gain, loop});
+}
+
+void record(const AudioSource& source, const AudioClip& clip, const char* kind, float volume) {
+    record(source, clip, kind, volume, source.transform().position(), Mathf::Clamp01(source.spatialBlend),
+           source.gainAtListener(volume));
 }
 }  // namespace
 
@@ -63,6 +74,18 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     }
 }
 
+void AudioSource::PlayOneShotAt(const AudioClip* oneShot, Vector3 point, float volumeScale) {
+    if (!oneShot) {
+        Debug::LogWarning("AudioSource.PlayOneShotAt on \"" + gameObject()->path() + "\": no clip");
+        return;
+    }
+    if (!playable("PlayOneShotAt")) return;
+    oneShotEnd_ = std::max(oneShotEnd_, endOf(oneShot));
+    const float scaled = Mathf::Clamp01(volume) * volumeScale;
+    record(*this, *oneShot, "oneShot", scaled, point, 1, gainAtListenerFrom(point, scaled));
+    if (engine::AudioOutput* out = engine::AudioLog::current().output()) out->playAt(*this, *oneShot, point, scaled);
+}
+
 void AudioSource::Stop() {
     if (playing_ || oneShotEnd_ > 0) {
         if (engine::AudioOutput* out = engine::AudioLog::current().output()) out->stop(*this);
@@ -92,7 +115,14 @@ float AudioSource::gainAtListener(float clipVolume) const {
     return clipVolume * log.listenerVolume() * log.masterVolume() * log.mixVolume(mix) * ((1 - blend) + blend * spatial);
 }
 
+float AudioSource::gainAtListenerFrom(Vector3 point, float clipVolume) const {
+    return clipVolume * AudioListener::volume() * rolloff(Vector3::Distance(point, AudioListener::position()));
+}
+
 void AudioSource::OnEnable() {
+    // The log's copy of this source's path is made as it comes, not at its first sound: a
+    // player's first hurt or an enemy's first shout mid-fight allocates nothing.
+    pathOf(*this);
     if (playOnAwake) Play();
 }
 
@@ -116,6 +146,26 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("bypassReverbZones", &AudioSource::bypassReverbZones);
     t.op("Play", &AudioSource::Play);
     t.op("Stop", &AudioSource::Stop);
+}
+
+namespace {
+AudioSource* playableSource(GameObject* go, const AudioClip* clip) {
+    if (!go || !clip) return nullptr;
+    auto* source = go->GetComponent<AudioSource>();
+    return source && source->isActiveAndEnabled() ? source : nullptr;
+}
+}  // namespace
+
+bool playOneShotOn(GameObject* go, const AudioClip* clip, float volumeScale) {
+    AudioSource* source = playableSource(go, clip);
+    if (source) source->PlayOneShot(clip, volumeScale);
+    return source != nullptr;
+}
+
+bool playOneShotAt(GameObject* go, const AudioClip* clip, Vector3 point, float volumeScale) {
+    AudioSource* source = playableSource(go, clip);
+    if (source) source->PlayOneShotAt(clip, point, volumeScale);
+    return source != nullptr;
 }
 
 Vector3 AudioListener::position() {

@@ -29,6 +29,7 @@ struct AudioPlay {
     Vector3 position;        // world position of the source when it started
     float spatialBlend = 0;
     float gain = 1;          // what reaches the listener: volume, listener volume, distance
+    bool loop = false;       // a main play of a looping source: it sounds until stopped
 };
 
 class AudioLog {

@@ -25,6 +25,9 @@ bool Runtime::loadContent(std::string* error) {
         !app.load(dir + "/config/app.json", error)) {
         return false;
     }
+    // The audio log's copy of each clip's name is made now, not at the clip's first play in
+    // the middle of a game.
+    for (const auto& [name, clip] : assets.clips()) audio.intern(name);
     for (const ContentStep& step : contentSteps_) {
         if (!step(*this, error)) return false;
     }

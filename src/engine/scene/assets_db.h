@@ -30,6 +30,8 @@ public:
     const Material* material(std::string_view name) const;
     const AudioClip* clip(std::string_view name) const;
     const MeshAsset* mesh(std::string_view name) const;
+    // Every clip, by name.
+    const std::map<std::string, AudioClip, std::less<>>& clips() const { return clips_; }
     // For tests that build scenes in code.
     // A texture that kSurfaceTextures does not name leaves the colour alone.
     const Material* addMaterial(std::string name, Color color, std::string_view texture = {});

@@ -1,11 +1,12 @@
-#include "front/effect_surface.h"
+#include "platform/kit_surfaces.h"
 
 #include "platform/kit.h"
 #include "platform/kit_damage.h"
+#include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 
-namespace front {
+namespace kit {
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr Named kByMaterial[] = {
     {"uniformDesert", Surface::Soldier}, {"faction1", Surface::Soldier}, {"faction2", Surface::Soldier},
     {"faction3", Surface::Soldier},
 };
+
+constexpr uint32_t kFloorMask = LayerMask::bit(0) | LayerMask::bit(LayerMask::kBuildings) |
+                                LayerMask::bit(LayerMask::kCover) | LayerMask::bit(LayerMask::kGround);
 
 const MeshRenderer* rendererUnder(const GameObject& go) {
     if (const auto* r = go.GetComponent<MeshRenderer>()) return r;
@@ -50,13 +54,18 @@ const char* surfaceName(Surface surface) {
     return "?";
 }
 
+std::optional<Surface> surfaceOfMaterial(std::string_view material) {
+    for (const Named& n : kByMaterial) {
+        if (n.material == material) return n.surface;
+    }
+    return std::nullopt;
+}
+
 Surface surfaceFor(std::string_view material, int layer, bool soldier) {
     if (soldier || layer == LayerMask::kEnemies || layer == LayerMask::kPlayer || layer == LayerMask::kLean) {
         return Surface::Soldier;
     }
-    for (const Named& n : kByMaterial) {
-        if (n.material == material) return n.surface;
-    }
+    if (const auto s = surfaceOfMaterial(material)) return *s;
     // A material the table does not know: what such layers mostly are.
     if (layer == LayerMask::kGround) return Surface::Ground;
     if (layer == LayerMask::kCover) return Surface::Wood;
@@ -71,4 +80,15 @@ Surface surfaceOf(const GameObject* hit) {
     return surfaceFor(material, hit->layer(), soldier);
 }
 
-}  // namespace front
+Surface surfaceBelow(Vector3 point, float depth) {
+    RaycastHit hit;
+    if (!Physics::Raycast(point, Vector3(0, -1, 0), &hit, depth, kFloorMask, QueryTriggers::Ignore)) return Surface::Ground;
+    return surfaceOf(hit.gameObject.get());
+}
+
+const AudioClip* surfaceClip(const std::vector<const AudioClip*>& bySurface, Surface s) {
+    const auto i = static_cast<std::size_t>(s);
+    return i < bySurface.size() ? bySurface[i] : nullptr;
+}
+
+}  // namespace kit
