@@ -41,7 +41,7 @@ struct Options {
     std::string vsync = "on";
     std::string fpsCap = "0";
     bool showFps = false;
-    std::string quality = front::qualityName(front::Quality::High);
+    std::string quality;  // empty: the player's option (high until one is stored)
 };
 
 // Frames a second the window may be capped at: 0 (no cap) or 1..1000, whole numbers.
@@ -150,8 +150,9 @@ int gameMain(int argc, char** argv) {
     app.add_option("--fps-cap", opt.fpsCap, "The most frames a second of the window, 1 to 1000; 0: no cap")
         ->capture_default_str();
     app.add_flag("--show-fps", opt.showFps, "Show the frame rate and the frame time in the window");
-    app.add_option("--quality", opt.quality, "Look of the window: low (no shadows, no multisampling), medium or high")
-        ->capture_default_str();
+    app.add_option("--quality", opt.quality,
+                   "Look of the window for this run: low (no shadows, no multisampling), medium or high; "
+                   "unset: the graphics option of the settings");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -171,8 +172,8 @@ int gameMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: --gl must be core or es (got \"%s\")\n", kGameName, opt.gl.c_str());
         return 2;
     }
-    const std::optional<front::Quality> quality = front::parseQuality(opt.quality);
-    if (!quality) {
+    const std::optional<front::Quality> quality = opt.quality.empty() ? std::optional<front::Quality>() : front::parseQuality(opt.quality);
+    if (!opt.quality.empty() && !quality) {
         std::fprintf(stderr, "%s: --quality must be low, medium or high (got \"%s\")\n", kGameName, opt.quality.c_str());
         return 2;
     }
@@ -241,7 +242,7 @@ int gameMain(int argc, char** argv) {
         window.vsync = opt.vsync == "on";
         window.fpsCap = fpsCap;
         window.showFps = opt.showFps;
-        window.quality = *quality;
+        window.quality = quality;
         rc = runWindow(rt, window, start);
     } else if (const int failed = start()) {
         return failed;

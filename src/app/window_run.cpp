@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -35,6 +36,12 @@
 #include "play/gamecontroller.h"
 
 namespace {
+
+// The graphics option of the settings (0 low, 1 medium, 2 high).
+front::Quality storedQuality() {
+    const long level = std::lround(Options::get(Option::GraphicsQuality));
+    return static_cast<front::Quality>(std::clamp(level, 0L, 2L));
+}
 
 static_assert(front::Window::kMaxPointers == engine::UiEvents::kMaxPointers, "one pointer slot per finger");
 
@@ -264,6 +271,7 @@ private:
         if (scripted_ && fixedDt <= 0) dt = rt_.config().frameSeconds;
         if (meter_.add(start - last_)) frameRateText_ = front::frameRateText(meter_.framesPerSecond(), meter_.frameMilliseconds());
         renderer_.setFrameRateText(rt_.service<FrameRateDisplay>().shown() ? frameRateText_ : std::string());
+        if (!opt_.quality && storedQuality() != renderer_.quality()) renderer_.setQuality(storedQuality());
         last_ = start;
         if (!scripted_) padInput().update(rt_, gamepad_.state(), dt, wantsCapture(rt_));
         if (!scripted_) recorder_.frame(dt);
@@ -526,7 +534,7 @@ private:
     front::Renderer renderer_{[this] {
         front::RendererDef def;
         def.dialect = opt_.dialect;
-        def.quality = opt_.quality;
+        def.quality = opt_.quality.value_or(front::Quality::High);  // the option is put in before the first frame
         return def;
     }()};
     front::OpenAlAudio audio_;

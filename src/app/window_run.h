@@ -21,7 +21,9 @@ struct WindowRunOptions {
     bool vsync = true;        // swap at the display's pace (--vsync on|off)
     int fpsCap = 0;           // the most frames a second, the loop sleeping to each frame's deadline; 0: none
     bool showFps = false;     // the frame-rate display
-    front::Quality quality = front::Quality::High;        // shadows and multisampling (--quality)
+    // Shadows and multisampling (--quality) for the whole run; unset: the player's graphics
+    // option, followed from frame to frame.
+    std::optional<front::Quality> quality;
 };
 
 // Runs until the window closes, `quit`, or the game quits. 0 when it ended normally, 2 when

@@ -17,13 +17,14 @@
 #include "front/decals.h"
 #include "front/effect_surface.h"
 #include "front/particles.h"
+#include "front/quality.h"
 #include "platform/math.h"
 
 namespace front {
 
 struct EffectsDef {
-    // The particles' budget; a fixed one until the renderer has quality levels to take it from.
-    ParticlePoolDef particles{1536};
+    // Room for the high quality level's budget; the level in use limits it (setParticleLimit).
+    ParticlePoolDef particles{particleBudget(Quality::High)};
     DecalRingDef decals{};
     uint32_t seed = 0x5eedf00du;
     // The flying helicopter throws up dust from the ground within this many metres below it,
@@ -80,6 +81,8 @@ public:
     int capacity() const { return particles_.capacity() + decals_.capacity(); }
 
     const ParticlePool& particles() const { return particles_; }
+    // Particles alive at once, within the pool's room (the quality level's particleBudget).
+    void setParticleLimit(int limit) { particles_.setLimit(limit); }
     const DecalRing& decals() const { return decals_; }
     const EffectsDef& def() const { return def_; }
     // Started since beginFrame.

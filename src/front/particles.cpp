@@ -5,16 +5,23 @@
 
 namespace front {
 
-ParticlePool::ParticlePool(ParticlePoolDef def) : slots_(static_cast<std::size_t>(std::max(1, def.capacity))) {}
+ParticlePool::ParticlePool(ParticlePoolDef def)
+    : slots_(static_cast<std::size_t>(std::max(1, def.capacity))), limit_(capacity()) {}
+
+void ParticlePool::setLimit(int limit) {
+    limit_ = limit > 0 && limit < capacity() ? limit : capacity();
+    count_ = std::min(count_, limit_);
+}
 
 Particle& ParticlePool::emit() {
     Particle* p = nullptr;
-    if (count_ < capacity()) {
+    if (count_ < limit_) {
         p = &slots_[static_cast<std::size_t>(count_++)];
     } else {
         // Full: the one handed out longest ago goes (unsigned differences survive the wrap).
         p = &slots_[0];
-        for (Particle& q : slots_) {
+        for (int i = 0; i < count_; ++i) {
+            Particle& q = slots_[static_cast<std::size_t>(i)];
             if (emitted_ - q.born > emitted_ - p->born) p = &q;
         }
         ++reused_;

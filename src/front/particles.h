@@ -40,8 +40,13 @@ class ParticlePool {
 public:
     explicit ParticlePool(ParticlePoolDef def = {});
 
-    // A particle to fill in, reset to the defaults; the oldest live one when the pool is full.
+    // A particle to fill in, reset to the defaults; the oldest live one when the pool is full
+    // (holds its limit).
     Particle& emit();
+    // At most this many live at once, within the capacity (the quality level's budget); the
+    // ones beyond it go at once. At most 0 or above the capacity: the capacity.
+    void setLimit(int limit);
+    int limit() const { return limit_; }
     // Ages every particle by dt seconds and moves it; those past their life are gone.
     void step(float dt);
     void clear();
@@ -56,6 +61,7 @@ public:
 private:
     std::vector<Particle> slots_;  // the first count_ are live
     int count_ = 0;
+    int limit_ = 0;
     uint32_t emitted_ = 0;
     uint64_t reused_ = 0;
 };

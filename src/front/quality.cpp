@@ -27,6 +27,8 @@ int msaaSamples(Quality q) { return q == Quality::High ? 4 : 0; }
 
 float shadowDistance(Quality q) { return q == Quality::High ? 45.0f : 30.0f; }
 
-int particleBudget(Quality q) { return q == Quality::High ? 512 : q == Quality::Medium ? 256 : 96; }
+// High keeps the effects' whole pool. Below it the oldest particles go first when a burst
+// needs room, so smoke and dust thin out while fresh impacts still show.
+int particleBudget(Quality q) { return q == Quality::High ? 1536 : q == Quality::Medium ? 768 : 320; }
 
 }  // namespace front

@@ -1171,6 +1171,7 @@ void Renderer::Impl::drawPictureModel(const ViewModel& model, const float* viewP
 
 // Shadows and multisampling as the quality asks; a size the driver refuses is left off.
 void Renderer::Impl::applyQuality() {
+    effects.effects().setParticleLimit(particleBudget(def.quality));
     if (!created) return;
     std::string error;
     if (!shadow.setSize(shadowMapSize(def.quality), &error)) Debug::LogWarning("renderer: " + error + "; no shadows");

@@ -43,6 +43,25 @@ TEST(ParticlePool, FullItHandsOutItsOldestAndSpentOnesGo) {
     EXPECT_EQ(pool.count(), 0);
 }
 
+// The quality level's budget: a limit below the room holds like a full pool, and lowering it
+// drops those beyond it at once; none (0) or one past the room is the room.
+TEST(ParticlePool, ALimitBelowItsRoomHoldsLikeAFullPool) {
+    front::ParticlePool pool({.capacity = 8});
+    pool.setLimit(3);
+    for (int i = 0; i < 5; ++i) pool.emit().position = {static_cast<float>(i), 0, 0};
+    EXPECT_EQ(pool.count(), 3);
+    EXPECT_EQ(pool.reused(), 2u);
+    for (const front::Particle& p : pool) EXPECT_GE(p.position.x, 2) << "the oldest two went";
+    pool.setLimit(2);
+    EXPECT_EQ(pool.count(), 2);
+    pool.setLimit(0);
+    EXPECT_EQ(pool.limit(), 8);
+    pool.setLimit(100);
+    EXPECT_EQ(pool.limit(), 8);
+    for (int i = 0; i < 6; ++i) pool.emit();
+    EXPECT_EQ(pool.count(), 8);
+}
+
 TEST(ParticlePool, MovesByItsVelocityAndFallsByItsGravity) {
     front::ParticlePool pool({.capacity = 4});
     front::Particle& p = pool.emit();

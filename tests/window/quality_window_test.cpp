@@ -1,5 +1,6 @@
 // The quality levels in the real window (`--quality`): Green 1 at high quality shows the sun's
-// shadows, which at low quality are lit ground; a quality the game does not know is refused.
+// shadows, which at low quality are lit ground, whether --quality or the settings say low; a
+// quality the game does not know is refused.
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,10 +13,18 @@ namespace {
 
 class QualityWindowTest : public WindowTest {
 protected:
-    // The level a moment after it started, from a game of its own at that quality.
-    Picture shot(const std::string& quality) {
-        startGame({"--quality", quality, "--scene", "lv-1", "--prefs", file("prefs-" + quality + ".sqlite3")});
+    // The level a moment after it started, from a game of its own at that quality: by
+    // --quality, or with `option` by the settings' graphics option (0 low .. 2 high) set as
+    // the level starts.
+    Picture shot(const std::string& quality, int option = -1) {
+        std::vector<std::string> args = {"--scene", "lv-1", "--prefs", file("prefs-" + quality + ".sqlite3")};
+        if (option < 0) args.insert(args.begin(), {"--quality", quality});
+        startGame(args);
         if (HasFatalFailure()) return {};
+        if (option >= 0) {
+            const json set = {{"op", "options"}, {"set", {{"options.graphicsQuality", option}}}};
+            EXPECT_EQ(ask(set.dump())["ok"], true);
+        }
         EXPECT_EQ(ask(R"({"op":"step","frames":20,"dt":0.016666})")["ok"], true);
         Picture p = screenshot("lv-1-" + quality + ".png");
         if (std::getenv("WINDOW_TEST_KEEP")) {
@@ -64,6 +73,15 @@ TEST_F(QualityWindowTest, HighQualityShadowsTheGroundWhereLowQualityDrawsNoShado
     const int shadows = darkerIn(high, low, 0.75f);
     EXPECT_GE(shadows, 1000) << "shadow pixels at high quality";
     EXPECT_LT(darkerIn(low, high, 0.75f), shadows / 10) << "low quality darkens the ground somewhere";
+}
+
+// Without --quality the settings' graphics option chooses, and a change applies at once.
+TEST_F(QualityWindowTest, TheGraphicsOptionTurnsTheShadowsOffWithoutTheCommandLine) {
+    const Picture high = shot("high");
+    const Picture option = shot("option-low", 0);
+    ASSERT_EQ(high.rgba.size(), option.rgba.size());
+    ASSERT_FALSE(option.rgba.empty());
+    EXPECT_GE(darkerIn(high, option, 0.75f), 1000) << "the shadows of high quality, gone at the option's low";
 }
 
 TEST(QualityOptionTest, AnUnknownQualityIsAUsageErrorNamingTheChoices) {
