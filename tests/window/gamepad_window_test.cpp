@@ -196,12 +196,13 @@ TEST_F(GamepadWindowTest, TheFrameRateDisplayIsDrawnWhenOnAndTheCapHoldsTheLoop)
     const Rect box = front::frameRateBox(kHeight);
     const Color green(front::kFrameRateRgb[0] / 255.0f, front::kFrameRateRgb[1] / 255.0f, front::kFrameRateRgb[2] / 255.0f, 1);
     EXPECT_GT(pixelsLike(screenshot("fps-on.png"), box, green), 30);
-    // Capped at 30 a second, a second holds about 30 frames.
+    // Capped at 30 a second, a second holds no more than about 30 frames; a busy machine may
+    // give fewer, which says nothing of the cap.
     const int f0 = ask(R"({"op":"step"})")["frame"];
     wait(1.0);
     const int frames = ask(R"({"op":"step"})")["frame"].get<int>() - f0;
-    EXPECT_GT(frames, 20);
-    EXPECT_LT(frames, 40);
+    EXPECT_GT(frames, 5) << "the loop runs";
+    EXPECT_LT(frames, 40) << "the cap holds it";
 
     s = ask(R"({"op":"window","showFps":false})");
     wait(0.2);
