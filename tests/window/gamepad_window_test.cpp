@@ -185,6 +185,34 @@ TEST_F(GamepadWindowTest, F11AndAltEnterToggleDesktopFullscreenAndBack) {
     EXPECT_EQ(game_->finish(), 0) << game_->err();
 }
 
+// The settings' options reach the window's own services from the next frame: vibration off
+// keeps the pad still when the player is hit, and "Show FPS" shows the display.
+TEST_F(GamepadWindowTest, TheVibrationAndFrameRateOptionsReachThePadAndTheDisplay) {
+    startGame({"--prefs", file("options-prefs.sqlite3"), "--scene", "lv-1"});
+    ASSERT_EQ(ask(R"({"op":"pad","action":"connect"})")["ok"], true) << history_.back().second;
+    const auto set = [&](const char* key, int value) {
+        EXPECT_EQ(ask(json{{"op", "options"}, {"set", {{key, value}}}}.dump())["ok"], true);
+        wait(0.2);
+    };
+    EXPECT_EQ(windowState()["frameRateShown"], false);
+    set("options.showFps", 1);
+    EXPECT_EQ(windowState()["frameRateShown"], true) << "the option shows it";
+
+    set("options.vibration", 0);
+    int rumbles = pad()["rumbles"];
+    ASSERT_EQ(ask(R"({"op":"hurt","amount":5})")["ok"], true);
+    wait(0.2);
+    EXPECT_EQ(pad()["rumbles"].get<int>(), rumbles) << "vibration off";
+    set("options.vibration", 1);
+    rumbles = pad()["rumbles"];
+    ASSERT_EQ(ask(R"({"op":"hurt","amount":5})")["ok"], true);
+    wait(0.2);
+    EXPECT_GT(pad()["rumbles"].get<int>(), rumbles) << "vibration on";
+
+    ask(R"({"op":"quit"})");
+    EXPECT_EQ(game_->finish(), 0) << game_->err();
+}
+
 TEST_F(GamepadWindowTest, TheFrameRateDisplayIsDrawnWhenOnAndTheCapHoldsTheLoop) {
     startGame({"--prefs", file("fps-prefs.sqlite3"), "--show-fps", "--fullscreen", "--fps-cap", "30", "--scene", "Startmenu"});
     wait(1.0);
