@@ -68,6 +68,9 @@ public:
 private:
     bool playable(const char* what) const;
     double endOf(const AudioClip* c) const;
+    // `clipVolume` under the listener, master and mix volumes: what every play is heard at
+    // before its distance.
+    float mixedVolume(float clipVolume) const;
 
     bool playing_ = false;
     double mainEnd_ = 0;     // unscaled time at which the main clip ends, unless looping

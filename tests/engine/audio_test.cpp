@@ -196,6 +196,9 @@ TEST_F(AudioTest, MasterAndMixVolumesScaleTheRecordedGain) {
     EXPECT_FLOAT_EQ(rt().audio.plays().back().listenerVolume, 0.5f) << "the listener volume is recorded as set";
     music->PlayOneShot(clip_);
     EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f * 0.8f * 0.25f, 1e-6f);
+    // A one-shot held at a point (an impact, a blast) answers to the same volumes.
+    music->PlayOneShotAt(clip_, AudioListener::position());
+    EXPECT_NEAR(rt().audio.plays().back().gain, 0.5f * 0.8f * 0.25f, 1e-6f) << "at the listener, no distance";
     AudioListener::setMasterVolume(-1);
     music->PlayOneShot(clip_);
     EXPECT_EQ(rt().audio.plays().back().gain, 0.0f);

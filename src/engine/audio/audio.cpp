@@ -108,15 +108,19 @@ float AudioSource::rolloff(float distance) const {
     return (maxDistance - distance) / (maxDistance - lo);
 }
 
+float AudioSource::mixedVolume(float clipVolume) const {
+    const engine::AudioLog& log = engine::AudioLog::current();
+    return clipVolume * log.listenerVolume() * log.masterVolume() * log.mixVolume(mix);
+}
+
 float AudioSource::gainAtListener(float clipVolume) const {
     const float blend = Mathf::Clamp01(spatialBlend);
     const float spatial = blend > 0 ? rolloff(Vector3::Distance(transform().position(), AudioListener::position())) : 1;
-    const engine::AudioLog& log = engine::AudioLog::current();
-    return clipVolume * log.listenerVolume() * log.masterVolume() * log.mixVolume(mix) * ((1 - blend) + blend * spatial);
+    return mixedVolume(clipVolume) * ((1 - blend) + blend * spatial);
 }
 
 float AudioSource::gainAtListenerFrom(Vector3 point, float clipVolume) const {
-    return clipVolume * AudioListener::volume() * rolloff(Vector3::Distance(point, AudioListener::position()));
+    return mixedVolume(clipVolume) * rolloff(Vector3::Distance(point, AudioListener::position()));
 }
 
 void AudioSource::OnEnable() {
