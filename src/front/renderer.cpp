@@ -151,10 +151,9 @@ constexpr Color kDefaultMaterial{0.6f, 0.6f, 0.6f, 1};
 constexpr float kFontSizes[] = {8, 11, 15, 20, 27, 36, 48, 64};
 constexpr int kFontCount = static_cast<int>(std::size(kFontSizes));
 constexpr float kKnobShare = 0.44f;  // the stick's knob, of the stick's diameter
-// An enemy's shot counts as shown for a tracer's life (the effects draw the tracer and the
-// hole); shots older than the mark time are passed over.
+// An enemy's shot counts as a tracer shown for this long (the effects draw the tracer and
+// the hole).
 constexpr double kTracerSeconds = 0.08;
-constexpr double kHitMarkSeconds = 0.4;
 // The muzzle flashes for a frame or three.
 constexpr double kFlashSeconds = 0.05;
 constexpr float kFlashSize = 0.15f;
