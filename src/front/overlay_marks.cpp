@@ -13,7 +13,7 @@ constexpr float kBoxWidth = 190, kBoxHeight = 30;
 }  // namespace
 
 Rect frameRateBox(float canvasHeight) {
-    return Rect(kMargin, canvasHeight - kSlotHeight - kMargin - kBoxHeight, kBoxWidth, kBoxHeight);
+    return Rect{kMargin, canvasHeight - kSlotHeight - kMargin - kBoxHeight, kBoxWidth, kBoxHeight};
 }
 
 std::string frameRateText(float framesPerSecond, float frameMilliseconds) {
