@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "front/gl_program.h"
+
 namespace front {
 
 namespace {
@@ -92,50 +94,14 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum kind, GlDialect dialect, const char* source, std::string* error) {
-    const GLuint s = glCreateShader(kind);
-    const char* parts[2] = {glShaderPrelude(dialect), source};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("effects ") + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 EffectsDraw::~EffectsDraw() { destroy(); }
 
 bool EffectsDraw::create(GlDialect dialect, int capacity, std::string* error) {
     destroy();
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, dialect, kVertex, error);
-    const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, dialect, kFragment, error) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program_, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("effects shader link: ") + buf;
-        destroy();
-        return false;
-    }
+    program_ = linkProgram(dialect, "effects ", {kVertex}, {kFragment}, error);
+    if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uEye_ = glGetUniformLocation(program_, "uEye");
     uRight_ = glGetUniformLocation(program_, "uRight");

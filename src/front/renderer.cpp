@@ -52,6 +52,7 @@
 #include "front/canvas_map.h"
 #include "front/effects_draw.h"
 #include "front/effects_feed.h"
+#include "front/gl_program.h"
 #include "front/gun_pictures.h"
 #include "front/mesh_paint.h"
 #include "front/overlay_marks.h"
@@ -234,49 +235,10 @@ glm::mat4 modelMatrix(const Transform& t) {
     return glm::scale(m, glm::vec3(s.x, s.y, s.z));
 }
 
-// The shaders' sources start below their version line: glShaderPrelude gives it.
-GLuint compile(GLenum kind, GlDialect dialect, const char* source, std::string* log) {
-    const GLuint s = glCreateShader(kind);
-    const char* parts[3] = {glShaderPrelude(dialect), kind == GL_VERTEX_SHADER ? kPaintVertexChunk : kPaintFragmentChunk,
-                            source};
-    glShaderSource(s, 3, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        *log = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// The vertex shader with `fragmentSource`, linked; 0 and the reason in `log` when it fails.
+// The world's vertex shader with `fragmentSource`, both after the mesh paint's chunk; 0 and
+// the reason in `log` when it fails.
 GLuint link(GlDialect dialect, const char* fragmentSource, std::string* log) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, dialect, kVertexShader, log);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, dialect, fragmentSource, log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        *log = std::string("shader link: ") + buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return linkProgram(dialect, "", {kPaintVertexChunk, kVertexShader}, {kPaintFragmentChunk, fragmentSource}, log);
 }
 
 // Attributes 2..6 read the instance buffer at `offset` bytes, one step per instance.

@@ -7,6 +7,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "front/gl_program.h"
+
 namespace front {
 
 namespace {
@@ -42,47 +44,11 @@ void main() {
 }
 )";
 
-GLuint compileOne(GLenum kind, GlDialect dialect, const char* source, std::string* log) {
-    const GLuint s = glCreateShader(kind);
-    const char* parts[2] = {glShaderPrelude(dialect), source};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        *log = std::string("sky ") + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 bool SkyDome::create(GlDialect dialect, std::string* log) {
-    const GLuint vs = compileOne(GL_VERTEX_SHADER, dialect, kSkyVertex, log);
-    const GLuint fs = vs ? compileOne(GL_FRAGMENT_SHADER, dialect, kSkyFragment, log) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program_, sizeof buf, nullptr, buf);
-        *log = std::string("sky shader link: ") + buf;
-        release();
-        return false;
-    }
+    program_ = linkProgram(dialect, "sky ", {kSkyVertex}, {kSkyFragment}, log);
+    if (!program_) return false;
     forward_ = glGetUniformLocation(program_, "uForward");
     right_ = glGetUniformLocation(program_, "uRight");
     up_ = glGetUniformLocation(program_, "uUp");
