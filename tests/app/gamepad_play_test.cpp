@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "app/aim_slowdown.h"
+#include "app/frame_rate_display.h"
 #include "app/gamepad_input.h"
+#include "app/options_apply.h"
 #include "levels/level_selection.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/physics.h"
 #include "support/engine_fixture.h"
 
@@ -140,6 +143,23 @@ TEST_F(PadHitsTest, BeingHitRumblesThePadWhileVibrationIsOn) {
     health()->ApplyDamage(5);
     input.update(rt(), pad, 1 / 60.0, true);
     EXPECT_EQ(rumbles, 1) << "vibration off";
+}
+
+}  // namespace
+
+namespace {
+
+// The stored options reach the window's pad and frame-rate display each frame, where they exist.
+TEST_F(EngineTest, TheOptionsStepPutsThePadsSpeedAndVibrationAndTheFrameRateOptionInPlace) {
+    GamepadInput& pad = *rt().services().emplace<GamepadInput>();
+    FrameRateDisplay& fps = *rt().services().emplace<FrameRateDisplay>();
+    Options::set(Option::GamepadLookSpeed, 2.5f);
+    Options::set(Option::Vibration, 0);
+    Options::set(Option::ShowFps, 1);
+    applyOptions(rt());
+    EXPECT_FLOAT_EQ(pad.lookSensitivity(), 2.5f);
+    EXPECT_FALSE(pad.vibration());
+    EXPECT_TRUE(fps.shown());
 }
 
 }  // namespace
