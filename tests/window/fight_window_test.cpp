@@ -273,7 +273,9 @@ TEST_F(FightWindowTest, ShotsThatHitAndKillShowTheirMarkersAndTheAmmunitionCount
     const int split = ammo.h * 38 / 100;
     EXPECT_GE(lightChanged(quiet, *kill, {ammo.x, ammo.y + split, ammo.w, ammo.h - split}), 15) << "the rounds' figures changed";
     if (after["magazine"].get<int>() > 0) {
-        EXPECT_LE(lightChanged(quiet, *kill, {ammo.x, ammo.y, ammo.w, split}), 4) << "the name stays";
+        // A few edge pixels of the letters may cross the light mark as the shot's smoke passes
+        // behind the box's see-through backing; another name changes dozens.
+        EXPECT_LE(lightChanged(quiet, *kill, {ammo.x, ammo.y, ammo.w, split}), 8) << "the name stays";
     }
     quit();
 }
