@@ -192,8 +192,8 @@ Rgb texel(int layer, float u, float v, uint32_t s) {
             const float weave = 0.06f * (noise(u, v, 192, s) - 0.5f);
             return grey(0.35f + 0.6f * bulge + weave + 0.08f * (fbm(u, v, 8, 3, s + 1) - 0.5f));
         }
-        case 10: {  // camouflage cloth: woodland blotches in four tones
-            const float a = fbm(u, v, 4, 4, s), b = fbm(u, v, 5, 4, s + 1);
+        case 10: {  // camouflage cloth: woodland blotches in four tones, a hand across on a sleeve
+            const float a = fbm(u, v, 8, 3, s), b = fbm(u, v, 9, 3, s + 1);
             Rgb tone = {1.0f, 1.0f, 1.0f};
             if (a > 0.55f) tone = {0.62f, 0.5f, 0.38f};  // brown
             if (b > 0.58f) tone = {0.3f, 0.31f, 0.28f};   // black
@@ -258,6 +258,8 @@ WorldTexturePixels makeWorldTextures(uint32_t seed, int size) {
     }
     return out;
 }
+
+float worldTextureMetres(int layer) { return layer >= 0 && layer < kLayers ? kLooks[layer].metres : 0; }
 
 Color surfaceColor(const Material* material, Color fallback) {
     if (!material) return fallback;

@@ -34,6 +34,9 @@ struct WorldTexturePixels {
 // Every surface texture, in kSurfaceTextures' order; the same seed gives the same bytes.
 WorldTexturePixels makeWorldTextures(uint32_t seed, int size = kWorldTextureSize);
 
+// The metres one tile of a layer covers on the world (out of range: 0).
+float worldTextureMetres(int layer);
+
 // How a material's colour goes into an instance: its tint, with its layer in the alpha.
 Color surfaceColor(const Material* material, Color fallback);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "front/renderer.h"
 #include "front/view_model.h"
+#include "front/world_textures.h"
 #include "levels/level_selection.h"
 #include "platform/camera.h"
 #include "platform/kit.h"
@@ -326,9 +328,12 @@ TEST_F(LevelWindowTest, EachEnvironmentShowsItsEnemiesSkyAndGround) {
     }
 }
 
-// The face of a box that looks most towards the eye: its centre and outward normal.
+// The face of a box that looks most towards the eye: its centre and outward normal, and the
+// box's own axis (0 x, 1 y, 2 z) and side that it faces along.
 struct Face {
     Vector3 centre, normal;
+    int axis = 1;
+    float side = 1;
 };
 Face faceTowards(Vector3 centre, Quaternion rotation, Vector3 size, Vector3 eye) {
     Face best{centre, Vector3::up()};
@@ -341,7 +346,7 @@ Face faceTowards(Vector3 centre, Quaternion rotation, Vector3 size, Vector3 eye)
             const float towards = Vector3::Dot(n, (eye - centre).normalized());
             if (towards > most) {
                 most = towards;
-                best = {centre + n * half[i], n};
+                best = {centre + n * half[i], n, i, sign};
             }
         }
     }
@@ -360,6 +365,135 @@ Color meanAround(const Picture& p, Vector2 at) {
 }
 float farthestChannel(Color a, Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) * 255;
+}
+
+// A part's textured cloth as the renderer draws it: the layer's mip chain in display values,
+// boxed as glGenerateMipmap boxes it, read bilinearly with wrap at the nearest level to a
+// pixel's footprint (GL_LINEAR_MIPMAP_NEAREST), decoded and divided by the layer's mean.
+class Cloth {
+public:
+    explicit Cloth(int layer) {
+        static const front::WorldTexturePixels textures = front::makeWorldTextures(front::kWorldTextureSeed);
+        const int n = textures.size;
+        const auto l = static_cast<std::size_t>(layer);
+        texelsPerMetre_ = static_cast<float>(n) / front::worldTextureMetres(layer);
+        mean_ = textures.meanLinear[l];
+        const uint8_t* p = textures.rgba.data() + l * static_cast<std::size_t>(n * n * 4);
+        std::vector<float> level(static_cast<std::size_t>(n * n * 3));
+        for (std::size_t i = 0; i < level.size(); ++i) level[i] = p[i / 3 * 4 + i % 3] / 255.0f;
+        mips_.push_back(std::move(level));
+        for (int size = n / 2; size >= 1; size /= 2) {
+            const std::vector<float>& above = mips_.back();
+            std::vector<float> next(static_cast<std::size_t>(size * size * 3));
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    for (int k = 0; k < 3; ++k) {
+                        auto at = [&](int ax, int ay) { return above[static_cast<std::size_t>((ay * size * 2 + ax) * 3 + k)]; };
+                        next[static_cast<std::size_t>((y * size + x) * 3 + k)] =
+                            (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) / 4;
+                    }
+                }
+            }
+            mips_.push_back(std::move(next));
+        }
+    }
+    float texelsPerMetre() const { return texelsPerMetre_; }
+    // The factor on each channel of the tint, in linear light, at a point of a face along z
+    // (the shader's coordinates there: the part's scaled x and y).
+    std::array<float, 3> factor(Vector2 at, int level) const {
+        level = std::clamp(level, 0, static_cast<int>(mips_.size()) - 1);
+        const float scale = texelsPerMetre_ / static_cast<float>(1 << level);
+        const float u = at.x * scale - 0.5f, v = at.y * scale - 0.5f;
+        const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+        const float fu = u - static_cast<float>(u0), fv = v - static_cast<float>(v0);
+        const int size = static_cast<int>(std::lround(std::sqrt(mips_[static_cast<std::size_t>(level)].size() / 3)));
+        auto texel = [&](int x, int y, int k) {
+            x = (x % size + size) % size, y = (y % size + size) % size;
+            return mips_[static_cast<std::size_t>(level)][static_cast<std::size_t>((y * size + x) * 3 + k)];
+        };
+        std::array<float, 3> out{};
+        for (int k = 0; k < 3; ++k) {
+            const float top = texel(u0, v0, k) + (texel(u0 + 1, v0, k) - texel(u0, v0, k)) * fu;
+            const float bottom = texel(u0, v0 + 1, k) + (texel(u0 + 1, v0 + 1, k) - texel(u0, v0 + 1, k)) * fu;
+            const float d = top + (bottom - top) * fv;
+            out[static_cast<std::size_t>(k)] = d * d / mean_[static_cast<std::size_t>(k)];
+        }
+        return out;
+    }
+
+private:
+    float texelsPerMetre_ = 1;
+    std::array<float, 3> mean_{1, 1, 1};
+    std::vector<std::vector<float>> mips_;
+};
+
+Color clothColour(Color tint, const std::array<float, 3>& factor) {
+    return Color(toDisplay(toLinear(tint.r) * factor[0]), toDisplay(toLinear(tint.g) * factor[1]), toDisplay(toLinear(tint.b) * factor[2]), 1);
+}
+
+// A box-shaped part where a pose put it.
+struct PartPose {
+    Vector3 position;
+    Quaternion turn;
+    Vector3 size;
+};
+// Where the ray through a window point meets a part's front face (+z), in the part's scaled x
+// and y; none where it meets the face's plane edge-on or from behind.
+std::optional<Vector2> onFront(const View& v, const PartPose& part, float x, float y) {
+    const Vector3 n = part.turn * Vector3::forward();
+    const Vector3 ray = v.rayThrough(x, y);
+    const float along = Vector3::Dot(ray, n);
+    if (along > -1e-3f) return std::nullopt;
+    const float t = Vector3::Dot(part.position + n * (part.size.z / 2) - v.eye, n) / along;
+    const Vector3 local = Quaternion::Inverse(part.turn) * (v.eye + ray * t - part.position);
+    return Vector2{local.x, local.y};
+}
+// The colour meanAround reads around `at` on a part's front face in that cloth, lit facing
+// `normal`: each pixel's centre sampled at the mip level its footprint picks, moved by
+// `levelShift`, and its centre moved by `nudge` pixels.
+std::optional<Color> clothAround(const View& v, const Cloth& cloth, const PartPose& part, Color tint, Vector3 normal, Vector2 at,
+                                 int levelShift = 0, Vector2 nudge = {}) {
+    float sum[3] = {0, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const float x = std::floor(at.x) + static_cast<float>(dx) + 0.5f + nudge.x, y = std::floor(at.y) + static_cast<float>(dy) + 0.5f + nudge.y;
+            const auto p = onFront(v, part, x, y), right = onFront(v, part, x + 1, y), down = onFront(v, part, x, y + 1);
+            if (!p || !right || !down) return std::nullopt;
+            auto length = [](Vector2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
+            const float rho = std::max(length(*right - *p), length(*down - *p)) * cloth.texelsPerMetre();
+            const int level = rho <= 1 ? 0 : static_cast<int>(std::lround(std::log2(rho)));
+            const Color c = shade(clothColour(tint, cloth.factor(*p, level + levelShift)), normal, 0, Color());
+            sum[0] += c.r / 9, sum[1] += c.g / 9, sum[2] += c.b / 9;
+        }
+    }
+    return Color(sum[0], sum[1], sum[2], 1);
+}
+// A spot of a part's front face, within those x and y, whose drawn colour depends little on
+// what a renderer may pick otherwise (the next mip level, a pixel's centre a third of a pixel
+// off): the lightest of those that move by under a level, where a change of light shows most,
+// or else the steadiest. With that sensitivity in levels.
+std::pair<Vector2, float> steadyCloth(const View& v, const Cloth& cloth, const PartPose& part, Color tint, Vector3 normal,
+                                         float halfWidth, float bottom, float top) {
+    std::pair<Vector2, float> best{{0, 0}, 1e9f};
+    float lightest = -1;
+    for (float y = bottom; y <= top + 1e-4f; y += 0.01f) {
+        for (float x = -halfWidth; x <= halfWidth + 1e-4f; x += 0.01f) {
+            const auto at = v.project(part.position + part.turn * Vector3(x, y, part.size.z / 2));
+            if (!at) continue;
+            const auto drawn = clothAround(v, cloth, part, tint, normal, *at);
+            if (!drawn) continue;
+            float worst = 0;
+            for (const auto& [shift, nudge] : {std::pair{-1, Vector2{}}, std::pair{1, Vector2{}}, std::pair{0, Vector2{0.33f, 0.33f}},
+                                               std::pair{0, Vector2{-0.33f, -0.33f}}, std::pair{0, Vector2{0.33f, -0.33f}}}) {
+                const auto other = clothAround(v, cloth, part, tint, normal, *at, shift, nudge);
+                worst = other ? std::max(worst, farthestChannel(*drawn, *other)) : 1e9f;
+            }
+            const float light = drawn->r + drawn->g + drawn->b;
+            if (worst < 1 ? light > lightest : lightest < 0 && worst < best.second) best = {{x, y}, worst};
+            if (worst < 1) lightest = std::max(lightest, light);
+        }
+    }
+    return best;
 }
 
 // An enemy shooting at the player, in view: its figure is drawn in its parts' colours where the
@@ -416,6 +550,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     std::vector<Part> parts;
     std::size_t torso = 0;
     float torsoVolume = 0;
+    const Material* cloth = nullptr;
     for (const MeshRenderer* r : figure->GetComponentsInChildren<MeshRenderer>()) {
         if (!r->material) continue;
         const Vector3 size = r->transform().lossyScale();
@@ -423,6 +558,7 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
         if (r->material->color == jacket && size.x * size.y * size.z > torsoVolume) {
             torsoVolume = size.x * size.y * size.z;
             torso = parts.size() - 1;
+            cloth = r->material;
         }
     }
     ASSERT_GE(parts.size(), 4u);
@@ -449,10 +585,29 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
         }
         return drawn;
     };
-    // The torso's face towards the eye as a pose turns it, and the colour it is lit in.
+    // The torso's face towards the eye as a pose turns it, and the colour it is lit in: on
+    // plain cloth at its centre; on camouflage at `spot` of its chest (scaled x and y), as
+    // the renderer samples the texture there.
+    std::optional<Cloth> camouflage;
+    Vector2 spot{0, 0};
+    struct Read {
+        Face face;
+        Vector3 at;
+        Color lit;
+    };
     auto torsoFace = [&](const json& t) {
-        const Face f = faceTowards(vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size, v.eye);
-        return std::pair{f, shade(jacket, f.normal, 0, Color())};
+        const PartPose pose{vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size};
+        const Face f = faceTowards(pose.position, pose.turn, pose.size, v.eye);
+        const Vector3 at = pose.position + pose.turn * Vector3(spot.x, spot.y, pose.size.z / 2);
+        Read read{f, at, shade(jacket, f.normal, 0, Color())};
+        if (camouflage) {
+            EXPECT_TRUE(f.axis == 2 && f.side > 0) << "the shooter turns its chest to the eye";
+            const auto px = v.project(at);
+            const auto drawn = px ? clothAround(v, *camouflage, pose, jacket, f.normal, *px) : std::nullopt;
+            EXPECT_TRUE(drawn) << "the chest in view";
+            if (drawn) read.lit = *drawn;
+        }
+        return read;
     };
     auto torsoNow = [&] { return ask(json{{"op", "object"}, {"path", parts[torso].path}}.dump()); };
 
@@ -511,25 +666,37 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     why.clear();
     EXPECT_GE(partsDrawn(*after, afterPose, &why), static_cast<int>(parts.size()) - 2) << "idle:" << why;
 
+    // On camouflage, a steady spot of the chest (clear of the pouches below and the shoulders
+    // above), found in the idle pose: the same cloth in both.
+    if (cloth->textureIndex >= 0) {
+        camouflage.emplace(cloth->textureIndex);
+        const json& t = afterPose[torso];
+        const PartPose pose{vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size};
+        const auto [where, sensitivity] =
+            steadyCloth(v, *camouflage, pose, jacket, faceTowards(pose.position, pose.turn, pose.size, v.eye).normal, 0.15f, -0.06f, 0.08f);
+        spot = where;
+        EXPECT_LT(sensitivity, 2.0f) << "a steady spot of the chest's camouflage at " << where.x << ", " << where.y;
+    }
     // The torso as read just before the shot's screenshot: writing the picture takes frames,
     // and the lean eases off meanwhile.
-    const auto [shotFace, shotLit] = torsoFace(torsoBeforeShot);
-    const auto [afterFace, afterLit] = torsoFace(afterPose[torso]);
-    const float lean = Mathf::Rad2Deg * std::acos(std::clamp(Vector3::Dot(shotFace.normal, afterFace.normal), -1.0f, 1.0f));
+    const Read shotRead = torsoFace(torsoBeforeShot), afterRead = torsoFace(afterPose[torso]);
+    const Color shotLit = shotRead.lit, afterLit = afterRead.lit;
+    const float lean = Mathf::Rad2Deg * std::acos(std::clamp(Vector3::Dot(shotRead.face.normal, afterRead.face.normal), -1.0f, 1.0f));
     EXPECT_GT(lean, 1.5f) << "the shoot clip leans the torso back";
-    const auto shotAt = v.project(shotFace.centre), afterAt = v.project(afterFace.centre);
+    const auto shotAt = v.project(shotRead.at), afterAt = v.project(afterRead.at);
     ASSERT_TRUE(shotAt && afterAt);
     const Color shotSeen = meanAround(*shot, *shotAt), afterSeen = meanAround(*after, *afterAt);
-    EXPECT_LT(farthestChannel(shotSeen, shotLit), 2.5f) << "the torso's face lit as the shooting pose turns it";
-    EXPECT_LT(farthestChannel(afterSeen, afterLit), 2.5f) << "and as the idle pose does";
+    constexpr float kLevels = 2.5f;
+    EXPECT_LT(farthestChannel(shotSeen, shotLit), kLevels) << "the torso's face lit as the shooting pose turns it";
+    EXPECT_LT(farthestChannel(afterSeen, afterLit), kLevels) << "and as the idle pose does";
     // Facing away from the light, the face is lit by the ambient share alone and a lean
     // changes nothing; a lit one is drawn apart in the two poses.
     // How far the lean gets depends on the clip time the real-time window was caught at, so
     // the drawn difference is held to the predicted one, not to a fixed step at its edge.
     if (lit) {
-        const float predicted = farthestChannel(shotLit, afterLit);
-        EXPECT_GE(predicted, 3.0f) << "a lit front changes its shade as it leans";
-        EXPECT_GE(farthestChannel(shotSeen, afterSeen), 0.6f * predicted) << "the poses drawn apart";
+        const float plainChange = farthestChannel(shade(jacket, shotRead.face.normal, 0, Color()), shade(jacket, afterRead.face.normal, 0, Color()));
+        EXPECT_GE(plainChange, 3.0f) << "a lit front of the jacket's tint changes its shade as it leans";
+        EXPECT_GE(farthestChannel(shotSeen, afterSeen), 0.6f * farthestChannel(shotLit, afterLit)) << "the poses drawn apart";
     }
     EXPECT_EQ(ask(R"({"op":"quit"})")["ok"], true);
     EXPECT_EQ(game_->finish(), 0) << game_->err();
