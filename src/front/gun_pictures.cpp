@@ -4,6 +4,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include "front/gun_pictures.h"
+#include "front/msaa_target.h"
 
 #include <GL/glcorearb.h>
 #include <imgui.h>
@@ -132,9 +133,7 @@ bool GunPictures::render(ViewModelShape shape, GunPicture& out) {
     const GLboolean blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST),
                     depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const GLsizei samples = std::min(kSamples, static_cast<int>(maxSamples));
+    const GLsizei samples = std::min(kSamples, multisampleLimit());
     GLuint rbo[2] = {}, fbo[2] = {}, tex = 0;
     glGenRenderbuffers(2, rbo);
     glGenFramebuffers(2, fbo);

@@ -4,8 +4,21 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace front {
+
+int multisampleLimit() {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    int limit = static_cast<int>(most);
+    if (const char* cap = std::getenv("COMMANDO_MAX_SAMPLES"); cap && *cap) {
+        char* end = nullptr;
+        const long n = std::strtol(cap, &end, 10);
+        if (*end == '\0' && n >= 0) limit = std::min(limit, static_cast<int>(std::min(n, 64L)));
+    }
+    return limit <= 1 ? 0 : limit;
+}
 
 void MsaaTarget::release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -16,9 +29,7 @@ void MsaaTarget::release() {
 }
 
 bool MsaaTarget::setup(int width, int height, int samples, std::string* error) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples = std::min(samples, static_cast<int>(most));
+    samples = std::min(samples, multisampleLimit());
     if (samples <= 1) {
         release();
         return true;
@@ -32,11 +43,13 @@ bool MsaaTarget::setup(int width, int height, int samples, std::string* error) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    // Depth alone: nothing draws with a stencil, and a packed stencil cost llvmpipe 3 to 4 ms
+    // of a 4x 1280 x 720 frame of lv-8 in reading and writing back what it leaves alone.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {

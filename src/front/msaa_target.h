@@ -6,9 +6,15 @@
 
 namespace front {
 
+// The samples a multisampled target may take: the driver's GL_MAX_SAMPLES, capped by the
+// environment's COMMANDO_MAX_SAMPLES where that is a number (0 or 1: none). A driver whose
+// multisampling fails, as llvmpipe's generated code does under qemu-user on aarch64, then
+// draws everything single-sampled.
+int multisampleLimit();
+
 class MsaaTarget {
 public:
-    // samples <= 1 frees it. Asks no more than the driver's GL_MAX_SAMPLES; false, with
+    // samples <= 1 frees it. Asks no more than multisampleLimit(); false, with
     // `error`, when the framebuffer is refused (the target is then off).
     bool setup(int width, int height, int samples, std::string* error = nullptr);
     void release();

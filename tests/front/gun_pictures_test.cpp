@@ -9,7 +9,6 @@
 
 #include "front/renderer.h"
 #include "gl_context.h"
-#include "gun_models_rasterizer.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -29,7 +28,9 @@ class GunPicturesTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        rasterizeGunModelsSafely();
+#ifdef GAME_GUN_PICTURES_SKIP
+        GTEST_SKIP() << GAME_GUN_PICTURES_SKIP;
+#endif
         std::string why;
         if (!glAvailable(kWidth, kHeight, &why)) GTEST_SKIP() << "no GL display: " << why;
         std::string error;

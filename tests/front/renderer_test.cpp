@@ -21,7 +21,6 @@
 #include "front/renderer.h"
 #include "front/sky_table.h"
 #include "gl_context.h"
-#include "gun_models_rasterizer.h"
 #include "levels/level_selection.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -581,17 +580,11 @@ TEST_F(RendererTest, ThePlayersShotFlashesAtTheMuzzleAndMarksWhatItHit) {
     EXPECT_EQ(renderer_.stats().hitMarks, marks) << "marks stay a while";
 }
 
-// Every screen of the build, the shops' gun models among them.
-class BuildScenesTest : public RendererTest {
-protected:
-    void SetUp() override {
-        rasterizeGunModelsSafely();
-        RendererTest::SetUp();
-    }
-};
-
 // Every screen of the build, as it stands after loading: something of its canvas is drawn.
-TEST_F(BuildScenesTest, EveryBuildSceneDraws) {
+TEST_F(RendererTest, EveryBuildSceneDraws) {
+#ifdef GAME_GUN_PICTURES_SKIP
+    GTEST_SKIP() << "the shops draw gun models: " << GAME_GUN_PICTURES_SKIP;
+#endif
     const std::vector<std::string> scenes = rt().scenes.buildScenes();
     ASSERT_FALSE(scenes.empty());
     for (const std::string& name : scenes) {
@@ -615,10 +608,9 @@ std::string pathOf(const GameObject* go) {
 
 // Every text of every build scene, its hidden panels switched on too, fits its box on each
 // screen shape: the canvas only grows, so what fits the reference layout fits them all.
-TEST_F(BuildScenesTest, EveryBuildSceneFitsItsTextsInTheirBoxesOnEachScreenShape) {
-#ifdef GAME_GUN_MODELS_GALLIUM_DRIVER
-    GTEST_SKIP() << "the gun models draw only through " << GAME_GUN_MODELS_GALLIUM_DRIVER
-                 << " under qemu-user, where the four screen shapes take over 17 minutes";
+TEST_F(RendererTest, EveryBuildSceneFitsItsTextsInTheirBoxesOnEachScreenShape) {
+#ifdef GAME_GUN_PICTURES_SKIP
+    GTEST_SKIP() << "the shops draw gun models: " << GAME_GUN_PICTURES_SKIP;
 #endif
     const std::vector<std::string> scenes = rt().scenes.buildScenes();
     for (const auto& [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {720, 1280}}) {

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <stb_image_write.h>
 
+#include "front/msaa_target.h"
 #include "front/renderer.h"
 #include "front/shadow_map.h"
 #include "front/sky_table.h"
@@ -124,7 +126,7 @@ TEST_F(SunSkyTest, ABoxShadowsTheGroundAndTheLowQualityDrawsNoShadowFromItsNextF
     // A 1 m box 10 m away is about 15 pixels across here; its shadow is a little longer.
     EXPECT_GE(high.pixels, 120) << "ground darkened by at least 25% beside the lit ground; the darkest kept " << high.darkest << " of its light";
     EXPECT_GT(renderer_.stats().shadowDrawCalls, 0);
-    EXPECT_EQ(renderer_.stats().msaaSamples, 4);
+    EXPECT_EQ(renderer_.stats().msaaSamples, std::min(4, front::multisampleLimit())) << "4x, as far as the driver goes";
 
     renderer_.setQuality(front::Quality::Low);
     const Shade low = shadowOf(b, 0.97f);
@@ -233,7 +235,29 @@ TEST_F(SunSkyTest, EverySkyOfTheTableIsADomeOfItsOwnAndAnUnknownOneIsFlat) {
     }
 }
 
+// COMMANDO_MAX_SAMPLES caps the driver's samples where it is a number; anything else leaves them.
+TEST_F(SunSkyTest, TheEnvironmentCapsTheMultisamplingOnlyWithANumber) {
+    const char* was = std::getenv("COMMANDO_MAX_SAMPLES");
+    const std::string kept = was ? was : "";
+    unsetenv("COMMANDO_MAX_SAMPLES");
+    const int driver = front::multisampleLimit();
+    const struct {
+        const char* cap;
+        int limit;
+    } cases[] = {{"1", 0}, {"0", 0}, {"2", std::min(2, driver)}, {"999", driver}, {"", driver}, {"4x", driver}, {"-3", driver}};
+    for (const auto& c : cases) {
+        setenv("COMMANDO_MAX_SAMPLES", c.cap, 1);
+        EXPECT_EQ(front::multisampleLimit(), c.limit) << "COMMANDO_MAX_SAMPLES=" << c.cap;
+    }
+    if (was) {
+        setenv("COMMANDO_MAX_SAMPLES", kept.c_str(), 1);
+    } else {
+        unsetenv("COMMANDO_MAX_SAMPLES");
+    }
+}
+
 TEST_F(SunSkyTest, MultisamplingBlendsTheEdgesThatTheLowQualityLeavesHard) {
+    if (front::multisampleLimit() < 4) GTEST_SKIP() << "the driver multisamples no 4x here (COMMANDO_MAX_SAMPLES caps it)";
     rt().scenes.setSky(rt().assets.addMaterial("testBlack", {0, 0, 0, 1}));
     camera({0, 0, 0}, {0, 0, 0});
     GameObject* b = box("Box", {0, 0, 6}, {2, 2, 2}, rt().assets.addMaterial("testWhite", {1, 1, 1, 1}));
