@@ -194,6 +194,9 @@ TEST_F(GamepadWindowTest, TheVibrationAndFrameRateOptionsReachThePadAndTheDispla
         EXPECT_EQ(ask(json{{"op", "options"}, {"set", {{key, value}}}}.dump())["ok"], true);
         wait(0.2);
     };
+    // The display's figures come from the meter's first half second of frames: once the game
+    // has run that long, the option shows them from the next frame.
+    wait(0.6);
     EXPECT_EQ(windowState()["frameRateShown"], false);
     set("options.showFps", 1);
     EXPECT_EQ(windowState()["frameRateShown"], true) << "the option shows it";
