@@ -382,6 +382,7 @@ public:
         std::vector<float> level(static_cast<std::size_t>(n * n * 3));
         for (std::size_t i = 0; i < level.size(); ++i) level[i] = p[i / 3 * 4 + i % 3] / 255.0f;
         mips_.push_back(std::move(level));
+        sizes_.push_back(n);
         for (int size = n / 2; size >= 1; size /= 2) {
             const std::vector<float>& above = mips_.back();
             std::vector<float> next(static_cast<std::size_t>(size * size * 3));
@@ -395,6 +396,7 @@ public:
                 }
             }
             mips_.push_back(std::move(next));
+            sizes_.push_back(size);
         }
     }
     float texelsPerMetre() const { return texelsPerMetre_; }
@@ -406,7 +408,7 @@ public:
         const float u = at.x * scale - 0.5f, v = at.y * scale - 0.5f;
         const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
         const float fu = u - static_cast<float>(u0), fv = v - static_cast<float>(v0);
-        const int size = static_cast<int>(std::lround(std::sqrt(mips_[static_cast<std::size_t>(level)].size() / 3)));
+        const int size = sizes_[static_cast<std::size_t>(level)];
         auto texel = [&](int x, int y, int k) {
             x = (x % size + size) % size, y = (y % size + size) % size;
             return mips_[static_cast<std::size_t>(level)][static_cast<std::size_t>((y * size + x) * 3 + k)];
@@ -424,7 +426,8 @@ public:
 private:
     float texelsPerMetre_ = 1;
     std::array<float, 3> mean_{1, 1, 1};
-    std::vector<std::vector<float>> mips_;
+    std::vector<std::vector<float>> mips_;  // RGB a texel, top row first
+    std::vector<int> sizes_;
 };
 
 Color clothColour(Color tint, const std::array<float, 3>& factor) {
@@ -473,7 +476,7 @@ std::optional<Color> clothAround(const View& v, const Cloth& cloth, const PartPo
 // off): the lightest of those that move by under a level, where a change of light shows most,
 // or else the steadiest. With that sensitivity in levels.
 std::pair<Vector2, float> steadyCloth(const View& v, const Cloth& cloth, const PartPose& part, Color tint, Vector3 normal,
-                                         float halfWidth, float bottom, float top) {
+                                      float halfWidth, float bottom, float top) {
     std::pair<Vector2, float> best{{0, 0}, 1e9f};
     float lightest = -1;
     for (float y = bottom; y <= top + 1e-4f; y += 0.01f) {
@@ -686,9 +689,11 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     const auto shotAt = v.project(shotRead.at), afterAt = v.project(afterRead.at);
     ASSERT_TRUE(shotAt && afterAt);
     const Color shotSeen = meanAround(*shot, *shotAt), afterSeen = meanAround(*after, *afterAt);
-    constexpr float kLevels = 2.5f;
-    EXPECT_LT(farthestChannel(shotSeen, shotLit), kLevels) << "the torso's face lit as the shooting pose turns it";
-    EXPECT_LT(farthestChannel(afterSeen, afterLit), kLevels) << "and as the idle pose does";
+    // On camouflage the texels under a pixel move too as the lean eases between the pose's
+    // read and the screenshot's frame: a level more (the plain tint would be 15 or more off).
+    const float tolerance = camouflage ? 3.5f : 2.5f;
+    EXPECT_LT(farthestChannel(shotSeen, shotLit), tolerance) << "the torso's face lit as the shooting pose turns it";
+    EXPECT_LT(farthestChannel(afterSeen, afterLit), tolerance) << "and as the idle pose does";
     // Facing away from the light, the face is lit by the ambient share alone and a lean
     // changes nothing; a lit one is drawn apart in the two poses.
     // How far the lean gets depends on the clip time the real-time window was caught at, so
