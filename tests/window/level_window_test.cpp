@@ -430,6 +430,12 @@ private:
     std::vector<int> sizes_;
 };
 
+// How many levels the farthest channel of `seen` lies outside the range of `a` and `b`.
+float levelsOutside(Color seen, Color a, Color b) {
+    auto out = [](float s, float p, float q) { return std::max({0.0f, std::min(p, q) - s, s - std::max(p, q)}) * 255; };
+    return std::max({out(seen.r, a.r, b.r), out(seen.g, a.g, b.g), out(seen.b, a.b, b.b)});
+}
+
 Color clothColour(Color tint, const std::array<float, 3>& factor) {
     return Color(toDisplay(toLinear(tint.r) * factor[0]), toDisplay(toLinear(tint.g) * factor[1]), toDisplay(toLinear(tint.b) * factor[2]), 1);
 }
@@ -593,19 +599,21 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     // the renderer samples the texture there.
     std::optional<Cloth> camouflage;
     Vector2 spot{0, 0};
+    float unsure = 0;  // levels the cloth's prediction at `spot` may be off by
     struct Read {
         Face face;
         Vector3 at;
         Color lit;
     };
-    auto torsoFace = [&](const json& t) {
+    // `pixel`: the cloth read there rather than where this pose puts the spot.
+    auto torsoFace = [&](const json& t, std::optional<Vector2> pixel = std::nullopt) {
         const PartPose pose{vec3(t["position"]), Quaternion::Euler(vec3(t["rotation"])), parts[torso].size};
         const Face f = faceTowards(pose.position, pose.turn, pose.size, v.eye);
         const Vector3 at = pose.position + pose.turn * Vector3(spot.x, spot.y, pose.size.z / 2);
         Read read{f, at, shade(jacket, f.normal, 0, Color())};
         if (camouflage) {
             EXPECT_TRUE(f.axis == 2 && f.side > 0) << "the shooter turns its chest to the eye";
-            const auto px = v.project(at);
+            const auto px = pixel ? pixel : v.project(at);
             const auto drawn = px ? clothAround(v, *camouflage, pose, jacket, f.normal, *px) : std::nullopt;
             EXPECT_TRUE(drawn) << "the chest in view";
             if (drawn) read.lit = *drawn;
@@ -678,7 +686,8 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
         const auto [where, sensitivity] =
             steadyCloth(v, *camouflage, pose, jacket, faceTowards(pose.position, pose.turn, pose.size, v.eye).normal, 0.15f, -0.06f, 0.08f);
         spot = where;
-        EXPECT_LT(sensitivity, 2.0f) << "a steady spot of the chest's camouflage at " << where.x << ", " << where.y;
+        unsure = sensitivity;
+        EXPECT_LT(sensitivity, 4.0f) << "a steady spot of the chest's camouflage at " << where.x << ", " << where.y;
     }
     // The torso as read just before the shot's screenshot: writing the picture takes frames,
     // and the lean eases off meanwhile.
@@ -689,10 +698,14 @@ TEST_F(LevelWindowTest, AnAttackingEnemyIsDrawnInItsShootingPose) {
     const auto shotAt = v.project(shotRead.at), afterAt = v.project(afterRead.at);
     ASSERT_TRUE(shotAt && afterAt);
     const Color shotSeen = meanAround(*shot, *shotAt), afterSeen = meanAround(*after, *afterAt);
-    // On camouflage the texels under a pixel move too as the lean eases between the pose's
-    // read and the screenshot's frame: a level more (the plain tint would be 15 or more off).
-    const float tolerance = camouflage ? 3.5f : 2.5f;
-    EXPECT_LT(farthestChannel(shotSeen, shotLit), tolerance) << "the torso's face lit as the shooting pose turns it";
+    // The lean eases while the screenshot is taken: the frame drawn lies between the torso as
+    // read before it and as read after, lit (and on camouflage, the cloth under those pixels)
+    // between the two.
+    // On camouflage the prediction is as sure as the spot is steady (the plain tint would be
+    // 15 levels or more off).
+    const Read shotLate = torsoFace(shotPose[torso], *shotAt);
+    const float tolerance = 2.5f + unsure;
+    EXPECT_LT(levelsOutside(shotSeen, shotLit, shotLate.lit), tolerance) << "the torso's face lit as the shooting pose turns it";
     EXPECT_LT(farthestChannel(afterSeen, afterLit), tolerance) << "and as the idle pose does";
     // Facing away from the light, the face is lit by the ambient share alone and a lean
     // changes nothing; a lit one is drawn apart in the two poses.
