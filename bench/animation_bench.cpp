@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "engine/animation/animation_system.h"
 #include "engine/runtime/runtime.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "engine/runtime/runtime.h"
 #include "levels/level_selection.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "app/gamepad_input.h"
 #include "bench_runtime.h"
 #include "levels/level_selection.h"

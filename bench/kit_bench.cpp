@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "engine/runtime/runtime.h"
 #include "platform/kit.h"

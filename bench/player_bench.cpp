@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "kit/control_input.h"
 #include "levels/level_selection.h"

@@ -33,7 +33,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "front/gl_context.h"  // tests/front
 #include "front/renderer.h"
@@ -55,6 +55,20 @@ double threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The timed frames most cases run: each one's submit in this thread's CPU time (llvmpipe
+// rasterizes on threads of its own), the driver finished before the next, and our
+// allocations a frame.
+void timeSubmits(benchmark::State& state, front::Renderer& renderer, engine::Runtime& rt) {
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer.drawFrame(rt);
+        state.SetIterationTime(threadSeconds() - start);
+        glFinish();
+    }
+    countAllocationsPerFrame(state, before);
 }
 
 struct Setup {
@@ -110,15 +124,7 @@ void BM_RenderSubmitLv8(benchmark::State& state) {
         return;
     }
     front::Renderer& renderer = state.range(0) ? s.offscreen : s.direct;
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        // This thread's CPU time: llvmpipe rasterizes on threads of its own.
-        const double start = threadSeconds();
-        renderer.drawFrame(*s.rt);
-        state.SetIterationTime(threadSeconds() - start);
-        glFinish();
-    }
-    countAllocationsPerFrame(state, before);
+    timeSubmits(state, renderer, *s.rt);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["static"] = renderer.stats().staticRenderers;
     state.counters["dynamic"] = renderer.stats().dynamicRenderers;
@@ -174,16 +180,8 @@ void BM_RenderSubmitLv8Dialect(benchmark::State& state) {
     std::string why;
     fronttest::glAvailable(1280, 720, &why, dialect);
     front::Renderer& renderer = dialect == front::GlDialect::Es ? d.es : d.core;
-    engine::Runtime& rt = *setup().rt;
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        renderer.drawFrame(rt);
-        state.SetIterationTime(threadSeconds() - start);
-        glFinish();
-    }
+    timeSubmits(state, renderer, *setup().rt);
     fronttest::glAvailable(1280, 720, &why);
-    countAllocationsPerFrame(state, before);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
 }
 BENCHMARK(BM_RenderSubmitLv8Dialect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -317,14 +315,7 @@ void BM_RenderSubmitLv8Quality(benchmark::State& state) {
     front::Renderer& renderer = s.offscreen;
     renderer.setQuality(static_cast<front::Quality>(state.range(0)));
     for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        renderer.drawFrame(*s.rt);
-        state.SetIterationTime(threadSeconds() - start);
-        glFinish();
-    }
-    countAllocationsPerFrame(state, before);
+    timeSubmits(state, renderer, *s.rt);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["shadowDraws"] = renderer.stats().shadowDrawCalls;
     state.counters["msaa"] = renderer.stats().msaaSamples;
@@ -366,14 +357,7 @@ void BM_RenderSubmitShop(benchmark::State& state) {
     front::Renderer& renderer = s.direct;
     for (int i = 0; i < 3; ++i) renderer.drawFrame(*s.rt);  // the pictures are rendered here
     glFinish();
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        renderer.drawFrame(*s.rt);
-        state.SetIterationTime(threadSeconds() - start);
-        glFinish();
-    }
-    countAllocationsPerFrame(state, before);
+    timeSubmits(state, renderer, *s.rt);
     state.counters["gunPictures"] = renderer.stats().gunPictures;
     LevelSelection::Gareen = 8;
     s.rt->scenes.loadNow("lv-8", &s.why);

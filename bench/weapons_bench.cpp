@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bench_runtime.h"
 #include "engine/runtime/runtime.h"
 #include "platform/kit.h"

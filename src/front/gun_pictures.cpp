@@ -4,7 +4,6 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include "front/gun_pictures.h"
-#include "front/msaa_target.h"
 
 #include <GL/glcorearb.h>
 #include <imgui.h>
@@ -18,6 +17,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "front/gl_state.h"
+#include "front/msaa_target.h"
 #include "platform/log.h"
 
 namespace front {
@@ -160,12 +161,7 @@ bool GunPictures::render(ViewModelShape shape, GunPicture& out) {
     const bool completeMs = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete && completeMs) {
         glViewport(0, 0, w, h);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
+        useOpaqueDepthState();
         // Clear in the guns' own grey: the edges' blend with the background carries no dark or
         // light fringe.
         glClearColor(0.2f, 0.2f, 0.22f, 0);

@@ -53,6 +53,7 @@
 #include "front/effects_draw.h"
 #include "front/effects_feed.h"
 #include "front/gl_program.h"
+#include "front/gl_state.h"
 #include "front/gun_pictures.h"
 #include "front/mesh_paint.h"
 #include "front/overlay_marks.h"
@@ -239,6 +240,15 @@ glm::mat4 modelMatrix(const Transform& t) {
 // the reason in `log` when it fails.
 GLuint link(GlDialect dialect, const char* fragmentSource, std::string* log) {
     return linkProgram(dialect, "", {kPaintVertexChunk, kVertexShader}, {kPaintFragmentChunk, fragmentSource}, log);
+}
+
+// The model matrix's attributes (2..5) as constants: the identity, for what is drawn in world
+// space without an instance buffer (the static batch, the gizmos' lines).
+void identityModelAttributes() {
+    glVertexAttrib4f(2, 1, 0, 0, 0);
+    glVertexAttrib4f(3, 0, 1, 0, 0);
+    glVertexAttrib4f(4, 0, 0, 1, 0);
+    glVertexAttrib4f(5, 0, 0, 0, 1);
 }
 
 // Attributes 2..6 read the instance buffer at `offset` bytes, one step per instance.
@@ -910,12 +920,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);  // fbo is 0 when drawing straight into the window
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    useOpaqueDepthState();
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -931,10 +936,7 @@ void Renderer::Impl::drawScene(engine::Runtime& rt) {
     // Static batch: attributes 2..6 off, so their constant values stand for every vertex.
     if (staticMesh.vao) {
         glBindVertexArray(staticMesh.vao);
-        glVertexAttrib4f(2, 1, 0, 0, 0);
-        glVertexAttrib4f(3, 0, 1, 0, 0);
-        glVertexAttrib4f(4, 0, 0, 1, 0);
-        glVertexAttrib4f(5, 0, 0, 0, 1);
+        identityModelAttributes();
         for (const StaticRange& range : staticRanges) {
             glVertexAttrib4f(6, range.color.r, range.color.g, range.color.b, range.color.a);
             glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
@@ -1060,10 +1062,7 @@ void Renderer::Impl::drawGizmos(engine::Runtime& rt, const glm::mat4& viewProj) 
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gizmoVertices.data());
     glVertexAttrib3f(1, 0, 1, 0);
-    glVertexAttrib4f(2, 1, 0, 0, 0);
-    glVertexAttrib4f(3, 0, 1, 0, 0);
-    glVertexAttrib4f(4, 0, 0, 1, 0);
-    glVertexAttrib4f(5, 0, 0, 0, 1);
+    identityModelAttributes();
     glUseProgram(unlitProgram);
     glUniformMatrix4fv(uUnlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glDisable(GL_DEPTH_TEST);
@@ -1175,10 +1174,7 @@ void Renderer::Impl::drawShadowPass(const ViewSlice& slice, Vector3 sunDirection
     const int before = stats.drawCalls;
     if (staticMesh.vao) {
         glBindVertexArray(staticMesh.vao);
-        glVertexAttrib4f(2, 1, 0, 0, 0);
-        glVertexAttrib4f(3, 0, 1, 0, 0);
-        glVertexAttrib4f(4, 0, 0, 1, 0);
-        glVertexAttrib4f(5, 0, 0, 0, 1);
+        identityModelAttributes();
         glDrawElements(GL_TRIANGLES, staticMesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }

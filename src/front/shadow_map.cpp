@@ -8,6 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "front/gl_state.h"
+
 namespace front {
 
 namespace {
@@ -90,13 +92,7 @@ void ShadowMap::fit(const ViewSlice& v, Vector3 sunDirection) {
 void ShadowMap::begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);
-    // The pass may be the first GL work of the frame: nothing of the last one's state holds.
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    useOpaqueDepthState();  // the pass may be the first GL work of the frame
     glClear(GL_DEPTH_BUFFER_BIT);
     // Slope-scaled: faces the sun grazes need more than a flat ground.
     glEnable(GL_POLYGON_OFFSET_FILL);

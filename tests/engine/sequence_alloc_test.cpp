@@ -1,63 +1,13 @@
 // Waiting, and an idle frame, allocate nothing. This file replaces the global allocator of
-// the test binary with a counting one (the only replacement in it), so a test can count
-// every operator new made while frames run.
+// the test binary with the counting one (support/allocation_counter.h; the only source of
+// test_engine that includes it), so a test can count every operator new made while frames run.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "engine/runtime/runtime.h"
 #include "hook_probe.h"
 #include "platform/kit.h"
-
-namespace {
-
-long gAllocations = 0;
-
-void* allocate(std::size_t n) {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-
-void* allocateOrThrow(std::size_t n) {
-    if (void* p = allocate(n)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t n, std::align_val_t align) {
-    ++gAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, (n + a - 1) / a * a);
-}
-
-void* allocateAlignedOrThrow(std::size_t n, std::align_val_t align) {
-    if (void* p = allocateAligned(n, align)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return allocateOrThrow(n); }
-void* operator new[](std::size_t n) { return allocateOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return allocateAlignedOrThrow(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return allocateAlignedOrThrow(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace coretest {
 namespace {
@@ -91,7 +41,7 @@ TEST_F(SequenceAllocTest, WaitingAllocatesNothing) {
     }
     go->AddComponent<Waiter>()->invoke([] {}, 1000);
     step(120);  // warm-up: waiter arrays and the frame pool reach their peak
-    ASSERT_GT(gAllocations, 0) << "the counting allocator is not in use";
+    ASSERT_GT(gAllocations.load(), 0) << "the counting allocator is not in use";
     const int roundsBefore = gRounds;
     const long before = gAllocations;
     step(600);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../bench/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "front/decals.h"
 #include "front/effect_surface.h"
 #include "front/effects.h"
